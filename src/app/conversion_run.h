@@ -1,0 +1,35 @@
+// The conversion run behind the start button (and the command): checks the form, has the
+// chosen maker's converter read the export and make the rows, writes them, tells the result.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "run_ui.h"
+#include "trace.h"
+
+namespace ondrel {
+
+// The form's values as typed, untrimmed; an unchosen vendor or output type is "".
+struct ConversionForm {
+    std::string input_path;
+    std::string vendor;
+    std::string output_type;  // "Normal" or "Speed"
+    std::string addr_name;
+    std::string output_path;
+};
+
+enum class RunResult {
+    form_error,         // an error box about the form; nothing read or written
+    no_converter,       // the label has no converter: "Program Error! - vendor"
+    succeeded,          // output written, "Succeed!"
+    failed,             // output written from an empty record list, "Failed!"
+    no_rows,            // nothing to write, no box
+    conversion_failed,  // description on `errors` and in an error box; nothing written
+};
+
+// `errors` receives the description of a failed conversion.
+RunResult run_conversion(const ConversionForm& form, RunUi& ui, Trace& trace,
+                         std::ostream& errors);
+
+}  // namespace ondrel

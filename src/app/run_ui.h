@@ -1,0 +1,18 @@
+// What the conversion run needs from whoever drives it: the window or the command.
+#pragma once
+
+#include <string>
+
+namespace ondrel {
+
+class RunUi {
+public:
+    virtual ~RunUi() = default;
+    virtual void show_error(const std::string& title, const std::string& message) = 0;
+    // An information box without a title of its own.
+    virtual void show_info(const std::string& message) = 0;
+    // Busy (wait) cursor on or off, followed by a display update so that it shows at once.
+    virtual void set_busy(bool busy) = 0;
+};
+
+}  // namespace ondrel

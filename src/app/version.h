@@ -1,0 +1,7 @@
+#pragma once
+
+namespace ondrel {
+
+inline constexpr const char* kVersion = "v0.2";
+
+}  // namespace ondrel

@@ -1,0 +1,18 @@
+// Canon printers export a Windows-1252 text of "key: value" lines grouped into records,
+// each starting at a "subdbid" line.
+#pragma once
+
+#include "converter.h"
+
+namespace ondrel {
+
+class CanonConverter : public Converter {
+public:
+    using Converter::Converter;
+
+    RecordList csv_to_dictlist(const std::string& file_name) override;
+    Rows dict_to_normal(const RecordList& diclist_address, const std::string& addr_name) override;
+    Rows dict_to_speed(const RecordList& diclist_address) override;
+};
+
+}  // namespace ondrel

@@ -1,0 +1,11 @@
+#include "conversion_error.h"
+
+namespace ondrel {
+
+std::string at_line(const std::string& file, std::size_t line, const std::string& what) {
+    return file + ": line " + std::to_string(line) + ": " + what;
+}
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+}  // namespace ondrel

@@ -1,0 +1,88 @@
+#include "layouts.h"
+
+#include "text.h"
+
+namespace ondrel {
+
+const char* const kNormalHeader =
+    "RecordType,ID,DisplayName,Furigana,LastName,FirstName,FaxNumber,EmailAddress,"
+    "NetworkFolderPath,FtpServer,FtpPort,NetworkFolderType,AuthDomain,AuthUserName,AuthPassword,"
+    "Notes,ChildContacts,AddressBookType,AddressBookName,AccessCode";
+const char* const kSpeedHeader =
+    "RecordType,DisplayName,Furigana,FaxSpeedDialCode,Notes,FaxSpeedDialEntries";
+const char* const kNoName = "No Name";
+
+void append_field(std::string& row, std::string_view value) {
+    if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
+        row += value;
+        return;
+    }
+    row += '"';
+    for (const char c : value) {
+        if (c == '"') row += '"';
+        row += c;
+    }
+    row += '"';
+}
+
+NormalRows::NormalRows(std::string_view addr_name) {
+    if (addr_name == "Local") {
+        book_type_ = "Local";
+        book_name_ = "Local";
+    } else {
+        book_type_ = "Custom";
+        append_field(book_name_, addr_name);
+    }
+    rows_.emplace_back(kNormalHeader);
+}
+
+void NormalRows::add(const NormalContact& c) {
+    std::string row = "Single,";
+    row.reserve(96 + c.display_name.size() + c.fax_number.size() + c.email_address.size() +
+                c.notes.size() + c.last_name.size() + c.first_name.size() + c.id.size());
+    append_field(row, c.id);
+    row += ',';
+    append_field(row, c.display_name);
+    row += ",,";
+    append_field(row, c.last_name);
+    row += ',';
+    append_field(row, c.first_name);
+    row += ',';
+    append_field(row, c.fax_number);
+    row += ',';
+    append_field(row, c.email_address);
+    row += ",,,21,NA,,,,";
+    append_field(row, c.notes);
+    row += ",,";
+    row += book_type_;
+    row += ',';
+    row += book_name_;
+    row += ",,";
+    rows_.push_back(std::move(row));
+}
+
+SpeedRows::SpeedRows() { rows_.emplace_back(kSpeedHeader); }
+
+void SpeedRows::add(const SpeedDial& dial) {
+    std::string row = "FaxSpeedDial,";
+    append_field(row, dial.display_name);
+    row += ",,";
+    row += std::to_string(next_code_++);
+    row += ',';
+    append_field(row, dial.notes);
+    row += ',';
+    append_field(row, dial.entries);
+    rows_.push_back(std::move(row));
+}
+
+std::string with_bar(std::string_view fax_number) {
+    std::string entry(fax_number);
+    entry += '|';
+    return entry;
+}
+
+std::string_view name_or_no_name(std::string_view name) {
+    return is_blank(name) ? std::string_view(kNoName) : name;
+}
+
+}  // namespace ondrel

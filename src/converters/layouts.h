@@ -1,0 +1,70 @@
+// The two layouts of the target printers' contact import, with the rules every maker shares.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "contact_record.h"
+
+namespace ondrel {
+
+extern const char* const kNormalHeader;
+extern const char* const kSpeedHeader;
+// The fixed display name of makers that fall back to one.
+extern const char* const kNoName;
+
+// Appends one output field. A value holding a comma, a double quote, CR or LF would shift
+// the later columns of its row, so it is written in double quotes with inner quotes doubled.
+void append_field(std::string& row, std::string_view value);
+
+// The columns a maker fills in a normal row; every other column is fixed.
+struct NormalContact {
+    std::string_view id;
+    std::string_view display_name;
+    std::string_view last_name;
+    std::string_view first_name;
+    std::string_view fax_number;
+    std::string_view email_address;
+    std::string_view notes;
+};
+
+// Builds the rows of the normal layout: the header, then one row per added contact.
+class NormalRows {
+public:
+    explicit NormalRows(std::string_view addr_name);
+    void add(const NormalContact& contact);
+    Rows take() { return std::move(rows_); }
+
+private:
+    std::string book_type_;
+    std::string book_name_;
+    Rows rows_;
+};
+
+// The columns a maker fills in a speed-dial row.
+struct SpeedDial {
+    std::string_view display_name;
+    std::string_view notes;
+    std::string_view entries;
+};
+
+// Builds the rows of the speed-dial layout, numbering the rows written from 0.
+class SpeedRows {
+public:
+    SpeedRows();
+    void add(const SpeedDial& dial);
+    Rows take() { return std::move(rows_); }
+
+private:
+    std::size_t next_code_ = 0;
+    Rows rows_;
+};
+
+// A fax number as a speed-dial entry: the number followed by the bar.
+std::string with_bar(std::string_view fax_number);
+
+// "DisplayName" rule shared by most makers: the value untrimmed, "No Name" when blank.
+std::string_view name_or_no_name(std::string_view name);
+
+}  // namespace ondrel

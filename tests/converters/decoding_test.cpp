@@ -1,0 +1,114 @@
+#include "decoding.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "conversion_error.h"
+#include "temp_dir.h"
+
+namespace ondrel {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(Windows1252, MapsEveryDefinedByte) {
+    EXPECT_EQ(decode_windows1252("abc"), "abc");
+    EXPECT_EQ(decode_windows1252("\x80"), "\xE2\x82\xAC");      // euro sign
+    EXPECT_EQ(decode_windows1252("\x9F"), "\xC5\xB8");          // Y with diaeresis
+    EXPECT_EQ(decode_windows1252("\xA0\xFC"), "\xC2\xA0\xC3\xBC");
+    EXPECT_EQ(decode_windows1252(std::string("\xEF\xBB\xBF", 3)), "\xC3\xAF\xC2\xBB\xC2\xBF");
+}
+
+TEST(Windows1252, EachUndefinedByteFailsAtItsOffset) {
+    for (const char byte : {'\x81', '\x8D', '\x8F', '\x90', '\x9D'}) {
+        try {
+            decode_windows1252(std::string("ab") + byte);
+            FAIL() << "no error for " << int(static_cast<unsigned char>(byte));
+        } catch (const DecodeError& error) {
+            EXPECT_EQ(error.offset, 2u);
+            EXPECT_THAT(error.what(), HasSubstr("not valid Windows-1252"));
+        }
+    }
+}
+
+TEST(Utf8, AcceptsValidAndRejectsInvalidSequences) {
+    EXPECT_EQ(decode_utf8("M\xC3\xBCller \xE2\x82\xAC \xF0\x9F\x98\x80"),
+              "M\xC3\xBCller \xE2\x82\xAC \xF0\x9F\x98\x80");
+    struct Case {
+        std::string bytes;
+        std::size_t offset;
+    };
+    const Case bad[] = {
+        {"ab\xFF", 2},              // never valid
+        {"a\xC3", 1},               // cut short
+        {"\xC0\xAF", 0},            // overlong
+        {"x\xE0\x80\xAF", 1},       // overlong
+        {"\xED\xA0\x80", 0},        // surrogate
+        {"\xF4\x90\x80\x80", 0},    // beyond U+10FFFF
+        {"ok\x80", 2},              // lone continuation byte
+    };
+    for (const auto& c : bad) {
+        try {
+            decode_utf8(c.bytes);
+            FAIL() << "no error";
+        } catch (const DecodeError& error) {
+            EXPECT_EQ(error.offset, c.offset);
+        }
+    }
+}
+
+TEST(Utf16le, DecodesPairsAndRejectsUnpairedSurrogates) {
+    EXPECT_EQ(decode_utf16le(std::string("A\0\xFC\0", 4)), "A\xC3\xBC");
+    EXPECT_EQ(decode_utf16le(std::string("\x3D\xD8\x00\xDE", 4)), "\xF0\x9F\x98\x80");
+    for (const std::string& bytes : {std::string("A\0\x3D\xD8", 4), std::string("\x00\xDE", 2),
+                                    std::string("\x3D\xD8" "A\0", 4)}) {
+        EXPECT_THROW(decode_utf16le(bytes), DecodeError);
+    }
+}
+
+TEST(SystemDefault, PlainCLocaleCountsAsUtf8) {
+    // The tests run under the C locale or a UTF-8 one.
+    EXPECT_EQ(system_encoding_name(), "UTF-8");
+    EXPECT_EQ(decode_system_default("\xC3\xBC"), "\xC3\xBC");
+    EXPECT_THROW(decode_system_default("\xFC"), DecodeError);
+}
+
+TEST(SystemDefault, OtherCodesetsDecodeStrictlyThroughIconv) {
+    EXPECT_EQ(decode_with_codeset("M\xFCller \xA4", "ISO-8859-15"), "M\xC3\xBCller \xE2\x82\xAC");
+    EXPECT_EQ(decode_with_codeset("\x80", "CP1252"), "\xE2\x82\xAC");
+    try {
+        decode_with_codeset("ab\xA4\xA1\xFF", "EUC-JP");
+        FAIL() << "no error";
+    } catch (const DecodeError& error) {
+        EXPECT_EQ(error.offset, 4u);
+    }
+    EXPECT_THROW(decode_with_codeset("x", "NO-SUCH-CODESET"), DecodeError);
+}
+
+TEST(ReadTextFile, NamesFileLineAndOffsetOfABadByte) {
+    testing::TempDir dir;
+    const std::string path = dir.write("book.abk", "one\r\ntwo\nth\x81ree\n");
+    try {
+        read_text_file(path, Encoding::windows1252);
+        FAIL() << "no error";
+    } catch (const ConversionError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  path + ": line 3: byte 0x81 at offset 11 is not valid Windows-1252");
+    }
+}
+
+TEST(ReadTextFile, AMissingFileIsAConversionError) {
+    testing::TempDir dir;
+    EXPECT_THROW(read_text_file(dir.file("missing.csv"), Encoding::utf8), ConversionError);
+    EXPECT_THROW(read_file_bytes(dir.path().string()), ConversionError);
+}
+
+TEST(LineOfOffset, CountsEachKindOfLineEndOnce) {
+    EXPECT_EQ(line_of_offset("a\r\nb\rc\nd", 0), 1u);
+    EXPECT_EQ(line_of_offset("a\r\nb\rc\nd", 3), 2u);
+    EXPECT_EQ(line_of_offset("a\r\nb\rc\nd", 5), 3u);
+    EXPECT_EQ(line_of_offset("a\r\nb\rc\nd", 7), 4u);
+}
+
+}  // namespace
+}  // namespace ondrel
