@@ -1,0 +1,206 @@
+#include "conversion_run.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "layouts.h"
+#include "temp_dir.h"
+
+namespace ondrel {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class FakeUi : public RunUi {
+public:
+    void show_error(const std::string& title, const std::string& message) override {
+        events.push_back("error " + title + ": " + message);
+    }
+    void show_info(const std::string& message) override { events.push_back("info " + message); }
+    void set_busy(bool busy) override { events.push_back(busy ? "busy" : "normal"); }
+    std::vector<std::string> events;
+};
+
+const std::string kCanonBook =
+    "# export\r\nsubdbid: 1\r\nuuid: u1\r\ncn: Front Desk\r\ndialdata: 111\r\n"
+    "subdbid: 1\r\nuuid: u2\r\ncn: Acme, Inc.\r\nmailaddress: a@x\r\n";
+
+class RunTest : public ::testing::Test {
+protected:
+    RunResult run(ConversionForm form) {
+        trace_text.str("");
+        errors.str("");
+        ui.events.clear();
+        return run_conversion(form, ui, trace, errors);
+    }
+    ConversionForm canon_form(const std::string& type = "Normal") {
+        return {dir.write("book.abk", kCanonBook), "Canon", type, "Local", ""};
+    }
+    std::string trace_lines() const { return trace_text.str(); }
+
+    testing::TempDir dir;
+    FakeUi ui;
+    std::ostringstream trace_text;
+    std::ostringstream errors;
+    Trace trace{trace_text};
+};
+
+TEST_F(RunTest, ConvertsToTheDefaultOutputBesideTheInput) {
+    const ConversionForm form = canon_form();
+    EXPECT_EQ(run(form), RunResult::succeeded);
+    const std::string output = form.input_path + ".kovalt.csv";
+    EXPECT_EQ(testing::read_file(output),
+              std::string(kNormalHeader) + "\r\n" +
+                  "Single,u1,Front Desk,,,,111,,,,21,NA,,,,,,Local,Local,,\r\n"
+                  "Single,u2,\"Acme, Inc.\",,,,,a@x,,,21,NA,,,,,,Local,Local,,\r\n");
+    EXPECT_EQ(trace_lines(), "Canon converter created!\n"
+                             "  --> Saving converted contacts in " + output + "\n" +
+                                 kNormalHeader + "\n"
+                                 "Single,u1,Front Desk,,,,111,,,,21,NA,,,,,,Local,Local,,\n"
+                                 "Single,u2,\"Acme, Inc.\",,,,,a@x,,,21,NA,,,,,,Local,Local,,\n"
+                                 "Finished successfully!\n");
+    EXPECT_THAT(ui.events, ElementsAre("busy", "normal", "info Succeed!"));
+    EXPECT_EQ(dir.listing(), "book.abk\nbook.abk.kovalt.csv\n");
+}
+
+TEST_F(RunTest, FormErrorsInOrderBeforeAnythingHappens) {
+    const std::string book = dir.write("book.abk", kCanonBook);
+    struct Case {
+        ConversionForm form;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"", "", "", "Local", ""}, "File or Folder doesn't exist"},
+        {{dir.file("missing.abk"), "Canon", "Normal", "Local", ""}, "File or Folder doesn't exist"},
+        {{dir.path().string(), "Canon", "Normal", "Local", ""}, "File or Folder doesn't exist"},
+        {{book, "", "", "Local", ""}, "Vendor must be selected"},
+        {{book, "Canon", "", "Local", ""}, "Export type must be selected"},
+        {{book, "Canon", "Normal", "Local", book}, "Output file must differ from the input file"},
+        {{book, "Canon", "Speed", "", " " + dir.path().string() + "/./book.abk "},
+         "Output file must differ from the input file"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.form), RunResult::form_error) << c.message;
+        EXPECT_THAT(ui.events, ElementsAre("error Error: " + c.message));
+        EXPECT_EQ(trace_lines(), "Error\n");
+    }
+    EXPECT_EQ(testing::read_file(book), kCanonBook);
+    EXPECT_EQ(dir.listing(), "book.abk\n");
+}
+
+TEST_F(RunTest, PathsAreTrimmedBeforeUse) {
+    ConversionForm form = canon_form("Speed");
+    form.input_path = " \t" + form.input_path + " ";
+    EXPECT_EQ(run(form), RunResult::succeeded);
+    EXPECT_EQ(dir.listing(), "book.abk\nbook.abk.kovalt.csv\n");
+
+    form.output_path = "  " + dir.file("dials") + "\t";
+    EXPECT_EQ(run(form), RunResult::succeeded);
+    EXPECT_EQ(testing::read_file(dir.file("dials")),
+              std::string(kSpeedHeader) + "\r\nFaxSpeedDial,Front Desk,,0,,111|\r\n");
+}
+
+TEST_F(RunTest, AddressBookNameRules) {
+    struct Case {
+        std::string typed, tail;
+    };
+    const Case cases[] = {
+        {"Local", "Local,Local,,"},  {"LOCAL", "Local,Local,,"}, {" local ", "Local,Local,,"},
+        {"Sales", "Custom,Sales,,"}, {"", "Custom,,,"},          {"  ", "Custom,,,"},
+        {"A,B", "Custom,\"A,B\",,"},
+    };
+    for (const auto& c : cases) {
+        ConversionForm form = canon_form();
+        form.addr_name = c.typed;
+        ASSERT_EQ(run(form), RunResult::succeeded);
+        const std::string out = testing::read_file(form.input_path + ".kovalt.csv");
+        EXPECT_THAT(out, HasSubstr(",21,NA,,,,,," + c.tail + "\r\n")) << c.typed;
+    }
+}
+
+TEST_F(RunTest, ReplacesAnExistingOutput) {
+    ConversionForm form = canon_form("Speed");
+    form.output_path = dir.write("out.csv", "old content that is longer than the new one......");
+    EXPECT_EQ(run(form), RunResult::succeeded);
+    EXPECT_EQ(testing::read_file(form.output_path),
+              std::string(kSpeedHeader) + "\r\nFaxSpeedDial,Front Desk,,0,,111|\r\n");
+}
+
+TEST_F(RunTest, AnUnknownOutputTypeWritesNothing) {
+    ConversionForm form = canon_form("Sideways");
+    EXPECT_EQ(run(form), RunResult::no_rows);
+    EXPECT_EQ(trace_lines(), "Canon converter created!\nError!!\nERRRRRRRRORRRRRR2\n");
+    EXPECT_THAT(ui.events, ElementsAre("busy", "normal"));
+    EXPECT_EQ(dir.listing(), "book.abk\n");
+}
+
+TEST_F(RunTest, ALabelWithoutConverterIsAProgramError) {
+    ConversionForm form = canon_form();
+    form.vendor = "Brother";
+    EXPECT_EQ(run(form), RunResult::no_converter);
+    EXPECT_EQ(trace_lines(),
+              "Need to check vendor!!\ntarget class is not created: \n"
+              "no converter for the vendor label \"Brother\"\n");
+    EXPECT_THAT(ui.events, ElementsAre("busy", "error Error: Program Error! - vendor", "normal"));
+}
+
+TEST_F(RunTest, AFailedConversionTellsWhyAndWritesNothing) {
+    const std::string book = dir.write("bad.abk", "subdbid: 1\r\ncn=Sales\r\n");
+    const std::string old_output = dir.write("out.csv", "keep me");
+    struct Case {
+        ConversionForm form;
+        std::string description;
+    };
+    const Case cases[] = {
+        {{book, "Canon", "Normal", "Local", ""}, book + ": line 2: no \": \" in \"cn=Sales\""},
+        {{book, "Canon", "Speed", "Local", old_output}, book + ": line 2: no \": \" in \"cn=Sales\""},
+        {{dir.write("nouuid.abk", "subdbid: 1\ncn: A\n"), "Canon", "Normal", "Local", old_output},
+         dir.file("nouuid.abk") + ": line 1: the record has no \"uuid\" value"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.form), RunResult::conversion_failed);
+        EXPECT_EQ(errors.str(), c.description + "\n");
+        EXPECT_THAT(ui.events,
+                    ElementsAre("busy", "normal", "error Error: Conversion failed: " + c.description));
+    }
+    EXPECT_EQ(testing::read_file(old_output), "keep me");
+    EXPECT_EQ(dir.listing(), "bad.abk\nnouuid.abk\nout.csv\n");
+}
+
+TEST_F(RunTest, AnOutputThatCannotBeWrittenFails) {
+    ConversionForm form = canon_form();
+    form.output_path = dir.file("no-such-folder/out.csv");
+    EXPECT_EQ(run(form), RunResult::conversion_failed);
+    EXPECT_THAT(errors.str(), HasSubstr(form.output_path + ": cannot create the output file"));
+
+    form.output_path = dir.path().string();
+    EXPECT_EQ(run(form), RunResult::conversion_failed);
+    EXPECT_THAT(errors.str(), HasSubstr(form.output_path + ": cannot replace the output file"));
+    EXPECT_EQ(dir.listing(), "book.abk\n");
+}
+
+TEST_F(RunTest, AReadOnlyFolderLeavesNoFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    ConversionForm form = canon_form();
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    EXPECT_EQ(run(form), RunResult::conversion_failed);
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    EXPECT_EQ(dir.listing(), "book.abk\n");
+}
+
+TEST_F(RunTest, ConversionsFollowOneAnother) {
+    const ConversionForm form = canon_form();
+    EXPECT_EQ(run(form), RunResult::succeeded);
+    EXPECT_EQ(run(form), RunResult::succeeded);
+    EXPECT_THAT(ui.events, ElementsAre("busy", "normal", "info Succeed!"));
+}
+
+}  // namespace
+}  // namespace ondrel

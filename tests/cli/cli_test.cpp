@@ -1,0 +1,145 @@
+#include "cli.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "temp_dir.h"
+
+namespace ondrel {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+const std::string kBook =
+    "subdbid: 1\nuuid: u1\ncn: Front Desk\ndialdata: 111\nmailaddress: f@x\n"
+    "subdbid: 1\nuuid: u2\ncn: Mail Only\nmailaddress: m@x\n";
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome cli(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = run_cli(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+TEST(Cli, ConvertsWithTheWindowsRun) {
+    testing::TempDir dir;
+    const std::string book = dir.write("book.abk", kBook);
+    const Outcome result = cli({"--vendor", "Canon", "--type", "speed", book});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "Succeed!\n");
+    EXPECT_EQ(result.out, "Canon converter created!\n  --> Saving converted contacts in " + book +
+                              ".kovalt.csv\nRecordType,DisplayName,Furigana,FaxSpeedDialCode,Notes,"
+                              "FaxSpeedDialEntries\nFaxSpeedDial,Front Desk,,0,,111|\n"
+                              "Finished successfully!\n");
+}
+
+TEST(Cli, ShortAndLongFormsSetTheForm) {
+    testing::TempDir dir;
+    const std::string book = dir.write("book.abk", kBook);
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"-v", "Canon", "-t", "normal", "-n", "Sales", "-o", dir.file("a.csv"), book},
+             {"--vendor=Canon", "--type=normal", "--name=Sales", "--output=" + dir.file("a.csv"), book},
+             {book, "--name", "Sales", "--output", dir.file("a.csv"), "--type", "normal", "--vendor",
+              "Canon"}}) {
+        EXPECT_EQ(cli(args).status, 0);
+        EXPECT_THAT(testing::read_file(dir.file("a.csv")),
+                    HasSubstr("Single,u2,Mail Only,,,,,m@x,,,21,NA,,,,,,Custom,Sales,,\r\n"));
+    }
+    EXPECT_EQ(dir.listing(), "a.csv\nbook.abk\n");
+}
+
+TEST(Cli, ExitStatusFollowsTheResult) {
+    testing::TempDir dir;
+    const std::string book = dir.write("book.abk", kBook);
+    const std::string bad = dir.write("bad.abk", "cn=Sales\n");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"-v", "Canon", "-t", "normal", dir.file("none")}, 2, "Error: File or Folder doesn't exist\n"},
+        {{"-t", "normal", book}, 2, "Error: Vendor must be selected\n"},
+        {{"-v", "Canon", book}, 2, "Error: Export type must be selected\n"},
+        {{"-v", "Canon", "-t", "normal", "-o", book, book}, 2,
+         "Error: Output file must differ from the input file\n"},
+        {{"-v", "canon", "-t", "normal", book}, 2, "Error: Program Error! - vendor\n"},
+        {{"-v", "Canon", "-t", "normal", bad}, 3,
+         bad + ": line 1: no \": \" in \"cn=Sales\"\nError: Conversion failed: " + bad +
+             ": line 1: no \": \" in \"cn=Sales\"\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome result = cli(c.args);
+        EXPECT_EQ(result.status, c.status) << c.err;
+        EXPECT_EQ(result.err, c.err);
+    }
+    EXPECT_EQ(dir.listing(), "bad.abk\nbook.abk\n");
+}
+
+TEST(Cli, UsageErrorsExitTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"a.abk", "b.abk"},
+        {"--type", "Normal", "a.abk"},
+        {"--colour", "a.abk"},
+        {"a.abk", "--vendor"},
+        {"-x"},
+    };
+    for (const auto& args : cases) {
+        const Outcome result = cli(args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_THAT(result.err, StartsWith("ondrel-convert: "));
+        EXPECT_THAT(result.err, HasSubstr("usage: ondrel-convert"));
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+TEST(Cli, HelpListsTheVendorsAndVersionPrints) {
+    const Outcome help = cli({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* label :
+         {"\"Canon\"", "\"KM\"", "\"Lexmark\"", "\"Samsung (XOA)\"", "\"Xerox\"", "\"Fuji Xerox\"", "\"Sharp\""}) {
+        EXPECT_THAT(help.out, HasSubstr(label));
+    }
+    EXPECT_EQ(cli({"-h"}).out, help.out);
+    EXPECT_EQ(cli({"--version"}).out, "ondrel-convert v0.2\n");
+}
+
+TEST(Cli, DoubleDashEndsTheOptions) {
+    testing::TempDir dir;
+    const std::string book = dir.write("-book.abk", kBook);
+    EXPECT_EQ(cli({"-v", "Canon", "-t", "speed", "--", book}).status, 0);
+}
+
+// The real program: streams, buffering and exit status as a shell sees them.
+TEST(CliProcess, RunsEndToEnd) {
+    testing::TempDir dir;
+    const std::string book = dir.write("book.abk", kBook);
+    const std::string command = std::string(ONDREL_CONVERT) + " -v Canon -t normal " + book +
+                                " > " + dir.file("stdout") + " 2> " + dir.file("stderr");
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(testing::read_file(dir.file("stderr")), "Succeed!\n");
+    EXPECT_THAT(testing::read_file(dir.file("stdout")), HasSubstr("Finished successfully!\n"));
+    EXPECT_THAT(testing::read_file(book + ".kovalt.csv"),
+                HasSubstr("Single,u1,Front Desk,,,,111,f@x,,,21,NA,,,,,,Local,Local,,\r\n"));
+
+    const std::string failing = std::string(ONDREL_CONVERT) + " -v Canon -t normal " +
+                                dir.write("bad.abk", "x\n") + " > /dev/null 2> " + dir.file("stderr");
+    const int failed = std::system(failing.c_str());
+    ASSERT_TRUE(WIFEXITED(failed));
+    EXPECT_EQ(WEXITSTATUS(failed), 3);
+}
+
+}  // namespace
+}  // namespace ondrel
