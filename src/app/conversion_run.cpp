@@ -12,7 +12,7 @@ namespace ondrel {
 namespace {
 
 class BusyCursor {
-public:
+  public:
     explicit BusyCursor(RunUi& ui) : ui_(ui) { ui_.set_busy(true); }
     ~BusyCursor() { restore(); }
     BusyCursor(const BusyCursor&) = delete;
@@ -22,7 +22,7 @@ public:
         busy_ = false;
     }
 
-private:
+  private:
     RunUi& ui_;
     bool busy_ = true;
 };

@@ -29,7 +29,6 @@ enum class RunResult {
 };
 
 // `errors` receives the description of a failed conversion.
-RunResult run_conversion(const ConversionForm& form, RunUi& ui, Trace& trace,
-                         std::ostream& errors);
+RunResult run_conversion(const ConversionForm& form, RunUi& ui, Trace& trace, std::ostream& errors);
 
 }  // namespace ondrel

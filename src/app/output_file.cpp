@@ -30,7 +30,7 @@ mode_t permissions_for(const std::string& path) {
 }
 
 class TemporaryFile {
-public:
+  public:
     explicit TemporaryFile(const std::string& target) : target_(target) {
         const std::filesystem::path target_path(target);
         std::filesystem::path folder = target_path.parent_path();
@@ -64,14 +64,15 @@ public:
         }
         const int fd = fd_;
         fd_ = -1;
-        if (::close(fd) != 0) throw ConversionError(failure(target_, "cannot write the output file"));
+        if (::close(fd) != 0)
+            throw ConversionError(failure(target_, "cannot write the output file"));
         if (::rename(name_.c_str(), target_.c_str()) != 0) {
             throw ConversionError(failure(target_, "cannot replace the output file"));
         }
         committed_ = true;
     }
 
-private:
+  private:
     std::string target_;
     std::string name_;
     int fd_ = -1;

@@ -6,7 +6,7 @@
 namespace ondrel {
 
 class RunUi {
-public:
+  public:
     virtual ~RunUi() = default;
     virtual void show_error(const std::string& title, const std::string& message) = 0;
     // An information box without a title of its own.

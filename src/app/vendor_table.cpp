@@ -4,6 +4,7 @@
 #include <map>
 
 #include "ConvCanon.h"
+#include "ConvKM.h"
 
 namespace ondrel {
 namespace {
@@ -18,6 +19,7 @@ using Factory = std::unique_ptr<Converter> (*)(const std::string&, Trace&);
 const std::map<std::string, Factory>& vendor_table() {
     static const std::map<std::string, Factory> table = {
         {"Canon", create<CanonConverter>},
+        {"KM", create<KMConverter>},
     };
     return table;
 }

@@ -34,7 +34,7 @@ void write_usage(std::ostream& out) {
 }
 
 class CommandUi : public RunUi {
-public:
+  public:
     explicit CommandUi(std::ostream& err) : err_(err) {}
     void show_error(const std::string&, const std::string& message) override {
         err_ << "Error: " << message << '\n';
@@ -42,7 +42,7 @@ public:
     void show_info(const std::string& message) override { err_ << message << '\n'; }
     void set_busy(bool) override {}
 
-private:
+  private:
     std::ostream& err_;
 };
 

@@ -13,7 +13,7 @@ namespace {
 // Keys in the order of their first appearance; a repeated key keeps its place and takes
 // the later value.
 class RecordBuilder {
-public:
+  public:
     bool empty() const { return keys_.empty(); }
 
     void set(std::string_view key, std::string_view value, std::size_t line) {
@@ -34,7 +34,7 @@ public:
         values_.clear();
     }
 
-private:
+  private:
     std::vector<std::string> keys_;
     std::vector<std::string> values_;
     std::size_t first_line_ = 1;

@@ -44,7 +44,9 @@ const std::string& ContactRecord::required(std::string_view name) const {
     return *value;
 }
 
-bool ContactRecord::empty() const { return values_.empty(); }
+bool ContactRecord::empty() const {
+    return values_.empty();
+}
 
 std::string describe_record(const ContactRecord& record) {
     std::string text;

@@ -7,10 +7,16 @@ Converter::Converter(std::string vendor_label, Trace& trace_out)
     trace.line(vendor, " converter created!");
 }
 
-RecordList Converter::csv_to_dictlist(const std::string&) { return {}; }
+RecordList Converter::csv_to_dictlist(const std::string&) {
+    return {};
+}
 
-Rows Converter::dict_to_normal(const RecordList&, const std::string&) { return {}; }
+Rows Converter::dict_to_normal(const RecordList&, const std::string&) {
+    return {};
+}
 
-Rows Converter::dict_to_speed(const RecordList&) { return {}; }
+Rows Converter::dict_to_speed(const RecordList&) {
+    return {};
+}
 
 }  // namespace ondrel

@@ -9,7 +9,7 @@
 namespace ondrel {
 
 class Converter {
-public:
+  public:
     // Stores the label and traces "<label> converter created!".
     Converter(std::string vendor, Trace& trace);
     virtual ~Converter() = default;
@@ -25,7 +25,7 @@ public:
 
     const std::string vendor;
 
-protected:
+  protected:
     Trace& trace;
 };
 

@@ -106,7 +106,8 @@ std::string decode_utf8(std::string_view bytes) {
         }
         char32_t code_point = lead & (0x7F >> length);
         for (std::size_t k = 1; k < length; ++k) {
-            if (i + k >= bytes.size() || (static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) {
+            if (i + k >= bytes.size() ||
+                (static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) {
                 throw invalid_byte(bytes, i, "UTF-8");
             }
             code_point = (code_point << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
@@ -187,12 +188,14 @@ std::string decode_with_codeset(std::string_view bytes, const std::string& name)
 }
 
 std::string read_file_bytes(const std::string& path) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         std::fclose);
     if (!file) throw ConversionError(path + ": cannot open the file: " + std::strerror(errno));
     std::string bytes;
     char buffer[65536];
     std::size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, count);
+    while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+        bytes.append(buffer, count);
     if (std::ferror(file.get())) {
         throw ConversionError(path + ": cannot read the file: " + std::strerror(errno));
     }
@@ -202,7 +205,8 @@ std::string read_file_bytes(const std::string& path) {
 std::size_t line_of_offset(std::string_view bytes, std::size_t offset) {
     std::size_t line = 1;
     for (std::size_t i = 0; i < offset && i < bytes.size(); ++i) {
-        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))) {
+        if (bytes[i] == '\n' ||
+            (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))) {
             ++line;
         }
     }

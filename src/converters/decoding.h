@@ -11,7 +11,7 @@ namespace ondrel {
 
 // A decoding failure at a byte offset of the input.
 class DecodeError : public std::runtime_error {
-public:
+  public:
     DecodeError(std::size_t offset, const std::string& what)
         : std::runtime_error(what), offset(offset) {}
     std::size_t offset;

@@ -36,7 +36,7 @@ NormalRows::NormalRows(std::string_view addr_name) {
     rows_.emplace_back(kNormalHeader);
 }
 
-void NormalRows::add(const NormalContact& c) {
+const std::string& NormalRows::add(const NormalContact& c) {
     std::string row = "Single,";
     row.reserve(96 + c.display_name.size() + c.fax_number.size() + c.email_address.size() +
                 c.notes.size() + c.last_name.size() + c.first_name.size() + c.id.size());
@@ -58,10 +58,12 @@ void NormalRows::add(const NormalContact& c) {
     row += ',';
     row += book_name_;
     row += ",,";
-    rows_.push_back(std::move(row));
+    return rows_.emplace_back(std::move(row));
 }
 
-SpeedRows::SpeedRows() { rows_.emplace_back(kSpeedHeader); }
+SpeedRows::SpeedRows() {
+    rows_.emplace_back(kSpeedHeader);
+}
 
 void SpeedRows::add(const SpeedDial& dial) {
     std::string row = "FaxSpeedDial,";

@@ -61,7 +61,9 @@ std::string_view trim(std::string_view text) {
     return text.substr(begin, end - begin);
 }
 
-bool is_blank(std::string_view text) { return trim(text).empty(); }
+bool is_blank(std::string_view text) {
+    return trim(text).empty();
+}
 
 std::string_view first_code_points(std::string_view text, std::size_t count) {
     std::size_t pos = 0;
@@ -91,10 +93,8 @@ std::vector<TextLine> split_lines(std::string_view text) {
             lines.push_back({text.substr(start), {}});
             break;
         }
-        const std::size_t end_length = (text[stop] == '\r' && stop + 1 < text.size() &&
-                                        text[stop + 1] == '\n')
-                                           ? 2
-                                           : 1;
+        const std::size_t end_length =
+            (text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n') ? 2 : 1;
         lines.push_back({text.substr(start, stop - start), text.substr(stop, end_length)});
         start = stop + end_length;
     }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "encode.h"
 #include "layouts.h"
 #include "temp_dir.h"
 
@@ -17,7 +18,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 class FakeUi : public RunUi {
-public:
+  public:
     void show_error(const std::string& title, const std::string& message) override {
         events.push_back("error " + title + ": " + message);
     }
@@ -31,7 +32,7 @@ const std::string kCanonBook =
     "subdbid: 1\r\nuuid: u2\r\ncn: Acme, Inc.\r\nmailaddress: a@x\r\n";
 
 class RunTest : public ::testing::Test {
-protected:
+  protected:
     RunResult run(ConversionForm form) {
         trace_text.str("");
         errors.str("");
@@ -58,12 +59,14 @@ TEST_F(RunTest, ConvertsToTheDefaultOutputBesideTheInput) {
               std::string(kNormalHeader) + "\r\n" +
                   "Single,u1,Front Desk,,,,111,,,,21,NA,,,,,,Local,Local,,\r\n"
                   "Single,u2,\"Acme, Inc.\",,,,,a@x,,,21,NA,,,,,,Local,Local,,\r\n");
-    EXPECT_EQ(trace_lines(), "Canon converter created!\n"
-                             "  --> Saving converted contacts in " + output + "\n" +
-                                 kNormalHeader + "\n"
-                                 "Single,u1,Front Desk,,,,111,,,,21,NA,,,,,,Local,Local,,\n"
-                                 "Single,u2,\"Acme, Inc.\",,,,,a@x,,,21,NA,,,,,,Local,Local,,\n"
-                                 "Finished successfully!\n");
+    EXPECT_EQ(trace_lines(),
+              "Canon converter created!\n"
+              "  --> Saving converted contacts in " +
+                  output + "\n" + kNormalHeader +
+                  "\n"
+                  "Single,u1,Front Desk,,,,111,,,,21,NA,,,,,,Local,Local,,\n"
+                  "Single,u2,\"Acme, Inc.\",,,,,a@x,,,21,NA,,,,,,Local,Local,,\n"
+                  "Finished successfully!\n");
     EXPECT_THAT(ui.events, ElementsAre("busy", "normal", "info Succeed!"));
     EXPECT_EQ(dir.listing(), "book.abk\nbook.abk.kovalt.csv\n");
 }
@@ -139,13 +142,40 @@ TEST_F(RunTest, AnUnknownOutputTypeWritesNothing) {
     EXPECT_EQ(dir.listing(), "book.abk\n");
 }
 
+TEST_F(RunTest, AnExportWithoutContactsWritesTheHeaderAndFails) {
+    const std::string book =
+        dir.write("km.csv", testing::utf16le("pre\r\npre\r\nSendMode\tName\r\nTotal 0\r\n"));
+    EXPECT_EQ(run({book, "KM", "Normal", "Local", ""}), RunResult::failed);
+    EXPECT_EQ(testing::read_file(book + ".kovalt.csv"), std::string(kNormalHeader) + "\r\n");
+    EXPECT_THAT(trace_lines(), HasSubstr("ERRRRRRRRORRRRRR1\n  --> Saving converted contacts in "));
+    EXPECT_THAT(trace_lines(), HasSubstr("Finished unsuccessfully\n"));
+    EXPECT_THAT(ui.events, ElementsAre("busy", "normal", "info Failed!"));
+}
+
+TEST_F(RunTest, KMExportsConvertToBothLayouts) {
+    const std::string book = dir.write(
+        "km.csv",
+        testing::utf16le("\xEF\xBB\xBFpre\r\npre\r\nSendMode\tName\tFaxPhoneNo\tMailAddress\r\n"
+                         "Fax\tM\xC3\xBCller, Anna\t111\t\r\nEmail\tSales\t\ts@x\r\nTotal 2\r\n"));
+    EXPECT_EQ(run({book, "KM", "Speed", "Local", dir.file("speed.csv")}), RunResult::succeeded);
+    EXPECT_EQ(testing::read_file(dir.file("speed.csv")),
+              std::string(kSpeedHeader) + "\r\nFaxSpeedDial,\"M\xC3\xBCller, Anna\",,0,,111|\r\n");
+    EXPECT_EQ(run({book, "KM", "Normal", "Sales", dir.file("normal.csv")}), RunResult::succeeded);
+    EXPECT_EQ(testing::read_file(dir.file("normal.csv")),
+              std::string(kNormalHeader) + "\r\n" +
+                  "Single,,\"M\xC3\xBCller, Anna\",,,\"M\xC3\xBCller, "
+                  "Anna\",111,,,,21,NA,,,,,,Custom,Sales,,\r\n"
+                  "Single,,Sales,,,Sales,,s@x,,,21,NA,,,,,,Custom,Sales,,\r\n");
+    EXPECT_EQ(dir.listing(), "km.csv\nnormal.csv\nspeed.csv\n");
+}
+
 TEST_F(RunTest, ALabelWithoutConverterIsAProgramError) {
     ConversionForm form = canon_form();
-    form.vendor = "Brother";
+    form.vendor = "canon";
     EXPECT_EQ(run(form), RunResult::no_converter);
     EXPECT_EQ(trace_lines(),
               "Need to check vendor!!\ntarget class is not created: \n"
-              "no converter for the vendor label \"Brother\"\n");
+              "no converter for the vendor label \"canon\"\n");
     EXPECT_THAT(ui.events, ElementsAre("busy", "error Error: Program Error! - vendor", "normal"));
 }
 
@@ -158,15 +188,16 @@ TEST_F(RunTest, AFailedConversionTellsWhyAndWritesNothing) {
     };
     const Case cases[] = {
         {{book, "Canon", "Normal", "Local", ""}, book + ": line 2: no \": \" in \"cn=Sales\""},
-        {{book, "Canon", "Speed", "Local", old_output}, book + ": line 2: no \": \" in \"cn=Sales\""},
+        {{book, "Canon", "Speed", "Local", old_output},
+         book + ": line 2: no \": \" in \"cn=Sales\""},
         {{dir.write("nouuid.abk", "subdbid: 1\ncn: A\n"), "Canon", "Normal", "Local", old_output},
          dir.file("nouuid.abk") + ": line 1: the record has no \"uuid\" value"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.form), RunResult::conversion_failed);
         EXPECT_EQ(errors.str(), c.description + "\n");
-        EXPECT_THAT(ui.events,
-                    ElementsAre("busy", "normal", "error Error: Conversion failed: " + c.description));
+        EXPECT_THAT(ui.events, ElementsAre("busy", "normal",
+                                           "error Error: Conversion failed: " + c.description));
     }
     EXPECT_EQ(testing::read_file(old_output), "keep me");
     EXPECT_EQ(dir.listing(), "bad.abk\nnouuid.abk\nout.csv\n");

@@ -47,9 +47,10 @@ TEST(Cli, ShortAndLongFormsSetTheForm) {
     const std::string book = dir.write("book.abk", kBook);
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"-v", "Canon", "-t", "normal", "-n", "Sales", "-o", dir.file("a.csv"), book},
-             {"--vendor=Canon", "--type=normal", "--name=Sales", "--output=" + dir.file("a.csv"), book},
-             {book, "--name", "Sales", "--output", dir.file("a.csv"), "--type", "normal", "--vendor",
-              "Canon"}}) {
+             {"--vendor=Canon", "--type=normal", "--name=Sales", "--output=" + dir.file("a.csv"),
+              book},
+             {book, "--name", "Sales", "--output", dir.file("a.csv"), "--type", "normal",
+              "--vendor", "Canon"}}) {
         EXPECT_EQ(cli(args).status, 0);
         EXPECT_THAT(testing::read_file(dir.file("a.csv")),
                     HasSubstr("Single,u2,Mail Only,,,,,m@x,,,21,NA,,,,,,Custom,Sales,,\r\n"));
@@ -67,13 +68,17 @@ TEST(Cli, ExitStatusFollowsTheResult) {
         std::string err;
     };
     const Case cases[] = {
-        {{"-v", "Canon", "-t", "normal", dir.file("none")}, 2, "Error: File or Folder doesn't exist\n"},
+        {{"-v", "Canon", "-t", "normal", dir.file("none")},
+         2,
+         "Error: File or Folder doesn't exist\n"},
         {{"-t", "normal", book}, 2, "Error: Vendor must be selected\n"},
         {{"-v", "Canon", book}, 2, "Error: Export type must be selected\n"},
-        {{"-v", "Canon", "-t", "normal", "-o", book, book}, 2,
+        {{"-v", "Canon", "-t", "normal", "-o", book, book},
+         2,
          "Error: Output file must differ from the input file\n"},
         {{"-v", "canon", "-t", "normal", book}, 2, "Error: Program Error! - vendor\n"},
-        {{"-v", "Canon", "-t", "normal", bad}, 3,
+        {{"-v", "Canon", "-t", "normal", bad},
+         3,
          bad + ": line 1: no \": \" in \"cn=Sales\"\nError: Conversion failed: " + bad +
              ": line 1: no \": \" in \"cn=Sales\"\n"},
     };
@@ -106,8 +111,8 @@ TEST(Cli, UsageErrorsExitTwo) {
 TEST(Cli, HelpListsTheVendorsAndVersionPrints) {
     const Outcome help = cli({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* label :
-         {"\"Canon\"", "\"KM\"", "\"Lexmark\"", "\"Samsung (XOA)\"", "\"Xerox\"", "\"Fuji Xerox\"", "\"Sharp\""}) {
+    for (const char* label : {"\"Canon\"", "\"KM\"", "\"Lexmark\"", "\"Samsung (XOA)\"",
+                              "\"Xerox\"", "\"Fuji Xerox\"", "\"Sharp\""}) {
         EXPECT_THAT(help.out, HasSubstr(label));
     }
     EXPECT_EQ(cli({"-h"}).out, help.out);
@@ -135,7 +140,8 @@ TEST(CliProcess, RunsEndToEnd) {
                 HasSubstr("Single,u1,Front Desk,,,,111,f@x,,,21,NA,,,,,,Local,Local,,\r\n"));
 
     const std::string failing = std::string(ONDREL_CONVERT) + " -v Canon -t normal " +
-                                dir.write("bad.abk", "x\n") + " > /dev/null 2> " + dir.file("stderr");
+                                dir.write("bad.abk", "x\n") + " > /dev/null 2> " +
+                                dir.file("stderr");
     const int failed = std::system(failing.c_str());
     ASSERT_TRUE(WIFEXITED(failed));
     EXPECT_EQ(WEXITSTATUS(failed), 3);

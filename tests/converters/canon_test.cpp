@@ -16,7 +16,7 @@ using ::testing::ElementsAre;
 using ::testing::Pair;
 
 class CanonTest : public ::testing::Test {
-protected:
+  protected:
     RecordList read(const std::string& bytes) {
         return converter.csv_to_dictlist(dir.write("book.abk", bytes));
     }
@@ -74,11 +74,15 @@ TEST_F(CanonTest, RecordsStartAtSubdbidLines) {
          "subdbid: 1\n #x: y\n subdbid: 2\n",
          {{P{"subdbid", "1"}, P{" #x", "y"}, P{" subdbid", "2"}}}},
         {"comment needs # as first character", "#no separator here\ncn: A\n", {{P{"cn", "A"}}}},
-        {"CR line ends", "subdbid: 1\rcn: A\rsubdbid: 2\rcn: B",
+        {"CR line ends",
+         "subdbid: 1\rcn: A\rsubdbid: 2\rcn: B",
          {{P{"subdbid", "1"}, P{"cn", "A"}}, {P{"subdbid", "2"}, P{"cn", "B"}}}},
-        {"CR LF line ends", "subdbid: 1\r\ncn: A\r\nsubdbid: 2\r\ncn: B\r\n",
+        {"CR LF line ends",
+         "subdbid: 1\r\ncn: A\r\nsubdbid: 2\r\ncn: B\r\n",
          {{P{"subdbid", "1"}, P{"cn", "A"}}, {P{"subdbid", "2"}, P{"cn", "B"}}}},
-        {"Windows-1252 is decoded", "cn: M\xfcller \x80\n", {{P{"cn", "M\xC3\xBCller \xE2\x82\xAC"}}}},
+        {"Windows-1252 is decoded",
+         "cn: M\xfcller \x80\n",
+         {{P{"cn", "M\xC3\xBCller \xE2\x82\xAC"}}}},
         {"empty value", "uuid: \n", {{P{"uuid", ""}}}},
     };
     for (const auto& c : cases) {
@@ -106,8 +110,10 @@ TEST_F(CanonTest, BadLinesFailNamingFileLineAndText) {
         {"subdbid: 1\ncn=Sales\n", path + ": line 2: no \": \" in \"cn=Sales\""},
         {"cn:\n", path + ": line 1: no \": \" in \"cn:\""},
         {"cn:\tSales\n", path + ": line 1: no \": \" in \"cn:\tSales\""},
-        {"\xEF\xBB\xBF# comment\n", path + ": line 1: no \": \" in \"\xC3\xAF\xC2\xBB\xC2\xBF# comment\""},
-        {"cn: A\r\ncn: \x9d\r\n", path + ": line 2: byte 0x9D at offset 11 is not valid Windows-1252"},
+        {"\xEF\xBB\xBF# comment\n",
+         path + ": line 1: no \": \" in \"\xC3\xAF\xC2\xBB\xC2\xBF# comment\""},
+        {"cn: A\r\ncn: \x9d\r\n",
+         path + ": line 2: byte 0x9D at offset 11 is not valid Windows-1252"},
     };
     for (const auto& c : cases) EXPECT_EQ(fails(c.text), c.message);
 }
@@ -121,18 +127,18 @@ TEST_F(CanonTest, NormalLayoutTakesEveryRecord) {
         "subdbid: 1\nuuid: u5\ncn:    \ndialdata: 555\n"
         "subdbid: 1\nuuid: u6\ncn: \ncnread: \nmailaddress: \n");
     const Rows rows = converter.dict_to_normal(records, "Sales");
-    EXPECT_THAT(rows, ElementsAre(
-        kNormalHeader,
-        "Single,u1,Front Desk,,,,111,f@x,,,21,NA,,,,,,Custom,Sales,,",
-        "Single,u2,reading,,,,,,,,21,NA,,,,,,Custom,Sales,,",
-        "Single,u3,only@x,,,,,only@x,,,21,NA,,,,,,Custom,Sales,,",
-        "Single,,No Name,,,,,,,,21,NA,,,,,,Custom,Sales,,",
-        "Single,u5,   ,,,,555,,,,21,NA,,,,,,Custom,Sales,,",
-        "Single,u6,No Name,,,,,,,,21,NA,,,,,,Custom,Sales,,"));
+    EXPECT_THAT(rows, ElementsAre(kNormalHeader,
+                                  "Single,u1,Front Desk,,,,111,f@x,,,21,NA,,,,,,Custom,Sales,,",
+                                  "Single,u2,reading,,,,,,,,21,NA,,,,,,Custom,Sales,,",
+                                  "Single,u3,only@x,,,,,only@x,,,21,NA,,,,,,Custom,Sales,,",
+                                  "Single,,No Name,,,,,,,,21,NA,,,,,,Custom,Sales,,",
+                                  "Single,u5,   ,,,,555,,,,21,NA,,,,,,Custom,Sales,,",
+                                  "Single,u6,No Name,,,,,,,,21,NA,,,,,,Custom,Sales,,"));
 }
 
 TEST_F(CanonTest, NormalLayoutRequiresUuid) {
-    for (const std::string& text : {std::string(""), std::string("subdbid: 1\nuuid: 1\nsubdbid: 2\n")}) {
+    for (const std::string& text :
+         {std::string(""), std::string("subdbid: 1\nuuid: 1\nsubdbid: 2\n")}) {
         const RecordList records = read(text);
         try {
             converter.dict_to_normal(records, "Local");
@@ -164,7 +170,7 @@ TEST_F(CanonTest, MappingsLeaveTheRecordsUnchanged) {
     ASSERT_EQ(records.size(), copy.size());
     EXPECT_EQ(records[0].values(), copy[0].values());
     EXPECT_THAT(pairs(records[0]), ElementsAre(Pair("subdbid", "1"), Pair("uuid", "1"),
-                                              Pair("cn", "A"), Pair("dialdata", "1")));
+                                               Pair("cn", "A"), Pair("dialdata", "1")));
 }
 
 }  // namespace

@@ -13,8 +13,8 @@ using ::testing::HasSubstr;
 
 TEST(Windows1252, MapsEveryDefinedByte) {
     EXPECT_EQ(decode_windows1252("abc"), "abc");
-    EXPECT_EQ(decode_windows1252("\x80"), "\xE2\x82\xAC");      // euro sign
-    EXPECT_EQ(decode_windows1252("\x9F"), "\xC5\xB8");          // Y with diaeresis
+    EXPECT_EQ(decode_windows1252("\x80"), "\xE2\x82\xAC");  // euro sign
+    EXPECT_EQ(decode_windows1252("\x9F"), "\xC5\xB8");      // Y with diaeresis
     EXPECT_EQ(decode_windows1252("\xA0\xFC"), "\xC2\xA0\xC3\xBC");
     EXPECT_EQ(decode_windows1252(std::string("\xEF\xBB\xBF", 3)), "\xC3\xAF\xC2\xBB\xC2\xBF");
 }
@@ -39,13 +39,13 @@ TEST(Utf8, AcceptsValidAndRejectsInvalidSequences) {
         std::size_t offset;
     };
     const Case bad[] = {
-        {"ab\xFF", 2},              // never valid
-        {"a\xC3", 1},               // cut short
-        {"\xC0\xAF", 0},            // overlong
-        {"x\xE0\x80\xAF", 1},       // overlong
-        {"\xED\xA0\x80", 0},        // surrogate
-        {"\xF4\x90\x80\x80", 0},    // beyond U+10FFFF
-        {"ok\x80", 2},              // lone continuation byte
+        {"ab\xFF", 2},            // never valid
+        {"a\xC3", 1},             // cut short
+        {"\xC0\xAF", 0},          // overlong
+        {"x\xE0\x80\xAF", 1},     // overlong
+        {"\xED\xA0\x80", 0},      // surrogate
+        {"\xF4\x90\x80\x80", 0},  // beyond U+10FFFF
+        {"ok\x80", 2},            // lone continuation byte
     };
     for (const auto& c : bad) {
         try {
@@ -61,7 +61,9 @@ TEST(Utf16le, DecodesPairsAndRejectsUnpairedSurrogates) {
     EXPECT_EQ(decode_utf16le(std::string("A\0\xFC\0", 4)), "A\xC3\xBC");
     EXPECT_EQ(decode_utf16le(std::string("\x3D\xD8\x00\xDE", 4)), "\xF0\x9F\x98\x80");
     for (const std::string& bytes : {std::string("A\0\x3D\xD8", 4), std::string("\x00\xDE", 2),
-                                    std::string("\x3D\xD8" "A\0", 4)}) {
+                                     std::string("\x3D\xD8"
+                                                 "A\0",
+                                                 4)}) {
         EXPECT_THROW(decode_utf16le(bytes), DecodeError);
     }
 }

@@ -54,8 +54,9 @@ TEST(NormalRows, EveryColumnInItsPlace) {
     NormalRows rows("Local");
     rows.add({"id1", "Front Desk", "Desk", "Front", "0312", "a@b.c", "Acme, Inc."});
     const Rows result = rows.take();
-    EXPECT_EQ(result[1],
-              "Single,id1,Front Desk,,Desk,Front,0312,a@b.c,,,21,NA,,,,\"Acme, Inc.\",,Local,Local,,");
+    EXPECT_EQ(
+        result[1],
+        "Single,id1,Front Desk,,Desk,Front,0312,a@b.c,,,21,NA,,,,\"Acme, Inc.\",,Local,Local,,");
     EXPECT_EQ(result[0].find(",AccessCode"), result[0].size() - 11);
 }
 

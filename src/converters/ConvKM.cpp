@@ -1,0 +1,112 @@
+#include "ConvKM.h"
+
+#include "conversion_error.h"
+#include "csv_reader.h"
+#include "decoding.h"
+#include "layouts.h"
+#include "text.h"
+
+namespace ondrel {
+namespace {
+
+constexpr std::size_t kPreambleLines = 2;
+
+// The length of the line break at `pos`, or 0 when none starts there.
+std::size_t km_break_length(std::string_view text, std::size_t pos) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte == '\r') return pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
+    if (byte == '\n' || byte == 0x0B || byte == 0x0C || (byte >= 0x1C && byte <= 0x1E)) return 1;
+    if (text.substr(pos, 2) == "\xC2\x85") return 2;
+    if (text.substr(pos, 3) == "\xE2\x80\xA8" || text.substr(pos, 3) == "\xE2\x80\xA9") return 3;
+    return 0;
+}
+
+bool is_frame_line(std::string_view line) {
+    return line.empty() || line[0] == '@' || line[0] == '#' || line[0] == '"';
+}
+
+std::string decode_km_export(const std::string& file_name, const std::string& bytes) {
+    try {
+        return decode_utf16le(bytes);
+    } catch (const DecodeError& error) {
+        const std::string before = decode_utf16le(std::string_view(bytes).substr(0, error.offset));
+        // The line that the bad code unit would have continued or begun.
+        const std::size_t line = split_km_lines(before + "x").size();
+        throw ConversionError(at_line(file_name, line, error.what()));
+    }
+}
+
+}  // namespace
+
+std::vector<std::string_view> split_km_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t length = km_break_length(text, pos);
+        if (length == 0) {
+            ++pos;
+            continue;
+        }
+        lines.push_back(text.substr(start, pos - start));
+        pos += length;
+        start = pos;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+RecordList KMConverter::csv_to_dictlist(const std::string& file_name) {
+    std::string bytes = read_file_bytes(file_name);
+    trace.line(bytes.size());
+    if (bytes.size() % 2 != 0) {
+        trace.line("append data");
+        bytes += '\0';
+        trace.line(bytes.size());
+    }
+    const std::string text = decode_km_export(file_name, bytes);
+    std::vector<SourceLine> kept;
+    std::size_t number = 0;
+    for (const std::string_view line : split_km_lines(text)) {
+        if (++number <= kPreambleLines || is_frame_line(line)) continue;
+        kept.push_back({line, number});
+    }
+    // The last remaining line closes the table and is no part of it.
+    if (!kept.empty()) kept.pop_back();
+    for (const SourceLine& line : kept) trace.line(line.text);
+    return parse_csv(kept, '\t', file_name, trace);
+}
+
+Rows KMConverter::dict_to_normal(const RecordList& diclist_address, const std::string& addr_name) {
+    NormalRows rows(addr_name);
+    for (const ContactRecord& record : diclist_address) {
+        const std::string& send_mode = record.required("SendMode");
+        if (send_mode != "Fax" && send_mode != "Email") {
+            trace.line("Not a fax or email : ", send_mode);
+            continue;
+        }
+        const std::string& name = record.required("Name");
+        NormalContact contact;
+        contact.display_name = name_or_no_name(name);
+        contact.first_name = name;
+        contact.fax_number = record.value_or_empty("FaxPhoneNo");
+        contact.email_address = record.value_or_empty("MailAddress");
+        trace.line(rows.add(contact));
+    }
+    return rows.take();
+}
+
+Rows KMConverter::dict_to_speed(const RecordList& diclist_address) {
+    SpeedRows rows;
+    for (const ContactRecord& record : diclist_address) {
+        const std::string* send_mode = record.find("SendMode");
+        if (!send_mode || *send_mode != "Fax") continue;
+        const std::string& name = record.required("Name");
+        const std::string entries =
+            record.present("FaxPhoneNo") ? with_bar(*record.find("FaxPhoneNo")) : std::string();
+        rows.add({name_or_no_name(name), {}, entries});
+    }
+    return rows.take();
+}
+
+}  // namespace ondrel

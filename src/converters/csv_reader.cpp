@@ -1,0 +1,123 @@
+#include "csv_reader.h"
+
+#include "conversion_error.h"
+#include "text.h"
+
+namespace ondrel {
+namespace {
+
+class CsvParser {
+  public:
+    CsvParser(const std::vector<SourceLine>& lines, char delimiter, const std::string& file_name)
+        : lines_(lines), delimiter_(delimiter), file_name_(file_name) {}
+
+    bool at_end() const { return next_ >= lines_.size(); }
+    bool next_line_is_empty() const { return lines_[next_].text.empty(); }
+    void skip_line() { ++next_; }
+    std::size_t next_line_number() const { return lines_[next_].number; }
+
+    // The fields of the record that starts at the next line.
+    std::vector<std::string> read_record() {
+        std::vector<std::string> fields;
+        const SourceLine* line = &lines_[next_++];
+        check_for_nul(*line);
+        std::size_t pos = 0;
+        while (true) {
+            std::string field;
+            if (pos < line->text.size() && line->text[pos] == '"') {
+                line = read_quoted(line, pos, field);
+            }
+            const std::size_t stop = line->text.find(delimiter_, pos);
+            const std::size_t end = stop == std::string_view::npos ? line->text.size() : stop;
+            field.append(line->text.substr(pos, end - pos));
+            fields.push_back(std::move(field));
+            if (stop == std::string_view::npos) return fields;
+            pos = stop + 1;
+        }
+    }
+
+  private:
+    // Reads a quoted value that starts at `pos` of `line`, perhaps over further lines;
+    // returns the line on which it closed, with `pos` just after the closing quote.
+    const SourceLine* read_quoted(const SourceLine* line, std::size_t& pos, std::string& field) {
+        const std::size_t start_line = line->number;
+        ++pos;
+        while (true) {
+            const std::size_t quote = line->text.find('"', pos);
+            if (quote == std::string_view::npos) {
+                field.append(line->text.substr(pos));
+                if (at_end()) {
+                    throw ConversionError(
+                        at_line(file_name_, start_line, "a quoted value is never closed"));
+                }
+                field += '\n';
+                line = &lines_[next_++];
+                check_for_nul(*line);
+                pos = 0;
+                continue;
+            }
+            field.append(line->text.substr(pos, quote - pos));
+            pos = quote + 1;
+            if (pos < line->text.size() && line->text[pos] == '"') {
+                field += '"';
+                ++pos;
+                continue;
+            }
+            return line;
+        }
+    }
+
+    void check_for_nul(const SourceLine& line) const {
+        const std::size_t nul = line.text.find('\0');
+        if (nul == std::string_view::npos) return;
+        const std::size_t column = count_code_points(line.text.substr(0, nul)) + 1;
+        throw ConversionError(
+            at_line(file_name_, line.number, "NUL character at column " + std::to_string(column)));
+    }
+
+    static std::size_t count_code_points(std::string_view text) {
+        std::size_t count = 0;
+        for (std::size_t pos = 0; pos < text.size(); ++count) next_code_point(text, pos);
+        return count;
+    }
+
+    const std::vector<SourceLine>& lines_;
+    char delimiter_;
+    const std::string& file_name_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace
+
+std::vector<SourceLine> numbered_lines(std::string_view text) {
+    std::vector<SourceLine> lines;
+    std::size_t number = 0;
+    for (const TextLine& line : split_lines(text)) lines.push_back({line.text, ++number});
+    return lines;
+}
+
+RecordList parse_csv(const std::vector<SourceLine>& lines, char delimiter,
+                     const std::string& file_name, Trace& trace) {
+    RecordList records;
+    CsvParser parser(lines, delimiter, file_name);
+    if (parser.at_end()) return records;
+    std::vector<std::string> header;
+    if (parser.next_line_is_empty()) {
+        parser.skip_line();
+    } else {
+        header = parser.read_record();
+    }
+    const auto names = std::make_shared<const FieldNames>(std::move(header));
+    while (!parser.at_end()) {
+        if (parser.next_line_is_empty()) {
+            parser.skip_line();
+            continue;
+        }
+        const std::size_t line = parser.next_line_number();
+        records.emplace_back(names, parser.read_record(), line);
+        trace.line(describe_record(records.back()));
+    }
+    return records;
+}
+
+}  // namespace ondrel

@@ -1,0 +1,229 @@
+#include "ConvKM.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "conversion_error.h"
+#include "encode.h"
+#include "layouts.h"
+#include "temp_dir.h"
+
+namespace ondrel {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+const std::string kHeader = "SendMode\tName\tFaxPhoneNo\tMailAddress\tMemo";
+
+// A KM export: two preamble lines, the given lines, and the line that closes the table.
+std::string km_text(const std::vector<std::string>& table) {
+    std::string text = "\xEF\xBB\xBF@Address book\r\n#Version 3\r\n";
+    for (const auto& line : table) text += line + "\r\n";
+    return text + "Total entries\r\n";
+}
+
+class KMTest : public ::testing::Test {
+  protected:
+    std::string write(const std::string& bytes) { return dir.write("book.csv", bytes); }
+    RecordList read_bytes(const std::string& bytes) {
+        trace_text.str("");
+        return converter.csv_to_dictlist(write(bytes));
+    }
+    RecordList read(const std::string& text) { return read_bytes(testing::utf16le(text)); }
+    // The "Name" of each record, "-" where absent.
+    std::vector<std::string> names(const RecordList& records) {
+        std::vector<std::string> result;
+        for (const auto& record : records) {
+            const std::string* name = record.find("Name");
+            result.push_back(name ? *name : "-");
+        }
+        return result;
+    }
+    std::string failure(const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const ConversionError& error) {
+            return error.what();
+        }
+        return "no error";
+    }
+
+    testing::TempDir dir;
+    std::ostringstream trace_text;
+    Trace trace{trace_text};
+    KMConverter converter{"KM", trace};
+};
+
+TEST_F(KMTest, FramingLinesAreDropped) {
+    struct Case {
+        const char* rule;
+        std::string text;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"preamble, header, five data lines, closing line",
+         km_text({kHeader, "Fax\tA", "Fax\tB", "Fax\tC", "Fax\tD", "Fax\tE"}),
+         {"A", "B", "C", "D", "E"}},
+        {"header on line 2 is skipped with the preamble",
+         "pre\r\n" + kHeader + "\r\nName\tSendMode\r\nX\tFax\r\nend\r\n",
+         {"X"}},
+        {"an empty first line counts as line 1",
+         "\r\n" + kHeader + "\r\n" + kHeader + "\r\nFax\tA\r\nend\r\n",
+         {"A"}},
+        {"one kept line", "a\nb\n" + kHeader + "\n", {}},
+        {"two kept lines", "a\nb\n" + kHeader + "\nFax\tA\n", {}},
+        {"marker and empty lines between data lines do not end the table",
+         km_text({kHeader, "Fax\tA", "@group", "", "#note", "\"Fax\"\tQuoted", "Fax\tB"}),
+         {"A", "B"}},
+        {"a line of blanks is kept and becomes a record",
+         km_text({kHeader, "   ", "Fax\tA"}),
+         {"-", "A"}},
+        {"VT, FF, NEL, U+2028 and U+2029 break lines",
+         km_text({kHeader,
+                  "Fax\tA\x0b"
+                  "Fax\tB\x0c"
+                  "Fax\tC\xC2\x85"
+                  "Fax\tD\xE2\x80\xA8"
+                  "Fax\tE\xE2\x80\xA9"
+                  "Fax\tF"}),
+         {"A", "B", "C", "D", "E", "F"}},
+        {"U+001C to U+001E and lone CR or LF break lines",
+         km_text({kHeader,
+                  "Fax\tA\x1c"
+                  "Fax\tB\x1d"
+                  "Fax\tC\x1e"
+                  "Fax\tD\r"
+                  "Fax\tE\n"
+                  "Fax\tF"}),
+         {"A", "B", "C", "D", "E", "F"}},
+        {"a break at the very end starts no line", "a\nb\n" + kHeader + "\nFax\tA\nlast", {"A"}},
+        {"non-ASCII names pass unchanged",
+         km_text({kHeader, "Fax\tM\xC3\xBCller \xE5\xB1\xB1\xE7\x94\xB0"}),
+         {"M\xC3\xBCller \xE5\xB1\xB1\xE7\x94\xB0"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(names(read(c.text)), c.names) << c.rule;
+}
+
+TEST_F(KMTest, TracesTheSizeAndEachKeptLine) {
+    read(km_text({kHeader, "Fax\tA"}));
+    const std::size_t size = testing::utf16le(km_text({kHeader, "Fax\tA"})).size();
+    EXPECT_EQ(trace_text.str(),
+              std::to_string(size) + "\n" + kHeader + "\nFax\tA\n" + "SendMode=Fax, Name=A\n");
+}
+
+TEST_F(KMTest, AnEmptyExportHasNoLines) {
+    EXPECT_TRUE(read_bytes("").empty());
+    EXPECT_EQ(trace_text.str(), "0\n");
+}
+
+TEST_F(KMTest, AnOddSizeIsPaddedInMemoryOnly) {
+    // One stray byte after the last line break.
+    const std::string text = "p1\r\np2\r\n" + kHeader + "\r\nFax\tA\r\nFax\tB\r\n";
+    std::string bytes = testing::utf16le(text);
+    const std::size_t even = bytes.size();
+    bytes += 'Z';  // decodes, with the added zero byte, to a one-character last line
+    for (int run = 0; run < 2; ++run) {
+        const RecordList records = read_bytes(bytes);
+        EXPECT_EQ(names(records), (std::vector<std::string>{"A", "B"}));
+        EXPECT_EQ(trace_text.str().substr(0, trace_text.str().find(kHeader)),
+                  std::to_string(even + 1) + "\nappend data\n" + std::to_string(even + 2) + "\n");
+        EXPECT_EQ(testing::read_file(dir.file("book.csv")).size(), even + 1);
+    }
+    // A stray "@" makes a frame line instead, so the line before it closes the table.
+    EXPECT_EQ(names(read_bytes(testing::utf16le(text) + "@")), (std::vector<std::string>{"A"}));
+}
+
+TEST_F(KMTest, NothingIsWrittenBesideTheExport) {
+    write(testing::utf16le(km_text({kHeader, "Fax\tA"})));
+    const std::string before = dir.listing();
+    converter.csv_to_dictlist(dir.file("book.csv"));
+    EXPECT_EQ(dir.listing(), before);
+}
+
+TEST_F(KMTest, BadBytesFailNamingTheLine) {
+    const std::string path = dir.file("book.csv");
+    const std::string good = testing::utf16le("p1\r\np2\r\n" + kHeader + "\r\nFax\t");
+    EXPECT_EQ(failure([&] { read_bytes(good + std::string("\x00\xDC", 2)); }),
+              path + ": line 4: unpaired low surrogate at offset " + std::to_string(good.size()) +
+                  " is not valid UTF-16");
+    EXPECT_EQ(failure([&] {
+                  read_bytes(good + std::string("\x00\xD8"
+                                                "A\0",
+                                                4));
+              }),
+              path + ": line 4: unpaired high surrogate at offset " + std::to_string(good.size()) +
+                  " is not valid UTF-16");
+    EXPECT_EQ(failure([&] {
+                  read(km_text({kHeader, std::string("Fax\tA\0B", 7), "Fax\tC"}));
+              }),
+              path + ": line 4: NUL character at column 6");
+    EXPECT_EQ(failure([&] { converter.csv_to_dictlist(dir.file("missing.csv")); }),
+              dir.file("missing.csv") + ": cannot open the file: No such file or directory");
+}
+
+TEST_F(KMTest, NormalLayoutTakesFaxAndEmailContacts) {
+    const RecordList records = read(km_text({
+        kHeader,
+        "Fax\tFront Desk\t111\t\tm",
+        "Email\tSales\t222\ts@x",
+        "fax\tLower",
+        "Fax \tTrailing",
+        "\tEmpty mode",
+        "Fax\t   \t333",
+        "Fax\t\xE3\x80\x80\xE3\x80\x80",
+        "Email\t A, B \t\ta@x",
+        "Fax\tNo Number\t\t",
+    }));
+    trace_text.str("");
+    const Rows rows = converter.dict_to_normal(records, "Local");
+    EXPECT_THAT(
+        rows, ElementsAre(kNormalHeader,
+                          "Single,,Front Desk,,,Front Desk,111,,,,21,NA,,,,,,Local,Local,,",
+                          "Single,,Sales,,,Sales,222,s@x,,,21,NA,,,,,,Local,Local,,",
+                          "Single,,No Name,,,   ,333,,,,21,NA,,,,,,Local,Local,,",
+                          "Single,,No Name,,,\xE3\x80\x80\xE3\x80\x80,,,,,21,NA,,,,,,Local,Local,,",
+                          "Single,,\" A, B \",,,\" A, B \",,a@x,,,21,NA,,,,,,Local,Local,,",
+                          "Single,,No Number,,,No Number,,,,,21,NA,,,,,,Local,Local,,"));
+    EXPECT_EQ(trace_text.str(), rows[1] + "\n" + rows[2] + "\n" +
+                                    "Not a fax or email : fax\nNot a fax or email : Fax \n"
+                                    "Not a fax or email : \n" +
+                                    rows[3] + "\n" + rows[4] + "\n" + rows[5] + "\n" + rows[6] +
+                                    "\n");
+}
+
+TEST_F(KMTest, SpeedDialsTakeFaxContactsOnly) {
+    const RecordList records = read(km_text({
+        kHeader,
+        "Fax\tFront Desk\t111",
+        "Email\tSales\t222\ts@x",
+        "FAX\tUpper\t333",
+        "Fax\t \t",
+        "Fax\tLast\t444",
+    }));
+    trace_text.str("");
+    EXPECT_THAT(converter.dict_to_speed(records),
+                ElementsAre(kSpeedHeader, "FaxSpeedDial,Front Desk,,0,,111|",
+                            "FaxSpeedDial,No Name,,1,,", "FaxSpeedDial,Last,,2,,444|"));
+    EXPECT_EQ(trace_text.str(), "");
+}
+
+TEST_F(KMTest, RequiredColumns) {
+    const std::string path = dir.file("book.csv");
+    // No SendMode column: the normal layout fails at the first record, speed dials are empty.
+    const RecordList no_mode = read(km_text({"Name\tFaxPhoneNo", "A\t1"}));
+    EXPECT_EQ(failure([&] { converter.dict_to_normal(no_mode, "Local"); }),
+              "line 4: the record has no \"SendMode\" value");
+    EXPECT_THAT(converter.dict_to_speed(no_mode), ElementsAre(kSpeedHeader));
+    // No Name column: both layouts fail at the first record that passes the filter.
+    const RecordList no_name = read(km_text({"SendMode\tFaxPhoneNo", "Phone\t0", "Fax\t1"}));
+    EXPECT_EQ(failure([&] { converter.dict_to_normal(no_name, "Local"); }),
+              "line 5: the record has no \"Name\" value");
+    EXPECT_EQ(failure([&] { converter.dict_to_speed(no_name); }),
+              "line 5: the record has no \"Name\" value");
+}
+
+}  // namespace
+}  // namespace ondrel
