@@ -4,7 +4,12 @@
 #include <map>
 
 #include "ConvCanon.h"
+#include "ConvFujiXrx.h"
 #include "ConvKM.h"
+#include "ConvLexmark.h"
+#include "ConvSamsung.h"
+#include "ConvSharp.h"
+#include "ConvXerox.h"
 
 namespace ondrel {
 namespace {
@@ -18,8 +23,10 @@ using Factory = std::unique_ptr<Converter> (*)(const std::string&, Trace&);
 
 const std::map<std::string, Factory>& vendor_table() {
     static const std::map<std::string, Factory> table = {
-        {"Canon", create<CanonConverter>},
-        {"KM", create<KMConverter>},
+        {"Canon", create<CanonConverter>},     {"KM", create<KMConverter>},
+        {"Lexmark", create<LexmarkConverter>}, {"Samsung (XOA)", create<SamConverter>},
+        {"Xerox", create<XeroxConverter>},     {"Fuji Xerox", create<FjXrxConverter>},
+        {"Sharp", create<SharpConverter>},
     };
     return table;
 }

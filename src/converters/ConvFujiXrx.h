@@ -1,0 +1,18 @@
+// Fuji Xerox printers export a comma-separated text with marker lines (starting with
+// double quote, asterisk, double quote) that are dropped before parsing.
+#pragma once
+
+#include "converter.h"
+
+namespace ondrel {
+
+class FjXrxConverter : public Converter {
+  public:
+    using Converter::Converter;
+
+    RecordList csv_to_dictlist(const std::string& file_name) override;
+    Rows dict_to_normal(const RecordList& diclist_address, const std::string& addr_name) override;
+    Rows dict_to_speed(const RecordList& diclist_address) override;
+};
+
+}  // namespace ondrel

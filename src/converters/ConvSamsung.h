@@ -1,0 +1,18 @@
+// Samsung (XOA) printers export a comma-separated text padded with lines of empty fields;
+// a line holding ten commas in a row is dropped before parsing.
+#pragma once
+
+#include "converter.h"
+
+namespace ondrel {
+
+class SamConverter : public Converter {
+  public:
+    using Converter::Converter;
+
+    RecordList csv_to_dictlist(const std::string& file_name) override;
+    Rows dict_to_normal(const RecordList& diclist_address, const std::string& addr_name) override;
+    Rows dict_to_speed(const RecordList& diclist_address) override;
+};
+
+}  // namespace ondrel

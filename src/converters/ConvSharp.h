@@ -1,0 +1,17 @@
+// Sharp printers export a plain comma-separated text.
+#pragma once
+
+#include "converter.h"
+
+namespace ondrel {
+
+class SharpConverter : public Converter {
+  public:
+    using Converter::Converter;
+
+    RecordList csv_to_dictlist(const std::string& file_name) override;
+    Rows dict_to_normal(const RecordList& diclist_address, const std::string& addr_name) override;
+    Rows dict_to_speed(const RecordList& diclist_address) override;
+};
+
+}  // namespace ondrel

@@ -1,0 +1,40 @@
+#include "ConvXerox.h"
+
+#include "export_reading.h"
+#include "layouts.h"
+
+namespace ondrel {
+
+RecordList XeroxConverter::csv_to_dictlist(const std::string& file_name) {
+    return read_directly(file_name, trace);
+}
+
+Rows XeroxConverter::dict_to_normal(const RecordList& diclist_address,
+                                    const std::string& addr_name) {
+    NormalRows rows(addr_name);
+    for (const ContactRecord& record : diclist_address) {
+        if (!record.present("FaxNumber") && !record.present("E-mailAddress")) continue;
+        NormalContact contact;
+        contact.display_name = name_or_no_name(record.required("DisplayName"));
+        contact.last_name = record.value_or_empty("LastName");
+        contact.first_name = record.value_or_empty("FirstName");
+        contact.fax_number = record.value_or_empty("FaxNumber");
+        contact.email_address = record.value_or_empty("E-mailAddress");
+        contact.notes = record.value_or_empty("Company");
+        rows.add(contact);
+    }
+    return rows.take();
+}
+
+Rows XeroxConverter::dict_to_speed(const RecordList& diclist_address) {
+    SpeedRows rows;
+    for (const ContactRecord& record : diclist_address) {
+        if (!record.present("FaxNumber")) continue;
+        const std::string entries = with_bar(*record.find("FaxNumber"));
+        rows.add({name_or_no_name(record.required("DisplayName")), record.value_or_empty("Company"),
+                  entries});
+    }
+    return rows.take();
+}
+
+}  // namespace ondrel
