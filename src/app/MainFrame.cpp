@@ -1,0 +1,297 @@
+#include "MainFrame.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+#include "conversion_error.h"
+#include "conversion_run.h"
+#include "preview.h"
+#include "run_ui.h"
+#include "text.h"
+#include "version.h"
+
+namespace ondrel {
+
+const std::array<const char*, 8> g_vendor_list = {
+    "", "Canon", "KM", "Lexmark", "Samsung (XOA)", "Xerox", "Fuji Xerox", "Sharp"};
+const char* const g_ver = kVersion;
+
+namespace {
+
+constexpr int kPreviewLines = 5;
+constexpr std::size_t kPreviewWidth = 55;
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// Widths are counted in average character widths of the widget's font.
+int chars(const QWidget* widget, int count) {
+    return widget->fontMetrics().averageCharWidth() * count;
+}
+
+// A width in characters, but never so narrow that the widget's own text is cut.
+template <typename W>
+W* sized(W* widget, int count, int extra = 0) {
+    widget->setFixedWidth(std::max(chars(widget, count) + extra, widget->sizeHint().width()));
+    return widget;
+}
+
+// A row frame: its own grid with a first column of labels and buttons and a second one of
+// fields and choices.
+QGridLayout* row_grid(QWidget* frame) {
+    auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    return grid;
+}
+
+// Places `widget` in a cell with margins on both sides, keeping to `anchor`.
+void place(QGridLayout* grid, QWidget* widget, int row, int column, int margin_x, int margin_y,
+           Qt::Alignment anchor) {
+    auto* cell = new QWidget;
+    auto* layout = new QGridLayout(cell);
+    layout->setContentsMargins(margin_x, margin_y, margin_x, margin_y);
+    layout->addWidget(widget, 0, 0, anchor);
+    grid->addWidget(cell, row, column, anchor);
+}
+
+// What the conversion run needs from the window: boxes and the busy cursor.
+class WindowRunUi : public RunUi {
+public:
+    WindowRunUi(QWidget* master, WindowDialogs& dialogs) : master_(master), dialogs_(dialogs) {}
+    void show_error(const std::string& title, const std::string& message) override {
+        dialogs_.error_box(master_, q(title), q(message));
+    }
+    void show_info(const std::string& message) override { dialogs_.info_box(master_, q(message)); }
+    void set_busy(bool busy) override {
+        if (busy) {
+            master_->setCursor(Qt::WaitCursor);
+        } else {
+            master_->unsetCursor();
+        }
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+private:
+    QWidget* master_;
+    WindowDialogs& dialogs_;
+};
+
+std::string preview_trace_line(int number, const std::string& line) {
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "add: (%d.%d)", number, 0);
+    return prefix + line;
+}
+
+}  // namespace
+
+MainFrame::MainFrame(QWidget* master_window, WindowDialogs& dialogs, Trace& trace,
+                     std::ostream& errors)
+    : QFrame(master_window),
+      master(master_window),
+      dropVar("Select the vendor"),
+      dialogs_(dialogs),
+      trace_(trace),
+      errors_(errors) {
+    master->setWindowTitle(QString("Ondrel ") + g_ver);
+    auto* root_grid = qobject_cast<QGridLayout*>(master->layout());
+    if (!root_grid) {
+        root_grid = new QGridLayout(master);
+        root_grid->setContentsMargins(0, 0, 0, 0);
+    }
+    root_grid->addWidget(this, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    build_rows();
+}
+
+void MainFrame::build_rows() {
+    auto* frame_grid = new QGridLayout(this);
+    frame_grid->setContentsMargins(0, 0, 0, 0);
+    frame_grid->setSpacing(0);
+    const Qt::Alignment nw = Qt::AlignLeft | Qt::AlignTop;
+    auto add_row = [&](int row, QWidget* frame, int margin_x, int margin_y, Qt::Alignment anchor) {
+        place(frame_grid, frame, row, 0, margin_x, margin_y, anchor);
+    };
+
+    auto* frm_desc = new QFrame;
+    place(row_grid(frm_desc),
+          new QLabel("Address book to .csv for Kovalt Teravane MFP (Fax and Email only!)"), 0, 0, 10,
+          8, Qt::AlignCenter);
+    add_row(0, frm_desc, 0, 0, nw);
+
+    auto* frm_abk = new QFrame;
+    auto* abk_grid = row_grid(frm_abk);
+    button_abk = new QPushButton("Input File (*.abk, *.csv)");
+    place(abk_grid, sized(button_abk, 20, 12), 0, 0, 10, 5, Qt::AlignLeft | Qt::AlignVCenter);
+    entry_abk = new QLineEdit;
+    place(abk_grid, sized(entry_abk, 55, 8), 0, 1, 4, 5, Qt::AlignLeft | Qt::AlignVCenter);
+    add_row(1, frm_abk, 0, 0, nw);
+
+    auto* frm_preview = new QGroupBox("Preview");
+    frm_preview->setFixedSize(480, 112);
+    auto* preview_grid = row_grid(frm_preview);
+    txt_preview = new QPlainTextEdit;
+    txt_preview->setReadOnly(true);
+    txt_preview->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txt_preview->setFixedHeight(txt_preview->fontMetrics().lineSpacing() * kPreviewLines +
+                                2 * (txt_preview->frameWidth() + 4));
+    preview_grid->setColumnStretch(0, 1);
+    place(preview_grid, txt_preview, 0, 0, 6, 1, Qt::AlignTop);
+    add_row(2, frm_preview, 10, 0, nw);
+
+    frm_vendor = new QFrame;
+    auto* vendor_grid = row_grid(frm_vendor);
+    place(vendor_grid, sized(new QLabel("Exported from ..."), 20), 0, 0, 10, 5,
+          Qt::AlignRight | Qt::AlignVCenter);
+    dropMenu1 = new QComboBox;
+    dropMenu1->setPlaceholderText(dropVar);
+    for (std::size_t i = 1; i < g_vendor_list.size(); ++i) dropMenu1->addItem(g_vendor_list[i]);
+    dropMenu1->setCurrentIndex(-1);
+    place(vendor_grid, sized(dropMenu1, 30, 24), 0, 1, 4, 5, Qt::AlignLeft | Qt::AlignVCenter);
+    add_row(3, frm_vendor, 0, 0, nw);
+
+    auto* frm_radio = new QFrame;
+    auto* radio_grid = row_grid(frm_radio);
+    place(radio_grid, sized(new QLabel("Choose output type"), 20), 0, 0, 10, 5, nw);
+    radio_normal = new QRadioButton("convert to Normal Address Book");
+    radio_speed = new QRadioButton("convert to SpeedDial(s)");
+    place(radio_grid, radio_normal, 0, 1, 10, 5, nw);
+    place(radio_grid, radio_speed, 1, 1, 10, 0, nw);
+    output_type_group_ = new QButtonGroup(this);
+    output_type_group_->addButton(radio_normal, 1);
+    output_type_group_->addButton(radio_speed, 2);
+    add_row(4, frm_radio, 0, 0, nw);
+
+    auto* frm_addrname = new QFrame;
+    auto* addrname_grid = row_grid(frm_addrname);
+    place(addrname_grid, sized(new QLabel("Address Book Name"), 20), 0, 0, 10, 5,
+          Qt::AlignLeft | Qt::AlignVCenter);
+    entry_addrname = new QLineEdit("Local");
+    place(addrname_grid, sized(entry_addrname, 55, 8), 0, 1, 10, 5,
+          Qt::AlignLeft | Qt::AlignVCenter);
+    add_row(6, frm_addrname, 0, 10, nw);
+
+    auto* frm_csv = new QFrame;
+    auto* csv_grid = row_grid(frm_csv);
+    button_csv = new QPushButton("Output File (*.csv)");
+    place(csv_grid, sized(button_csv, 20, 12), 0, 0, 10, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    entry_csv = new QLineEdit;
+    place(csv_grid, sized(entry_csv, 55, 8), 0, 1, 4, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    add_row(7, frm_csv, 0, 0, nw);
+
+    auto* frm_start = new QFrame;
+    button_start = new QPushButton("Convert to a .csv file for Kovalt!");
+    place(row_grid(frm_start), sized(button_start, 31, 12), 0, 0, 0, 5, Qt::AlignCenter);
+    add_row(8, frm_start, 0, 10, Qt::AlignHCenter | Qt::AlignTop);
+
+    connect(dropMenu1, &QComboBox::activated, this,
+            [this](int index) { om_vendor(dropMenu1->itemText(index)); });
+    connect(radio_normal, &QRadioButton::clicked, this, [this] { rb_normal(); });
+    connect(radio_speed, &QRadioButton::clicked, this, [this] { rb_speed(); });
+    connect(button_abk, &QPushButton::clicked, this, [this] { clicked_fileopen_abk(); });
+    connect(button_csv, &QPushButton::clicked, this, [this] { clicked_filesave_csv(); });
+    connect(button_start, &QPushButton::clicked, this, [this] { start_clicked(); });
+}
+
+void fit_application_font(QSize window) {
+    std::ostringstream sink;
+    Trace trace(sink);
+    QtDialogs dialogs;
+    QFont font = QApplication::font();
+    if (font.pixelSize() <= 0) font.setPixelSize(QFontMetrics(font).height() * 3 / 4 + 1);
+    constexpr int kSmallestPixels = 8;
+    while (font.pixelSize() > kSmallestPixels) {
+        QApplication::setFont(font);
+        QWidget probe;
+        MainFrame frame(&probe, dialogs, trace, sink);
+        const QSize needed = frame.sizeHint();
+        if (needed.width() <= window.width() && needed.height() <= window.height()) return;
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    QApplication::setFont(font);
+}
+
+void MainFrame::om_vendor(const QString& label) {
+    dropVar = label;
+    exported_from = label.toStdString();
+    trace_.line("After: ", exported_from);
+    trace_.flush();
+}
+
+void MainFrame::rb_normal() {
+    abk_to_speed = "Normal";
+    entry_addrname->setEnabled(true);
+    trace_.line("Normal");
+    trace_.flush();
+}
+
+void MainFrame::rb_speed() {
+    abk_to_speed = "Speed";
+    entry_addrname->setEnabled(false);
+    trace_.line("Speed");
+    trace_.flush();
+}
+
+std::vector<std::string> MainFrame::preview_loader(const std::string& file_name) const {
+    return read_first_lines(file_name, kPreviewLines);
+}
+
+void MainFrame::clicked_fileopen_abk() {
+    const QString path = dialogs_.open_file(this, "Choose the address book file", "./",
+                                            "Address Book File (*.abk *.csv)");
+    trace_.line(path.toStdString());
+    entry_abk->setText(path);
+    try {
+        preview_lines = preview_loader(path.toStdString());
+    } catch (const std::exception& error) {
+        trace_.line(error.what());
+        trace_.flush();
+        return;
+    }
+    show_preview();
+    trace_.flush();
+}
+
+void MainFrame::show_preview() {
+    txt_preview->setReadOnly(false);
+    QString text;
+    for (int number = 1; number <= kPreviewLines; ++number) {
+        const std::string& line = preview_lines[static_cast<std::size_t>(number - 1)];
+        trace_.line(preview_trace_line(number, line));
+        text += q(std::string(first_code_points(line, kPreviewWidth))) + "\n";
+    }
+    txt_preview->setPlainText(text);
+    txt_preview->setReadOnly(true);
+}
+
+void MainFrame::clicked_filesave_csv() {
+    // An empty field gives the working directory, whose folder is its parent.
+    const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(entry_abk->text()));
+    const QString folder = QFileInfo(absolute).absolutePath();
+    const QString path = dialogs_.save_file(this, "Save as ...", folder, "CSV File (*.csv)");
+    trace_.line(path.toStdString());
+    trace_.flush();
+    entry_csv->setText(path);
+}
+
+void MainFrame::start_clicked() {
+    WindowRunUi ui(master, dialogs_);
+    const ConversionForm form{entry_abk->text().toStdString(), exported_from, abk_to_speed,
+                              entry_addrname->text().toStdString(), entry_csv->text().toStdString()};
+    run_conversion(form, ui, trace_, errors_);
+    trace_.flush();
+    errors_.flush();
+}
+
+}  // namespace ondrel

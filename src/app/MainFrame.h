@@ -1,0 +1,79 @@
+// The program's one window: the form of a conversion and the preview of the chosen export.
+#pragma once
+
+#include <QFrame>
+#include <QSize>
+#include <QString>
+#include <array>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "trace.h"
+#include "window_dialogs.h"
+
+class QButtonGroup;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace ondrel {
+
+// The vendor menu: its initial value and, after it, the seven labels in menu order.
+extern const std::array<const char*, 8> g_vendor_list;
+extern const char* const g_ver;
+
+// Makes the application font smaller until the whole form fits in a window of that size.
+void fit_application_font(QSize window);
+
+class MainFrame : public QFrame {
+    Q_OBJECT
+
+public:
+    // Builds the form in `master` (the root window). Trace lines go to `trace`, failure
+    // descriptions of a conversion to `errors`.
+    MainFrame(QWidget* master, WindowDialogs& dialogs, Trace& trace, std::ostream& errors);
+
+    // Exactly five lines of the file, trimmed; fails (ConversionError) when it cannot be
+    // opened, read or decoded.
+    std::vector<std::string> preview_loader(const std::string& file_name) const;
+
+    // Handlers.
+    void om_vendor(const QString& label);
+    void rb_normal();
+    void rb_speed();
+    void clicked_fileopen_abk();
+    void clicked_filesave_csv();
+    void start_clicked();
+
+    std::string exported_from;
+    std::string abk_to_speed;
+    std::vector<std::string> preview_lines;
+    QWidget* master;
+    QLineEdit* entry_abk = nullptr;
+    QPlainTextEdit* txt_preview = nullptr;
+    QLineEdit* entry_addrname = nullptr;
+    QLineEdit* entry_csv = nullptr;
+    QFrame* frm_vendor = nullptr;
+    QComboBox* dropMenu1 = nullptr;
+    QString dropVar;
+
+    QPushButton* button_abk = nullptr;
+    QPushButton* button_csv = nullptr;
+    QPushButton* button_start = nullptr;
+    QRadioButton* radio_normal = nullptr;
+    QRadioButton* radio_speed = nullptr;
+
+private:
+    void build_rows();
+    void show_preview();
+
+    WindowDialogs& dialogs_;
+    Trace& trace_;
+    std::ostream& errors_;
+    QButtonGroup* output_type_group_ = nullptr;
+};
+
+}  // namespace ondrel

@@ -1,0 +1,19 @@
+#include <QApplication>
+#include <QWidget>
+#include <iostream>
+
+#include "MainFrame.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QSize window_size(500, 400);
+    ondrel::fit_application_font(window_size);
+    QWidget root;
+    root.setFixedSize(window_size);
+    root.move(100, 100);
+    ondrel::QtDialogs dialogs;
+    ondrel::Trace trace(std::cout);
+    ondrel::MainFrame frame(&root, dialogs, trace, std::cerr);
+    root.show();
+    return app.exec();
+}

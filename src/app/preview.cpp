@@ -1,0 +1,62 @@
+#include "preview.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "conversion_error.h"
+#include "decoding.h"
+#include "text.h"
+
+namespace ondrel {
+namespace {
+
+// Enough bytes for the first lines of any real export; a huge file is not read whole.
+constexpr std::size_t kPreviewBytes = 1 << 20;
+
+std::string read_head(const std::string& path) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file) throw ConversionError(path + ": cannot open the file: " + std::strerror(errno));
+    std::string bytes(kPreviewBytes, '\0');
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
+    if (std::ferror(file.get())) {
+        throw ConversionError(path + ": cannot read the file: " + std::strerror(errno));
+    }
+    return bytes;
+}
+
+// The bytes up to the end of line `count`, or of the last whole line in a cut-off head.
+std::string_view head_lines(std::string_view bytes, std::size_t count, bool cut_off) {
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))) {
+            if (++lines == count) return bytes.substr(0, i + 1);
+        }
+    }
+    if (!cut_off) return bytes;
+    const std::size_t last_end = bytes.find_last_of("\r\n");
+    return last_end == std::string_view::npos ? bytes : bytes.substr(0, last_end + 1);
+}
+
+}  // namespace
+
+std::vector<std::string> read_first_lines(const std::string& path, std::size_t count) {
+    const std::string bytes = read_head(path);
+    const std::string_view head = head_lines(bytes, count, bytes.size() == kPreviewBytes);
+    std::string text;
+    try {
+        text = decode_system_default(head);
+    } catch (const DecodeError& error) {
+        throw ConversionError(at_line(path, line_of_offset(head, error.offset), error.what()));
+    }
+    std::vector<std::string> lines;
+    for (const TextLine& line : split_lines(text)) {
+        if (lines.size() == count) break;
+        lines.emplace_back(trim(line.text));
+    }
+    lines.resize(count);
+    return lines;
+}
+
+}  // namespace ondrel

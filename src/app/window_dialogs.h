@@ -1,0 +1,34 @@
+// The modal dialogs and message boxes of the window, behind a seam that tests can answer.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace ondrel {
+
+class WindowDialogs {
+public:
+    virtual ~WindowDialogs() = default;
+    // The chosen path, or "" when cancelled. `filter` is "Name (*.a *.b)".
+    virtual QString open_file(QWidget* parent, const QString& title, const QString& folder,
+                              const QString& filter) = 0;
+    virtual QString save_file(QWidget* parent, const QString& title, const QString& folder,
+                              const QString& filter) = 0;
+    virtual void error_box(QWidget* parent, const QString& title, const QString& message) = 0;
+    // An information box without a title of its own.
+    virtual void info_box(QWidget* parent, const QString& message) = 0;
+};
+
+// The toolkit's own dialogs and boxes.
+class QtDialogs : public WindowDialogs {
+public:
+    QString open_file(QWidget* parent, const QString& title, const QString& folder,
+                      const QString& filter) override;
+    QString save_file(QWidget* parent, const QString& title, const QString& folder,
+                      const QString& filter) override;
+    void error_box(QWidget* parent, const QString& title, const QString& message) override;
+    void info_box(QWidget* parent, const QString& message) override;
+};
+
+}  // namespace ondrel
