@@ -1,24 +1,54 @@
 #!/usr/bin/env bash
-# Starts the window in a virtual X display and saves a screenshot of it.
-# Usage: scripts/screenshot.sh [OUTPUT.png] [-- ARGS FOR A SETUP COMMAND]
-# The picture is for looking at; it is not kept in the repository.
+# Starts the window in a virtual X display with a window manager and saves screenshots:
+#   OUT/window.png   the window as it starts
+#   OUT/preview.png  after choosing the sample Canon export in the open dialog
+#   OUT/result.png   after choosing Canon and the normal layout and pressing the start button
+# Usage: scripts/screenshot.sh [OUT]   (default build/screenshots). The pictures are for
+# looking at; they are not kept in the repository.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-output=${1:-build/screenshot.png}
+out=$(realpath -m "${1:-build/screenshots}")
 scripts/install-deps.sh
-command -v import >/dev/null || {
+need=()
+command -v import >/dev/null || need+=(imagemagick)
+command -v xdotool >/dev/null || need+=(xdotool)
+command -v openbox >/dev/null || need+=(openbox)
+if [ ${#need[@]} -gt 0 ]; then
     [ "$(id -u)" -ne 0 ] && sudo=sudo || sudo=""
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq imagemagick
-}
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}"
+fi
 scripts/build.sh
+mkdir -p "$out"
+work=$(mktemp -d)
+cp samples/canon-book.abk "$work/book.abk"
 
-display=:${SCREENSHOT_DISPLAY:-97}
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp &
-xvfb=$!
-trap 'kill $app $xvfb 2>/dev/null || true' EXIT
+export DISPLAY=:${SCREENSHOT_DISPLAY:-97}
+Xvfb "$DISPLAY" -screen 0 800x600x24 -nolisten tcp &
+pids=($!)
+trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
 sleep 1
-DISPLAY=$display build/src/app/ondrel > build/screenshot-trace.txt 2>&1 &
-app=$!
-sleep ${SCREENSHOT_WAIT:-2}
-DISPLAY=$display import -window root "$output"
-echo "saved $output"
+openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+app=$(realpath build/src/app/ondrel)
+(cd "$work" && exec "$app" >"$out/trace.txt" 2>&1) &
+pids+=($!)
+sleep 2
+window=$(xdotool search --sync --name "Ondrel v0.2" | head -1)
+shot() { sleep 1; import -window root "$out/$1"; echo "saved $out/$1"; }
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+shot window.png
+
+click 60 44                      # Input File (*.abk, *.csv)
+sleep 1.5
+xdotool type --delay 20 "$work/book.abk"
+xdotool key Return
+shot preview.png
+
+click 243 189                    # the vendor menu
+sleep 0.5
+xdotool key Return                # the highlighted first entry, Canon
+click 156 219                    # convert to Normal Address Book
+click 248 352                    # the start button
+shot result.png
+xdotool key Return

@@ -34,7 +34,9 @@ namespace {
 constexpr int kPreviewLines = 5;
 constexpr std::size_t kPreviewWidth = 55;
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 // Widths are counted in average character widths of the widget's font.
 int chars(const QWidget* widget, int count) {
@@ -69,7 +71,7 @@ void place(QGridLayout* grid, QWidget* widget, int row, int column, int margin_x
 
 // What the conversion run needs from the window: boxes and the busy cursor.
 class WindowRunUi : public RunUi {
-public:
+  public:
     WindowRunUi(QWidget* master, WindowDialogs& dialogs) : master_(master), dialogs_(dialogs) {}
     void show_error(const std::string& title, const std::string& message) override {
         dialogs_.error_box(master_, q(title), q(message));
@@ -84,7 +86,7 @@ public:
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 
-private:
+  private:
     QWidget* master_;
     WindowDialogs& dialogs_;
 };
@@ -126,8 +128,8 @@ void MainFrame::build_rows() {
 
     auto* frm_desc = new QFrame;
     place(row_grid(frm_desc),
-          new QLabel("Address book to .csv for Kovalt Teravane MFP (Fax and Email only!)"), 0, 0, 10,
-          8, Qt::AlignCenter);
+          new QLabel("Address book to .csv for Kovalt Teravane MFP (Fax and Email only!)"), 0, 0,
+          10, 8, Qt::AlignCenter);
     add_row(0, frm_desc, 0, 0, nw);
 
     auto* frm_abk = new QFrame;
@@ -144,6 +146,8 @@ void MainFrame::build_rows() {
     txt_preview = new QPlainTextEdit;
     txt_preview->setReadOnly(true);
     txt_preview->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txt_preview->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txt_preview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txt_preview->setFixedHeight(txt_preview->fontMetrics().lineSpacing() * kPreviewLines +
                                 2 * (txt_preview->frameWidth() + 4));
     preview_grid->setColumnStretch(0, 1);
@@ -288,7 +292,8 @@ void MainFrame::clicked_filesave_csv() {
 void MainFrame::start_clicked() {
     WindowRunUi ui(master, dialogs_);
     const ConversionForm form{entry_abk->text().toStdString(), exported_from, abk_to_speed,
-                              entry_addrname->text().toStdString(), entry_csv->text().toStdString()};
+                              entry_addrname->text().toStdString(),
+                              entry_csv->text().toStdString()};
     run_conversion(form, ui, trace_, errors_);
     trace_.flush();
     errors_.flush();

@@ -31,7 +31,7 @@ void fit_application_font(QSize window);
 class MainFrame : public QFrame {
     Q_OBJECT
 
-public:
+  public:
     // Builds the form in `master` (the root window). Trace lines go to `trace`, failure
     // descriptions of a conversion to `errors`.
     MainFrame(QWidget* master, WindowDialogs& dialogs, Trace& trace, std::ostream& errors);
@@ -66,7 +66,7 @@ public:
     QRadioButton* radio_normal = nullptr;
     QRadioButton* radio_speed = nullptr;
 
-private:
+  private:
     void build_rows();
     void show_preview();
 

@@ -16,7 +16,8 @@ namespace {
 constexpr std::size_t kPreviewBytes = 1 << 20;
 
 std::string read_head(const std::string& path) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         std::fclose);
     if (!file) throw ConversionError(path + ": cannot open the file: " + std::strerror(errno));
     std::string bytes(kPreviewBytes, '\0');
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
@@ -30,7 +31,8 @@ std::string read_head(const std::string& path) {
 std::string_view head_lines(std::string_view bytes, std::size_t count, bool cut_off) {
     std::size_t lines = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))) {
+        if (bytes[i] == '\n' ||
+            (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))) {
             if (++lines == count) return bytes.substr(0, i + 1);
         }
     }

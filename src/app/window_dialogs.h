@@ -8,7 +8,7 @@ class QWidget;
 namespace ondrel {
 
 class WindowDialogs {
-public:
+  public:
     virtual ~WindowDialogs() = default;
     // The chosen path, or "" when cancelled. `filter` is "Name (*.a *.b)".
     virtual QString open_file(QWidget* parent, const QString& title, const QString& folder,
@@ -22,7 +22,7 @@ public:
 
 // The toolkit's own dialogs and boxes.
 class QtDialogs : public WindowDialogs {
-public:
+  public:
     QString open_file(QWidget* parent, const QString& title, const QString& folder,
                       const QString& filter) override;
     QString save_file(QWidget* parent, const QString& title, const QString& folder,

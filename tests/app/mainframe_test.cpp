@@ -1,0 +1,331 @@
+// The window with its real widgets on the offscreen platform; only the modal dialogs and
+// message boxes are answered by the test.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+#include <deque>
+#include <sstream>
+
+#include "MainFrame.h"
+#include "temp_dir.h"
+
+using ondrel::MainFrame;
+
+namespace {
+
+struct DialogCall {
+    QString title, folder, filter;
+};
+
+class FakeDialogs : public ondrel::WindowDialogs {
+  public:
+    QString open_file(QWidget*, const QString& title, const QString& folder,
+                      const QString& filter) override {
+        opened.push_back({title, folder, filter});
+        return take(open_answers);
+    }
+    QString save_file(QWidget*, const QString& title, const QString& folder,
+                      const QString& filter) override {
+        saved.push_back({title, folder, filter});
+        return take(save_answers);
+    }
+    void error_box(QWidget* parent, const QString& title, const QString& message) override {
+        boxes << "error " + title + ": " + message;
+        cursor_during_box = parent->cursor().shape();
+    }
+    void info_box(QWidget*, const QString& message) override { boxes << "info " + message; }
+
+    std::deque<QString> open_answers, save_answers;
+    std::vector<DialogCall> opened, saved;
+    QStringList boxes;
+    Qt::CursorShape cursor_during_box = Qt::ArrowCursor;
+
+  private:
+    static QString take(std::deque<QString>& answers) {
+        if (answers.empty()) return QString();
+        QString answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+}  // namespace
+
+class MainFrameTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<QWidget> root;
+    std::unique_ptr<FakeDialogs> dialogs;
+    std::unique_ptr<std::ostringstream> trace_text, errors;
+    std::unique_ptr<ondrel::Trace> trace;
+    MainFrame* frame = nullptr;
+    std::unique_ptr<ondrel::testing::TempDir> dir;
+
+    // Trace lines written since the last call.
+    QStringList trace_lines() {
+        QStringList lines = QString::fromStdString(trace_text->str()).split('\n');
+        lines.removeLast();
+        trace_text->str("");
+        return lines;
+    }
+    void open(const std::string& path) {
+        dialogs->open_answers.push_back(QString::fromStdString(path));
+        QTest::mouseClick(frame->button_abk, Qt::LeftButton);
+    }
+    void choose_vendor(const QString& label) {
+        frame->dropMenu1->showPopup();
+        QAbstractItemView* view = frame->dropMenu1->view();
+        view->setCurrentIndex(view->model()->index(frame->dropMenu1->findText(label), 0));
+        QTest::keyClick(view, Qt::Key_Return);
+    }
+
+  private slots:
+    void initTestCase() { ondrel::fit_application_font(QSize(500, 400)); }
+
+    void init() {
+        root = std::make_unique<QWidget>();
+        root->setFixedSize(500, 400);
+        dialogs = std::make_unique<FakeDialogs>();
+        trace_text = std::make_unique<std::ostringstream>();
+        errors = std::make_unique<std::ostringstream>();
+        trace = std::make_unique<ondrel::Trace>(*trace_text);
+        frame = new MainFrame(root.get(), *dialogs, *trace, *errors);
+        root->show();
+        dir = std::make_unique<ondrel::testing::TempDir>();
+    }
+    void cleanup() {
+        root.reset();
+        dir.reset();
+    }
+
+    void stateAtStart() {
+        QCOMPARE(root->windowTitle(), QString("Ondrel v0.2"));
+        QCOMPARE(root->size(), QSize(500, 400));
+        QCOMPARE(root->minimumSize(), root->maximumSize());
+        QVERIFY(frame->entry_abk->text().isEmpty());
+        QVERIFY(frame->txt_preview->toPlainText().isEmpty());
+        QVERIFY(frame->txt_preview->isReadOnly());
+        QCOMPARE(frame->dropMenu1->currentIndex(), -1);
+        QCOMPARE(frame->dropMenu1->placeholderText(), QString("Select the vendor"));
+        QCOMPARE(frame->dropVar, QString("Select the vendor"));
+        QStringList labels;
+        for (int i = 0; i < frame->dropMenu1->count(); ++i) labels << frame->dropMenu1->itemText(i);
+        QCOMPARE(labels, QStringList({"Canon", "KM", "Lexmark", "Samsung (XOA)", "Xerox",
+                                      "Fuji Xerox", "Sharp"}));
+        QCOMPARE(frame->exported_from, std::string());
+        QVERIFY(!frame->radio_normal->isChecked() && !frame->radio_speed->isChecked());
+        QCOMPARE(frame->abk_to_speed, std::string());
+        QVERIFY(frame->entry_addrname->isEnabled());
+        QCOMPARE(frame->entry_addrname->text(), QString("Local"));
+        QVERIFY(frame->entry_csv->text().isEmpty());
+        QVERIFY(frame->preview_lines.empty());
+        QVERIFY(trace_lines().isEmpty());
+    }
+
+    void widgetsStayInsideTheWindow() {
+        const QRect window(QPoint(0, 0), root->size());
+        for (QWidget* widget : std::initializer_list<QWidget*>{
+                 frame->button_abk, frame->entry_abk, frame->txt_preview, frame->dropMenu1,
+                 frame->radio_normal, frame->radio_speed, frame->entry_addrname, frame->button_csv,
+                 frame->entry_csv, frame->button_start}) {
+            const QRect area(widget->mapTo(root.get(), QPoint(0, 0)), widget->size());
+            QVERIFY2(window.contains(area), qPrintable(widget->metaObject()->className()));
+        }
+    }
+
+    void vendorMenuShowsAndTracesTheChoice() {
+        choose_vendor("Fuji Xerox");
+        QCOMPARE(frame->dropMenu1->currentText(), QString("Fuji Xerox"));
+        QCOMPARE(frame->dropVar, QString("Fuji Xerox"));
+        QCOMPARE(frame->exported_from, std::string("Fuji Xerox"));
+        QCOMPARE(trace_lines(), QStringList({"After: Fuji Xerox"}));
+        choose_vendor("Fuji Xerox");
+        QCOMPARE(trace_lines(), QStringList({"After: Fuji Xerox"}));
+        choose_vendor("Samsung (XOA)");
+        QCOMPARE(frame->exported_from, std::string("Samsung (XOA)"));
+        QCOMPARE(trace_lines(), QStringList({"After: Samsung (XOA)"}));
+    }
+
+    void radioButtonsChooseTheOutputType() {
+        frame->entry_addrname->setText("Sales");
+        QTest::mouseClick(frame->radio_speed, Qt::LeftButton);
+        QCOMPARE(frame->abk_to_speed, std::string("Speed"));
+        QVERIFY(!frame->entry_addrname->isEnabled());
+        QCOMPARE(frame->entry_addrname->text(), QString("Sales"));
+        QTest::mouseClick(frame->radio_speed, Qt::LeftButton);
+        QVERIFY(frame->radio_speed->isChecked());
+        QTest::mouseClick(frame->radio_normal, Qt::LeftButton);
+        QVERIFY(frame->radio_normal->isChecked() && !frame->radio_speed->isChecked());
+        QCOMPARE(frame->abk_to_speed, std::string("Normal"));
+        QVERIFY(frame->entry_addrname->isEnabled());
+        QCOMPARE(frame->entry_addrname->text(), QString("Sales"));
+        QCOMPARE(trace_lines(), QStringList({"Speed", "Speed", "Normal"}));
+    }
+
+    void openDialogAsksForAnAddressBook() {
+        open("");
+        QCOMPARE(dialogs->opened.size(), std::size_t(1));
+        QCOMPARE(dialogs->opened[0].title, QString("Choose the address book file"));
+        QCOMPARE(dialogs->opened[0].folder, QString("./"));
+        QCOMPARE(dialogs->opened[0].filter, QString("Address Book File (*.abk *.csv)"));
+    }
+
+    void previewShowsFiveTrimmedLines_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("traced");
+        const QString long_line = QString("0123456789").repeated(8);
+        QTest::newRow("two lines") << QByteArray("first\r\nsecond\n") << "first\nsecond\n\n\n\n"
+                                   << QStringList({"add: (1.0)first", "add: (2.0)second",
+                                                   "add: (3.0)", "add: (4.0)", "add: (5.0)"});
+        QTest::newRow("long line") << long_line.toUtf8() << long_line.left(55) + "\n\n\n\n\n"
+                                   << QStringList({"add: (1.0)" + long_line, "add: (2.0)",
+                                                   "add: (3.0)", "add: (4.0)", "add: (5.0)"});
+        QTest::newRow("blanks around") << QByteArray(
+                                              " \t a b \t\rc\r\r\n\xE3\x80\x80"
+                                              "d\n6\n7\n")
+                                       << "a b\nc\n\nd\n6\n"
+                                       << QStringList({"add: (1.0)a b", "add: (2.0)c", "add: (3.0)",
+                                                       "add: (4.0)d", "add: (5.0)6"});
+        QTest::newRow("non-ASCII cut on characters")
+            << QString("\u00fc").repeated(60).toUtf8()
+            << QString("\u00fc").repeated(55) + "\n\n\n\n\n"
+            << QStringList({"add: (1.0)" + QString("\u00fc").repeated(60), "add: (2.0)",
+                            "add: (3.0)", "add: (4.0)", "add: (5.0)"});
+    }
+    void previewShowsFiveTrimmedLines() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, traced);
+        const std::string path = dir->write("book.csv", content.toStdString());
+        open(path);
+        QCOMPARE(frame->entry_abk->text(), QString::fromStdString(path));
+        QCOMPARE(frame->txt_preview->toPlainText(), shown);
+        QVERIFY(frame->txt_preview->isReadOnly());
+        QCOMPARE(trace_lines(), QStringList({QString::fromStdString(path)}) + traced);
+        QCOMPARE(frame->preview_lines.size(), std::size_t(5));
+    }
+
+    void aSecondFileReplacesTheFirst() {
+        open(dir->write("a.csv", "1\n2\n3\n4\n5\n6\n"));
+        open(dir->write("b.csv", "x\n"));
+        QCOMPARE(frame->txt_preview->toPlainText(), QString("x\n\n\n\n\n"));
+    }
+
+    void aFailedPreviewLeavesTheBoxAsItWas_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("cancelled") << QString();
+        QTest::newRow("missing") << QString("/no/such/book.csv");
+        QTest::newRow("folder") << QDir::tempPath();
+        QTest::newRow("undecodable") << QString("bad");
+    }
+    void aFailedPreviewLeavesTheBoxAsItWas() {
+        QFETCH(QString, path);
+        open(dir->write("good.csv", "kept\n"));
+        trace_lines();
+        if (path == "bad") path = QString::fromStdString(dir->write("bad.csv", "ok\nM\xFCller\n"));
+        open(path.toStdString());
+        QCOMPARE(frame->entry_abk->text(), path);
+        QCOMPARE(frame->txt_preview->toPlainText(), QString("kept\n\n\n\n\n"));
+        QCOMPARE(frame->preview_lines.front(), std::string("kept"));
+        const QStringList lines = trace_lines();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], path);
+        QVERIFY2(lines[1].startsWith(path + ": cannot") || lines[1].contains("not valid UTF-8"),
+                 qPrintable(lines[1]));
+    }
+
+    void saveDialogStartsBesideTheInput_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("folder");
+        QDir parent = QDir::current();
+        parent.cdUp();
+        QTest::newRow("empty field") << QString() << parent.absolutePath();
+        QTest::newRow("full path") << QString("/data/export/book.abk") << QString("/data/export");
+        QTest::newRow("bare name") << QString("book.abk") << QDir::currentPath();
+        QTest::newRow("unnormalised")
+            << QString("/data/x/../export/./book.abk") << QString("/data/export");
+    }
+    void saveDialogStartsBesideTheInput() {
+        QFETCH(QString, input);
+        QFETCH(QString, folder);
+        frame->entry_abk->setText(input);
+        dialogs->save_answers.push_back("/data/out");
+        QTest::mouseClick(frame->button_csv, Qt::LeftButton);
+        QCOMPARE(dialogs->saved.back().folder, folder);
+        QCOMPARE(dialogs->saved.back().title, QString("Save as ..."));
+        QCOMPARE(dialogs->saved.back().filter, QString("CSV File (*.csv)"));
+        QCOMPARE(frame->entry_csv->text(), QString("/data/out"));
+        QCOMPARE(trace_lines(), QStringList({"/data/out"}));
+        QTest::mouseClick(frame->button_csv, Qt::LeftButton);  // cancelled
+        QVERIFY(frame->entry_csv->text().isEmpty());
+        QCOMPARE(trace_lines(), QStringList({""}));
+    }
+
+    void startConvertsTheForm() {
+        const std::string book =
+            dir->write("book.abk", "subdbid: 1\nuuid: u1\ncn: Front Desk\ndialdata: 111\n");
+        open(book);
+        choose_vendor("Canon");
+        QTest::mouseClick(frame->radio_normal, Qt::LeftButton);
+        frame->entry_addrname->setText(" sales ");
+        trace_lines();
+        QTest::mouseClick(frame->button_start, Qt::LeftButton);
+        QCOMPARE(dialogs->boxes, QStringList({"info Succeed!"}));
+        QCOMPARE(QString::fromStdString(ondrel::testing::read_file(book + ".kovalt.csv"))
+                     .split("\r\n")[1],
+                 QString("Single,u1,Front Desk,,,,111,,,,21,NA,,,,,,Custom,sales,,"));
+        const QStringList lines = trace_lines();
+        QCOMPARE(lines.front(), QString("Canon converter created!"));
+        QCOMPARE(lines.back(), QString("Finished successfully!"));
+        QCOMPARE(root->cursor().shape(), Qt::ArrowCursor);
+        // The form stays as it was for another run.
+        QCOMPARE(frame->entry_abk->text(), QString::fromStdString(book));
+        QCOMPARE(frame->exported_from, std::string("Canon"));
+    }
+
+    void startReportsEachFormError() {
+        QTest::mouseClick(frame->button_start, Qt::LeftButton);
+        const std::string book = dir->write("book.abk", "subdbid: 1\nuuid: u1\n");
+        frame->entry_abk->setText(QString::fromStdString(" " + book + " "));
+        QTest::mouseClick(frame->button_start, Qt::LeftButton);
+        choose_vendor("Canon");
+        QTest::mouseClick(frame->button_start, Qt::LeftButton);
+        QTest::mouseClick(frame->radio_speed, Qt::LeftButton);
+        frame->entry_csv->setText(QString::fromStdString(book));
+        QTest::mouseClick(frame->button_start, Qt::LeftButton);
+        QCOMPARE(dialogs->boxes,
+                 QStringList({"error Error: File or Folder doesn't exist",
+                              "error Error: Vendor must be selected",
+                              "error Error: Export type must be selected",
+                              "error Error: Output file must differ from the input file"}));
+        QCOMPARE(dir->listing(), std::string("book.abk\n"));
+    }
+
+    void aFailedConversionSaysWhyAndTheWindowStaysUsable() {
+        const std::string bad = dir->write("bad.abk", "cn=Sales\n");
+        frame->entry_abk->setText(QString::fromStdString(bad));
+        choose_vendor("Canon");
+        QTest::mouseClick(frame->radio_speed, Qt::LeftButton);
+        QTest::mouseClick(frame->button_start, Qt::LeftButton);
+        const QString description =
+            QString::fromStdString(bad) + ": line 1: no \": \" in \"cn=Sales\"";
+        QCOMPARE(dialogs->boxes, QStringList({"error Error: Conversion failed: " + description}));
+        QCOMPARE(QString::fromStdString(errors->str()), description + "\n");
+        QCOMPARE(dialogs->cursor_during_box, Qt::ArrowCursor);
+        QCOMPARE(root->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(dir->listing(), std::string("bad.abk\n"));
+        dir->write("bad.abk", "subdbid: 1\ndialdata: 1\n");
+        QTest::mouseClick(frame->button_start, Qt::LeftButton);
+        QCOMPARE(dialogs->boxes.back(), QString("info Succeed!"));
+    }
+};
+
+QTEST_MAIN(MainFrameTest)
+#include "mainframe_test.moc"
