@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev
     xvfb xauth
+    desktop-file-utils appstream
 )
 
 missing=()

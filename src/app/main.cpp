@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 #include <QWidget>
 #include <iostream>
 
@@ -6,6 +7,9 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(QIcon(":/ondrel.png"));
+    // Lets the desktop match the window to its launcher and icon.
+    QGuiApplication::setDesktopFileName("org.ondrel.Ondrel");
     const QSize window_size(500, 400);
     ondrel::fit_application_font(window_size);
     QWidget root;

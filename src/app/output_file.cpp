@@ -35,7 +35,9 @@ class TemporaryFile {
         const std::filesystem::path target_path(target);
         std::filesystem::path folder = target_path.parent_path();
         if (folder.empty()) folder = ".";
-        name_ = (folder / ("." + target_path.filename().string() + ".XXXXXX")).string();
+        std::string hidden_name(".");
+        hidden_name.append(target_path.filename().string()).append(".XXXXXX");
+        name_ = (folder / hidden_name).string();
         fd_ = ::mkstemp(name_.data());
         if (fd_ < 0) throw ConversionError(failure(target_, "cannot create the output file"));
     }

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the .deb and checks it: its metadata validates, and the programs it holds run and
+# convert. With --install it is installed on this machine with apt-get (as CI does), checked
+# there, and removed again; otherwise it is unpacked into a scratch folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+install=false
+[ "${1:-}" = "--install" ] && install=true
+
+BUILD_DIR=build-deb BUILD_TYPE=Release scripts/build.sh -DBUILD_TESTING=OFF
+(cd build-deb && rm -f ondrel_*.deb && cpack -G DEB >/dev/null)
+deb=$(realpath build-deb/ondrel_*.deb)
+echo "package: $deb"
+dpkg-deb --info "$deb" | grep -E '^ (Package|Version|Depends):'
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+if $install; then
+    [ "$(id -u)" -ne 0 ] && sudo=sudo || sudo=""
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$deb" >/dev/null
+    root=""
+else
+    dpkg-deb -x "$deb" "$work/root"
+    root="$work/root"
+fi
+
+fail() { echo "package check failed: $*" >&2; exit 1; }
+for file in /usr/bin/ondrel /usr/bin/ondrel-convert \
+    /usr/share/applications/org.ondrel.Ondrel.desktop \
+    /usr/share/metainfo/org.ondrel.Ondrel.metainfo.xml \
+    /usr/share/icons/hicolor/scalable/apps/org.ondrel.Ondrel.svg \
+    /usr/share/man/man1/ondrel-convert.1; do
+    [ -e "$root$file" ] || fail "$file is missing"
+done
+desktop-file-validate "$root/usr/share/applications/org.ondrel.Ondrel.desktop"
+appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/org.ondrel.Ondrel.metainfo.xml" >/dev/null
+man -l "$root/usr/share/man/man1/ondrel-convert.1" >/dev/null 2>&1 || fail "the man page does not render"
+
+version=$("$root/usr/bin/ondrel-convert" --version)
+[ "$version" = "ondrel-convert v0.2" ] || fail "--version printed '$version'"
+cp tests/fixtures/xerox/book.csv "$work/book.csv"
+"$root/usr/bin/ondrel-convert" -v Xerox -t speed "$work/book.csv" >/dev/null 2>"$work/err"
+grep -qx 'Succeed!' "$work/err" || fail "the conversion did not succeed"
+cmp "$work/book.csv.kovalt.csv" tests/fixtures/xerox/expected-speed.csv || fail "wrong output"
+if $install; then
+    QT_QPA_PLATFORM=offscreen timeout 5 /usr/bin/ondrel >/dev/null 2>&1 || [ $? -eq 124 ] ||
+        fail "the installed window does not start"
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq ondrel >/dev/null
+fi
+echo "package check passed"
