@@ -2,7 +2,9 @@
 # Starts the window in a virtual X display with a window manager and saves screenshots:
 #   OUT/window.png   the window as it starts
 #   OUT/preview.png  after choosing the sample Canon export in the open dialog
-#   OUT/result.png   after choosing Canon and the normal layout and pressing the start button
+#   OUT/result.png   after choosing speed dials (the maker, Canon, is recognised) and pressing
+#                    the start button
+#   OUT/details.png  the result box with the list of contacts left out
 # Usage: scripts/screenshot.sh [OUT]   (default build/screenshots). The pictures are for
 # looking at; they are not kept in the repository.
 set -euo pipefail
@@ -45,10 +47,9 @@ xdotool type --delay 20 "$work/book.abk"
 xdotool key Return
 shot preview.png
 
-click 243 189                    # the vendor menu
-sleep 0.5
-xdotool key Return                # the highlighted first entry, Canon
-click 156 219                    # convert to Normal Address Book
+click 156 243                    # convert to SpeedDial(s)
 click 248 352                    # the start button
 shot result.png
+xdotool key Tab space            # Show Details...
+shot details.png
 xdotool key Return

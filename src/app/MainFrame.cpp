@@ -14,11 +14,13 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <sstream>
 
 #include "conversion_error.h"
 #include "conversion_run.h"
 #include "preview.h"
+#include "recognise.h"
 #include "run_ui.h"
 #include "text.h"
 #include "version.h"
@@ -71,12 +73,15 @@ void place(QGridLayout* grid, QWidget* widget, int row, int column, int margin_x
 
 // What the conversion run needs from the window: boxes and the busy cursor.
 class WindowRunUi : public RunUi {
-  public:
+public:
     WindowRunUi(QWidget* master, WindowDialogs& dialogs) : master_(master), dialogs_(dialogs) {}
     void show_error(const std::string& title, const std::string& message) override {
         dialogs_.error_box(master_, q(title), q(message));
     }
-    void show_info(const std::string& message) override { dialogs_.info_box(master_, q(message)); }
+    void show_info(const std::string& message, const std::string& summary,
+                   const std::string& details) override {
+        dialogs_.info_box(master_, q(message), q(summary), q(details));
+    }
     void set_busy(bool busy) override {
         if (busy) {
             master_->setCursor(Qt::WaitCursor);
@@ -86,7 +91,7 @@ class WindowRunUi : public RunUi {
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 
-  private:
+private:
     QWidget* master_;
     WindowDialogs& dialogs_;
 };
@@ -258,13 +263,19 @@ void MainFrame::clicked_fileopen_abk() {
     entry_abk->setText(path);
     try {
         preview_lines = preview_loader(path.toStdString());
+        show_preview();
     } catch (const std::exception& error) {
         trace_.line(error.what());
-        trace_.flush();
-        return;
     }
-    show_preview();
+    if (exported_from.empty() && !path.isEmpty()) choose_recognised_vendor(path.toStdString());
     trace_.flush();
+}
+
+void MainFrame::choose_recognised_vendor(const std::string& file_name) {
+    const std::optional<std::string> maker = recognise_maker(file_name);
+    if (!maker) return;
+    dropMenu1->setCurrentIndex(dropMenu1->findText(q(*maker)));
+    om_vendor(q(*maker));
 }
 
 void MainFrame::show_preview() {

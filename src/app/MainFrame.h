@@ -31,7 +31,7 @@ void fit_application_font(QSize window);
 class MainFrame : public QFrame {
     Q_OBJECT
 
-  public:
+public:
     // Builds the form in `master` (the root window). Trace lines go to `trace`, failure
     // descriptions of a conversion to `errors`.
     MainFrame(QWidget* master, WindowDialogs& dialogs, Trace& trace, std::ostream& errors);
@@ -66,9 +66,11 @@ class MainFrame : public QFrame {
     QRadioButton* radio_normal = nullptr;
     QRadioButton* radio_speed = nullptr;
 
-  private:
+private:
     void build_rows();
     void show_preview();
+    // While no vendor is chosen, chooses the maker whose format the file shows.
+    void choose_recognised_vendor(const std::string& file_name);
 
     WindowDialogs& dialogs_;
     Trace& trace_;

@@ -12,7 +12,7 @@ namespace ondrel {
 namespace {
 
 class BusyCursor {
-  public:
+public:
     explicit BusyCursor(RunUi& ui) : ui_(ui) { ui_.set_busy(true); }
     ~BusyCursor() { restore(); }
     BusyCursor(const BusyCursor&) = delete;
@@ -22,7 +22,7 @@ class BusyCursor {
         busy_ = false;
     }
 
-  private:
+private:
     RunUi& ui_;
     bool busy_ = true;
 };
@@ -37,10 +37,10 @@ bool names_same_file(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, error);
 }
 
-RunResult form_error(RunUi& ui, Trace& trace, const std::string& message) {
+RunOutcome form_error(RunUi& ui, Trace& trace, const std::string& message) {
     trace.line("Error");
     ui.show_error("Error", message);
-    return RunResult::form_error;
+    return {RunResult::form_error, {}};
 }
 
 Rows make_rows(Converter& converter, const RecordList& records, const std::string& output_type,
@@ -56,8 +56,8 @@ Rows make_rows(Converter& converter, const RecordList& records, const std::strin
 
 }  // namespace
 
-RunResult run_conversion(const ConversionForm& form, RunUi& ui, Trace& trace,
-                         std::ostream& errors) {
+RunOutcome run_conversion(const ConversionForm& form, RunUi& ui, Trace& trace,
+                          std::ostream& errors) {
     bool success = true;
     const std::string input_path(trim(form.input_path));
     const std::string addr_name(trim(form.addr_name));
@@ -78,11 +78,13 @@ RunResult run_conversion(const ConversionForm& form, RunUi& ui, Trace& trace,
         trace.line("target class is not created: ");
         trace.line("no converter for the vendor label ", quoted(form.vendor));
         ui.show_error("Error", "Program Error! - vendor");
-        return RunResult::no_converter;
+        return {RunResult::no_converter, {}};
     }
 
+    ConversionReport report;
     try {
         const RecordList records = converter->csv_to_dictlist(input_path);
+        report.records_read = records.size();
         if (records.empty()) {
             trace.line("ERRRRRRRRORRRRRR1");
             success = false;
@@ -95,25 +97,27 @@ RunResult run_conversion(const ConversionForm& form, RunUi& ui, Trace& trace,
         }
         if (rows.empty()) {
             trace.line("ERRRRRRRRORRRRRR2");
-            return RunResult::no_rows;
+            return {RunResult::no_rows, {}};
         }
         write_output_file(output_path, rows, trace);
+        report.rows_written = rows.size() - 1;
+        report.left_out = converter->left_out();
     } catch (const std::exception& error) {
         trace.flush();
         errors << error.what() << '\n';
         cursor.restore();
         ui.show_error("Error", std::string("Conversion failed: ") + error.what());
-        return RunResult::conversion_failed;
+        return {RunResult::conversion_failed, {}};
     }
     cursor.restore();
     if (success) {
         trace.line("Finished successfully!");
-        ui.show_info("Succeed!");
-        return RunResult::succeeded;
+        ui.show_info("Succeed!", report_summary(report), report_details(report));
+        return {RunResult::succeeded, report};
     }
     trace.line("Finished unsuccessfully");
-    ui.show_info("Failed!");
-    return RunResult::failed;
+    ui.show_info("Failed!", report_summary(report), report_details(report));
+    return {RunResult::failed, report};
 }
 
 }  // namespace ondrel

@@ -2,8 +2,11 @@
 // chosen maker's converter read the export and make the rows, writes them, tells the result.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
+
+#include "conversion_report.h"
 
 #include "run_ui.h"
 #include "trace.h"
@@ -28,7 +31,14 @@ enum class RunResult {
     conversion_failed,  // description on `errors` and in an error box; nothing written
 };
 
+struct RunOutcome {
+    RunResult result;
+    // For a written output ("Succeed!" or "Failed!").
+    std::optional<ConversionReport> report;
+};
+
 // `errors` receives the description of a failed conversion.
-RunResult run_conversion(const ConversionForm& form, RunUi& ui, Trace& trace, std::ostream& errors);
+RunOutcome run_conversion(const ConversionForm& form, RunUi& ui, Trace& trace,
+                          std::ostream& errors);
 
 }  // namespace ondrel

@@ -30,7 +30,7 @@ mode_t permissions_for(const std::string& path) {
 }
 
 class TemporaryFile {
-  public:
+public:
     explicit TemporaryFile(const std::string& target) : target_(target) {
         const std::filesystem::path target_path(target);
         std::filesystem::path folder = target_path.parent_path();
@@ -74,7 +74,7 @@ class TemporaryFile {
         committed_ = true;
     }
 
-  private:
+private:
     std::string target_;
     std::string name_;
     int fd_ = -1;
@@ -83,15 +83,14 @@ class TemporaryFile {
 
 }  // namespace
 
-void write_output_file(const std::string& path, const Rows& rows, Trace& trace) {
+void write_text_file(const std::string& path, const Rows& rows, Trace* trace) {
     const mode_t mode = permissions_for(path);
     TemporaryFile file(path);
-    trace.line("  --> Saving converted contacts in ", path);
     constexpr std::size_t kChunk = 1 << 16;
     std::string buffer;
     buffer.reserve(kChunk * 2);
     for (const std::string& row : rows) {
-        trace.line(row);
+        if (trace) trace->line(row);
         buffer += row;
         buffer += "\r\n";
         if (buffer.size() >= kChunk) {
@@ -101,6 +100,11 @@ void write_output_file(const std::string& path, const Rows& rows, Trace& trace) 
     }
     file.write(buffer);
     file.commit(mode);
+}
+
+void write_output_file(const std::string& path, const Rows& rows, Trace& trace) {
+    trace.line("  --> Saving converted contacts in ", path);
+    write_text_file(path, rows, &trace);
 }
 
 }  // namespace ondrel

@@ -1,10 +1,5 @@
 #include "preview.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
-
 #include "conversion_error.h"
 #include "decoding.h"
 #include "text.h"
@@ -14,18 +9,6 @@ namespace {
 
 // Enough bytes for the first lines of any real export; a huge file is not read whole.
 constexpr std::size_t kPreviewBytes = 1 << 20;
-
-std::string read_head(const std::string& path) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                         std::fclose);
-    if (!file) throw ConversionError(path + ": cannot open the file: " + std::strerror(errno));
-    std::string bytes(kPreviewBytes, '\0');
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
-    if (std::ferror(file.get())) {
-        throw ConversionError(path + ": cannot read the file: " + std::strerror(errno));
-    }
-    return bytes;
-}
 
 // The bytes up to the end of line `count`, or of the last whole line in a cut-off head.
 std::string_view head_lines(std::string_view bytes, std::size_t count, bool cut_off) {
@@ -44,7 +27,7 @@ std::string_view head_lines(std::string_view bytes, std::size_t count, bool cut_
 }  // namespace
 
 std::vector<std::string> read_first_lines(const std::string& path, std::size_t count) {
-    const std::string bytes = read_head(path);
+    const std::string bytes = read_file_head(path, kPreviewBytes);
     const std::string_view head = head_lines(bytes, count, bytes.size() == kPreviewBytes);
     std::string text;
     try {

@@ -6,11 +6,13 @@
 namespace ondrel {
 
 class RunUi {
-  public:
+public:
     virtual ~RunUi() = default;
     virtual void show_error(const std::string& title, const std::string& message) = 0;
-    // An information box without a title of its own.
-    virtual void show_info(const std::string& message) = 0;
+    // An information box without a title of its own: the message, a one-line `summary`
+    // under it and `details` (several lines) to be shown on request.
+    virtual void show_info(const std::string& message, const std::string& summary,
+                           const std::string& details) = 0;
     // Busy (wait) cursor on or off, followed by a display update so that it shows at once.
     virtual void set_busy(bool busy) = 0;
 };

@@ -20,8 +20,12 @@ void QtDialogs::error_box(QWidget* parent, const QString& title, const QString& 
     QMessageBox::critical(parent, title, message);
 }
 
-void QtDialogs::info_box(QWidget* parent, const QString& message) {
-    QMessageBox::information(parent, QString(), message);
+void QtDialogs::info_box(QWidget* parent, const QString& message, const QString& summary,
+                         const QString& details) {
+    QMessageBox box(QMessageBox::Information, QString(), message, QMessageBox::Ok, parent);
+    box.setInformativeText(summary);
+    if (!details.isEmpty()) box.setDetailedText(details);
+    box.exec();
 }
 
 }  // namespace ondrel

@@ -8,7 +8,7 @@ class QWidget;
 namespace ondrel {
 
 class WindowDialogs {
-  public:
+public:
     virtual ~WindowDialogs() = default;
     // The chosen path, or "" when cancelled. `filter` is "Name (*.a *.b)".
     virtual QString open_file(QWidget* parent, const QString& title, const QString& folder,
@@ -16,19 +16,22 @@ class WindowDialogs {
     virtual QString save_file(QWidget* parent, const QString& title, const QString& folder,
                               const QString& filter) = 0;
     virtual void error_box(QWidget* parent, const QString& title, const QString& message) = 0;
-    // An information box without a title of its own.
-    virtual void info_box(QWidget* parent, const QString& message) = 0;
+    // An information box without a title of its own: the message, one line under it and a
+    // longer text shown on request.
+    virtual void info_box(QWidget* parent, const QString& message, const QString& summary,
+                          const QString& details) = 0;
 };
 
 // The toolkit's own dialogs and boxes.
 class QtDialogs : public WindowDialogs {
-  public:
+public:
     QString open_file(QWidget* parent, const QString& title, const QString& folder,
                       const QString& filter) override;
     QString save_file(QWidget* parent, const QString& title, const QString& folder,
                       const QString& filter) override;
     void error_box(QWidget* parent, const QString& title, const QString& message) override;
-    void info_box(QWidget* parent, const QString& message) override;
+    void info_box(QWidget* parent, const QString& message, const QString& summary,
+                  const QString& details) override;
 };
 
 }  // namespace ondrel

@@ -1,8 +1,12 @@
 #include "cli.h"
 
+#include <filesystem>
 #include <optional>
 
 #include "conversion_run.h"
+#include "output_file.h"
+#include "recognise.h"
+#include "text.h"
 #include "vendor_table.h"
 #include "version.h"
 
@@ -15,17 +19,19 @@ constexpr int kExitUsage = 2;
 constexpr int kExitConversionFailed = 3;
 
 void write_usage(std::ostream& out) {
-    out << "usage: ondrel-convert [--vendor LABEL] [--type normal|speed] [--name NAME] "
-           "[--output PATH] INPUT\n"
+    out << "usage: ondrel-convert [--vendor LABEL|auto] [--type normal|speed] [--name NAME] "
+           "[--output PATH] [--report FILE] INPUT\n"
            "       ondrel-convert -h | --help | --version\n"
            "\n"
            "Converts the address-book export INPUT to a Kovalt Teravane contact import.\n"
            "\n"
            "  -v, --vendor LABEL   maker that exported INPUT, one of:\n";
     for (const char* label : kVendorLabels) out << "                         \"" << label << "\"\n";
-    out << "  -t, --type TYPE      normal (address book) or speed (fax speed dials)\n"
+    out << "                         auto: recognise the maker from the file\n"
+           "  -t, --type TYPE      normal (address book) or speed (fax speed dials)\n"
            "  -n, --name NAME      address-book name of normal rows (default Local)\n"
            "  -o, --output PATH    output file (default INPUT.kovalt.csv)\n"
+           "      --report FILE    write the contacts left out as CSV (line, name, reason)\n"
            "  -h, --help           show this help\n"
            "      --version        show the version\n"
            "\n"
@@ -34,15 +40,18 @@ void write_usage(std::ostream& out) {
 }
 
 class CommandUi : public RunUi {
-  public:
+public:
     explicit CommandUi(std::ostream& err) : err_(err) {}
     void show_error(const std::string&, const std::string& message) override {
         err_ << "Error: " << message << '\n';
     }
-    void show_info(const std::string& message) override { err_ << message << '\n'; }
+    void show_info(const std::string& message, const std::string& summary,
+                   const std::string&) override {
+        err_ << message << '\n' << summary << '\n';
+    }
     void set_busy(bool) override {}
 
-  private:
+private:
     std::ostream& err_;
 };
 
@@ -69,6 +78,7 @@ struct UsageError {
 struct Options {
     ConversionForm form{"", "", "", "Local", ""};
     std::optional<std::string> input;
+    std::string report_path;
     bool help = false;
     bool version = false;
 };
@@ -79,6 +89,7 @@ std::string* value_slot(Options& options, const std::string& name) {
     if (name == "--type" || name == "-t") return &options.form.output_type;
     if (name == "--name" || name == "-n") return &options.form.addr_name;
     if (name == "--output" || name == "-o") return &options.form.output_path;
+    if (name == "--report") return &options.report_path;
     return nullptr;
 }
 
@@ -125,6 +136,37 @@ std::string output_type_of(const std::string& type) {
     throw UsageError{"--type must be normal or speed, not \"" + type + "\""};
 }
 
+// "--vendor auto": the maker the file's format shows. A missing file is left to the run,
+// which reports it first.
+bool recognise_vendor(ConversionForm& form, Trace& trace, std::ostream& err) {
+    std::error_code ignored;
+    const std::string input(trim(form.input_path));
+    if (!std::filesystem::is_regular_file(input, ignored)) {
+        form.vendor.clear();
+        return true;
+    }
+    const std::optional<std::string> maker = recognise_maker(input);
+    if (!maker) {
+        err << "Error: Cannot tell which maker exported this file; choose one with --vendor\n";
+        return false;
+    }
+    trace.line("Recognised: ", *maker);
+    form.vendor = *maker;
+    return true;
+}
+
+bool names_input_or_output(const std::string& report_path, const ConversionForm& form) {
+    const auto resolved = [](const std::string& path) {
+        std::error_code ignored;
+        return std::filesystem::weakly_canonical(std::filesystem::absolute(path), ignored);
+    };
+    const std::string input(trim(form.input_path));
+    std::string output(trim(form.output_path));
+    if (output.empty()) output = input + ".kovalt.csv";
+    const auto report = resolved(std::string(trim(report_path)));
+    return report == resolved(input) || report == resolved(output);
+}
+
 }  // namespace
 
 int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -149,9 +191,24 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     options.form.input_path = *options.input;
     CommandUi ui(err);
     Trace trace(out);
-    const RunResult result = run_conversion(options.form, ui, trace, err);
+    if (options.form.vendor == "auto" && !recognise_vendor(options.form, trace, err)) {
+        return kExitUsage;
+    }
+    if (!options.report_path.empty() && names_input_or_output(options.report_path, options.form)) {
+        ui.show_error("Error", "Report file must differ from the input and output files");
+        return kExitUsage;
+    }
+    const RunOutcome outcome = run_conversion(options.form, ui, trace, err);
     trace.flush();
-    return exit_status(result);
+    if (outcome.report && !options.report_path.empty()) {
+        try {
+            write_text_file(options.report_path, report_rows(*outcome.report), nullptr);
+        } catch (const std::exception& error) {
+            err << error.what() << '\n';
+            return kExitConversionFailed;
+        }
+    }
+    return exit_status(outcome.result);
 }
 
 }  // namespace ondrel

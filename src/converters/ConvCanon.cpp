@@ -13,7 +13,7 @@ namespace {
 // Keys in the order of their first appearance; a repeated key keeps its place and takes
 // the later value.
 class RecordBuilder {
-  public:
+public:
     bool empty() const { return keys_.empty(); }
 
     void set(std::string_view key, std::string_view value, std::size_t line) {
@@ -34,17 +34,24 @@ class RecordBuilder {
         values_.clear();
     }
 
-  private:
+private:
     std::vector<std::string> keys_;
     std::vector<std::string> values_;
     std::size_t first_line_ = 1;
 };
 
-std::string_view canon_display_name(const ContactRecord& record) {
-    for (const char* key : {"cn", "cnread", "mailaddress"}) {
+constexpr const char* kNameKeys[] = {"cn", "cnread", "mailaddress"};
+
+std::string_view name_as_read(const ContactRecord& record) {
+    for (const char* key : kNameKeys) {
         if (record.present(key)) return *record.find(key);
     }
-    return kNoName;
+    return {};
+}
+
+std::string_view canon_display_name(const ContactRecord& record) {
+    const std::string_view name = name_as_read(record);
+    return name.empty() ? std::string_view(kNoName) : name;
 }
 
 }  // namespace
@@ -88,7 +95,10 @@ Rows CanonConverter::dict_to_normal(const RecordList& diclist_address,
 Rows CanonConverter::dict_to_speed(const RecordList& diclist_address) {
     SpeedRows rows;
     for (const ContactRecord& record : diclist_address) {
-        if (!record.present("dialdata")) continue;
+        if (!record.present("dialdata")) {
+            leave_out(record, name_as_read(record), kNoFax);
+            continue;
+        }
         const std::string entries = with_bar(*record.find("dialdata"));
         rows.add({canon_display_name(record), {}, entries});
     }

@@ -1,5 +1,6 @@
 #include "ConvFujiXrx.h"
 
+#include "conversion_error.h"
 #include "export_reading.h"
 #include "layouts.h"
 #include "text.h"
@@ -10,6 +11,11 @@ namespace {
 bool is_mail_or_fax(const ContactRecord& record) {
     const std::string* type = record.find("MFADDRT");
     return type && (*type == "MAIL" || *type == "FAX");
+}
+
+std::string address_type_reason(const ContactRecord& record) {
+    const std::string* type = record.find("MFADDRT");
+    return type ? "address type " + quoted(*type) + " is neither MAIL nor FAX" : "no address type";
 }
 
 // "MFCN" when not blank; else given name, blank, surname; "No Name" when that is blank too.
@@ -24,16 +30,22 @@ std::string display_name(const ContactRecord& record) {
 
 }  // namespace
 
+bool keeps_fuji_xerox_line(std::string_view line) {
+    return !line.starts_with("\"*\"");
+}
+
 RecordList FjXrxConverter::csv_to_dictlist(const std::string& file_name) {
-    return read_filtered_lines(file_name, trace,
-                               [](std::string_view line) { return !line.starts_with("\"*\""); });
+    return read_filtered_lines(file_name, trace, keeps_fuji_xerox_line);
 }
 
 Rows FjXrxConverter::dict_to_normal(const RecordList& diclist_address,
                                     const std::string& addr_name) {
     NormalRows rows(addr_name);
     for (const ContactRecord& record : diclist_address) {
-        if (!is_mail_or_fax(record)) continue;
+        if (!is_mail_or_fax(record)) {
+            leave_out(record, record.value_or_empty("MFCN"), address_type_reason(record));
+            continue;
+        }
         const std::string name = display_name(record);
         const std::string& fax = record.required("MFFAX");
         NormalContact contact;
@@ -50,7 +62,10 @@ Rows FjXrxConverter::dict_to_normal(const RecordList& diclist_address,
 Rows FjXrxConverter::dict_to_speed(const RecordList& diclist_address) {
     SpeedRows rows;
     for (const ContactRecord& record : diclist_address) {
-        if (!is_mail_or_fax(record)) continue;
+        if (!is_mail_or_fax(record)) {
+            leave_out(record, record.value_or_empty("MFCN"), address_type_reason(record));
+            continue;
+        }
         const std::string name = display_name(record);
         std::string entries;
         if (record.present("MFFAX")) {

@@ -2,17 +2,22 @@
 // double quote, asterisk, double quote) that are dropped before parsing.
 #pragma once
 
+#include <string_view>
+
 #include "converter.h"
 
 namespace ondrel {
 
 class FjXrxConverter : public Converter {
-  public:
+public:
     using Converter::Converter;
 
     RecordList csv_to_dictlist(const std::string& file_name) override;
     Rows dict_to_normal(const RecordList& diclist_address, const std::string& addr_name) override;
     Rows dict_to_speed(const RecordList& diclist_address) override;
 };
+
+// False for a marker line (double quote, asterisk, double quote at its start).
+bool keeps_fuji_xerox_line(std::string_view line);
 
 }  // namespace ondrel

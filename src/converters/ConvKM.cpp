@@ -56,6 +56,16 @@ std::vector<std::string_view> split_km_lines(std::string_view text) {
     return lines;
 }
 
+std::vector<SourceLine> km_candidate_lines(std::string_view text) {
+    std::vector<SourceLine> kept;
+    std::size_t number = 0;
+    for (const std::string_view line : split_km_lines(text)) {
+        if (++number <= kPreambleLines || is_frame_line(line)) continue;
+        kept.push_back({line, number});
+    }
+    return kept;
+}
+
 RecordList KMConverter::csv_to_dictlist(const std::string& file_name) {
     std::string bytes = read_file_bytes(file_name);
     trace.line(bytes.size());
@@ -65,12 +75,7 @@ RecordList KMConverter::csv_to_dictlist(const std::string& file_name) {
         trace.line(bytes.size());
     }
     const std::string text = decode_km_export(file_name, bytes);
-    std::vector<SourceLine> kept;
-    std::size_t number = 0;
-    for (const std::string_view line : split_km_lines(text)) {
-        if (++number <= kPreambleLines || is_frame_line(line)) continue;
-        kept.push_back({line, number});
-    }
+    std::vector<SourceLine> kept = km_candidate_lines(text);
     // The last remaining line closes the table and is no part of it.
     if (!kept.empty()) kept.pop_back();
     for (const SourceLine& line : kept) trace.line(line.text);
@@ -83,6 +88,8 @@ Rows KMConverter::dict_to_normal(const RecordList& diclist_address, const std::s
         const std::string& send_mode = record.required("SendMode");
         if (send_mode != "Fax" && send_mode != "Email") {
             trace.line("Not a fax or email : ", send_mode);
+            leave_out(record, record.value_or_empty("Name"),
+                      "send mode " + quoted(send_mode) + " is neither Fax nor Email");
             continue;
         }
         const std::string& name = record.required("Name");
@@ -100,7 +107,12 @@ Rows KMConverter::dict_to_speed(const RecordList& diclist_address) {
     SpeedRows rows;
     for (const ContactRecord& record : diclist_address) {
         const std::string* send_mode = record.find("SendMode");
-        if (!send_mode || *send_mode != "Fax") continue;
+        if (!send_mode || *send_mode != "Fax") {
+            leave_out(
+                record, record.value_or_empty("Name"),
+                send_mode ? "send mode " + quoted(*send_mode) + " is not Fax" : "no send mode");
+            continue;
+        }
         const std::string& name = record.required("Name");
         const std::string entries =
             record.present("FaxPhoneNo") ? with_bar(*record.find("FaxPhoneNo")) : std::string();

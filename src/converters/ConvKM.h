@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "converter.h"
+#include "csv_reader.h"
 
 namespace ondrel {
 
 class KMConverter : public Converter {
-  public:
+public:
     using Converter::Converter;
 
     RecordList csv_to_dictlist(const std::string& file_name) override;
@@ -22,5 +23,9 @@ class KMConverter : public Converter {
 // The lines of a KM text: broken at CR LF, LF, CR, VT, FF, U+001C to U+001E, NEL, U+2028 and
 // U+2029; a break at the very end starts no further line.
 std::vector<std::string_view> split_km_lines(std::string_view text);
+
+// The lines of a KM text that may belong to its table: from line 3 on, neither empty nor
+// starting with "@", "#" or a double quote. The first is the header; the last closes the table.
+std::vector<SourceLine> km_candidate_lines(std::string_view text);
 
 }  // namespace ondrel

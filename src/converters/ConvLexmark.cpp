@@ -7,11 +7,20 @@
 namespace ondrel {
 namespace {
 
-// First name, a blank and the last name when there is one; "No Name" when blank.
-std::string display_name(const ContactRecord& record) {
-    std::string name = record.required("firstname");
+// First name, a blank and the last name when there is one.
+std::string joined_name(const std::string& first_name, const ContactRecord& record) {
+    std::string name = first_name;
     if (record.present("lastname")) name += " " + *record.find("lastname");
+    return name;
+}
+
+std::string display_name(const ContactRecord& record) {
+    const std::string name = joined_name(record.required("firstname"), record);
     return is_blank(name) ? std::string(kNoName) : name;
+}
+
+std::string name_as_read(const ContactRecord& record) {
+    return joined_name(std::string(record.value_or_empty("firstname")), record);
 }
 
 // The export may write a number or address as a formula: one leading "=" is dropped.
@@ -46,7 +55,10 @@ Rows LexmarkConverter::dict_to_normal(const RecordList& diclist_address,
 Rows LexmarkConverter::dict_to_speed(const RecordList& diclist_address) {
     SpeedRows rows;
     for (const ContactRecord& record : diclist_address) {
-        if (!record.present("phone")) continue;
+        if (!record.present("phone")) {
+            leave_out(record, name_as_read(record), kNoFax);
+            continue;
+        }
         const std::string name = display_name(record);
         rows.add({name, record.value_or_empty("organization"),
                   without_leading_equals(*record.find("phone"))});

@@ -7,7 +7,7 @@
 namespace ondrel {
 
 class LexmarkConverter : public Converter {
-  public:
+public:
     using Converter::Converter;
 
     RecordList csv_to_dictlist(const std::string& file_name) override;

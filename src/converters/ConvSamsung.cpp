@@ -21,16 +21,21 @@ NameParts split_at_last_blank(std::string_view name) {
 
 }  // namespace
 
+bool keeps_samsung_line(std::string_view line) {
+    return line.find(",,,,,,,,,,") == std::string_view::npos;
+}
+
 RecordList SamConverter::csv_to_dictlist(const std::string& file_name) {
-    return read_filtered_lines(file_name, trace, [](std::string_view line) {
-        return line.find(",,,,,,,,,,") == std::string_view::npos;
-    });
+    return read_filtered_lines(file_name, trace, keeps_samsung_line);
 }
 
 Rows SamConverter::dict_to_normal(const RecordList& diclist_address, const std::string& addr_name) {
     NormalRows rows(addr_name);
     for (const ContactRecord& record : diclist_address) {
-        if (!record.present("Fax") && !record.present("Email")) continue;
+        if (!record.present("Fax") && !record.present("Email")) {
+            leave_out(record, record.value_or_empty("User Name"), kNoFaxOrEmail);
+            continue;
+        }
         const std::string& user_name = record.required("User Name");
         NormalContact contact;
         if (!is_blank(user_name)) {
@@ -52,7 +57,10 @@ Rows SamConverter::dict_to_normal(const RecordList& diclist_address, const std::
 Rows SamConverter::dict_to_speed(const RecordList& diclist_address) {
     SpeedRows rows;
     for (const ContactRecord& record : diclist_address) {
-        if (!record.present("Fax")) continue;
+        if (!record.present("Fax")) {
+            leave_out(record, record.value_or_empty("User Name"), kNoFax);
+            continue;
+        }
         const std::string entries = with_bar(*record.find("Fax"));
         rows.add({name_or_no_name(record.required("User Name")), {}, entries});
     }

@@ -2,17 +2,22 @@
 // a line holding ten commas in a row is dropped before parsing.
 #pragma once
 
+#include <string_view>
+
 #include "converter.h"
 
 namespace ondrel {
 
 class SamConverter : public Converter {
-  public:
+public:
     using Converter::Converter;
 
     RecordList csv_to_dictlist(const std::string& file_name) override;
     Rows dict_to_normal(const RecordList& diclist_address, const std::string& addr_name) override;
     Rows dict_to_speed(const RecordList& diclist_address) override;
 };
+
+// False for a line holding ten commas in a row, which the reader drops.
+bool keeps_samsung_line(std::string_view line);
 
 }  // namespace ondrel

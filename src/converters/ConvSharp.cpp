@@ -13,7 +13,10 @@ Rows SharpConverter::dict_to_normal(const RecordList& diclist_address,
                                     const std::string& addr_name) {
     NormalRows rows(addr_name);
     for (const ContactRecord& record : diclist_address) {
-        if (!record.present("mail-address") && !record.present("fax-number")) continue;
+        if (!record.present("mail-address") && !record.present("fax-number")) {
+            leave_out(record, record.value_or_empty("name"), kNoFaxOrEmail);
+            continue;
+        }
         NormalContact contact;
         contact.display_name = name_or_no_name(record.required("name"));
         contact.fax_number = record.value_or_empty("fax-number");
@@ -26,7 +29,10 @@ Rows SharpConverter::dict_to_normal(const RecordList& diclist_address,
 Rows SharpConverter::dict_to_speed(const RecordList& diclist_address) {
     SpeedRows rows;
     for (const ContactRecord& record : diclist_address) {
-        if (!record.present("fax-number")) continue;
+        if (!record.present("fax-number")) {
+            leave_out(record, record.value_or_empty("name"), kNoFax);
+            continue;
+        }
         const std::string entries = with_bar(*record.find("fax-number"));
         rows.add({name_or_no_name(record.required("name")), {}, entries});
     }

@@ -6,7 +6,7 @@
 namespace ondrel {
 
 class SharpConverter : public Converter {
-  public:
+public:
     using Converter::Converter;
 
     RecordList csv_to_dictlist(const std::string& file_name) override;

@@ -13,7 +13,10 @@ Rows XeroxConverter::dict_to_normal(const RecordList& diclist_address,
                                     const std::string& addr_name) {
     NormalRows rows(addr_name);
     for (const ContactRecord& record : diclist_address) {
-        if (!record.present("FaxNumber") && !record.present("E-mailAddress")) continue;
+        if (!record.present("FaxNumber") && !record.present("E-mailAddress")) {
+            leave_out(record, record.value_or_empty("DisplayName"), kNoFaxOrEmail);
+            continue;
+        }
         NormalContact contact;
         contact.display_name = name_or_no_name(record.required("DisplayName"));
         contact.last_name = record.value_or_empty("LastName");
@@ -29,7 +32,10 @@ Rows XeroxConverter::dict_to_normal(const RecordList& diclist_address,
 Rows XeroxConverter::dict_to_speed(const RecordList& diclist_address) {
     SpeedRows rows;
     for (const ContactRecord& record : diclist_address) {
-        if (!record.present("FaxNumber")) continue;
+        if (!record.present("FaxNumber")) {
+            leave_out(record, record.value_or_empty("DisplayName"), kNoFax);
+            continue;
+        }
         const std::string entries = with_bar(*record.find("FaxNumber"));
         rows.add({name_or_no_name(record.required("DisplayName")), record.value_or_empty("Company"),
                   entries});

@@ -12,20 +12,20 @@ namespace ondrel {
 
 // The names of a record, in order; shared by every record of one CSV header.
 class FieldNames {
-  public:
+public:
     explicit FieldNames(std::vector<std::string> names);
 
     const std::vector<std::string>& names() const { return names_; }
     // The column a name selects; a repeated name selects its later column. -1 when absent.
     long index_of(std::string_view name) const;
 
-  private:
+private:
     std::vector<std::string> names_;
     std::map<std::string, std::size_t, std::less<>> index_;
 };
 
 class ContactRecord {
-  public:
+public:
     // `values` holds one value for each name, in order; fewer values leave the later names
     // absent. `line` is the line of the export on which the record starts.
     ContactRecord(std::shared_ptr<const FieldNames> names, std::vector<std::string> values,
@@ -46,7 +46,7 @@ class ContactRecord {
     const std::vector<std::string>& names() const { return names_->names(); }
     const std::vector<std::string>& values() const { return values_; }
 
-  private:
+private:
     std::shared_ptr<const FieldNames> names_;
     std::vector<std::string> values_;
     std::size_t line_;

@@ -19,4 +19,8 @@ Rows Converter::dict_to_speed(const RecordList&) {
     return {};
 }
 
+void Converter::leave_out(const ContactRecord& record, std::string_view name, std::string reason) {
+    left_out_.push_back({record.line(), std::string(name), std::move(reason)});
+}
+
 }  // namespace ondrel

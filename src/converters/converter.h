@@ -1,15 +1,30 @@
 // The contract between the conversion run and the makers' converters.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "contact_record.h"
 #include "trace.h"
 
 namespace ondrel {
 
+// A record that a mapping's filter left out: the line it starts on, the contact's name as
+// the export has it, and why in plain words.
+struct LeftOut {
+    std::size_t line;
+    std::string name;
+    std::string reason;
+};
+
+// Reasons shared by several makers.
+inline constexpr const char* kNoFaxOrEmail = "no fax number or e-mail address";
+inline constexpr const char* kNoFax = "no fax number";
+
 class Converter {
-  public:
+public:
     // Stores the label and traces "<label> converter created!".
     Converter(std::string vendor, Trace& trace);
     virtual ~Converter() = default;
@@ -23,10 +38,18 @@ class Converter {
     // The rows of the speed-dial layout, header first.
     virtual Rows dict_to_speed(const RecordList& diclist_address);
 
+    // The records that the mappings' filters left out, in record order.
+    const std::vector<LeftOut>& left_out() const { return left_out_; }
+
     const std::string vendor;
 
-  protected:
+protected:
+    void leave_out(const ContactRecord& record, std::string_view name, std::string reason);
+
     Trace& trace;
+
+private:
+    std::vector<LeftOut> left_out_;
 };
 
 }  // namespace ondrel

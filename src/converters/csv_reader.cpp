@@ -7,7 +7,7 @@ namespace ondrel {
 namespace {
 
 class CsvParser {
-  public:
+public:
     CsvParser(const std::vector<SourceLine>& lines, char delimiter, const std::string& file_name)
         : lines_(lines), delimiter_(delimiter), file_name_(file_name) {}
 
@@ -36,7 +36,7 @@ class CsvParser {
         }
     }
 
-  private:
+private:
     // Reads a quoted value that starts at `pos` of `line`, perhaps over further lines;
     // returns the line on which it closed, with `pos` just after the closing quote.
     const SourceLine* read_quoted(const SourceLine* line, std::size_t& pos, std::string& field) {
@@ -94,6 +94,13 @@ std::vector<SourceLine> numbered_lines(std::string_view text) {
     std::size_t number = 0;
     for (const TextLine& line : split_lines(text)) lines.push_back({line.text, ++number});
     return lines;
+}
+
+std::vector<std::string> read_csv_header(const std::vector<SourceLine>& lines, char delimiter,
+                                         const std::string& file_name) {
+    CsvParser parser(lines, delimiter, file_name);
+    if (parser.at_end() || parser.next_line_is_empty()) return {};
+    return parser.read_record();
 }
 
 RecordList parse_csv(const std::vector<SourceLine>& lines, char delimiter,

@@ -27,4 +27,8 @@ std::vector<SourceLine> numbered_lines(std::string_view text);
 RecordList parse_csv(const std::vector<SourceLine>& lines, char delimiter,
                      const std::string& file_name, Trace& trace);
 
+// The fields of the first record of the lines alone (a header), with the same rules.
+std::vector<std::string> read_csv_header(const std::vector<SourceLine>& lines, char delimiter,
+                                         const std::string& file_name);
+
 }  // namespace ondrel

@@ -1,5 +1,6 @@
 #include "decoding.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -188,14 +189,21 @@ std::string decode_with_codeset(std::string_view bytes, const std::string& name)
 }
 
 std::string read_file_bytes(const std::string& path) {
+    return read_file_head(path, std::string::npos);
+}
+
+std::string read_file_head(const std::string& path, std::size_t max_bytes) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                          std::fclose);
     if (!file) throw ConversionError(path + ": cannot open the file: " + std::strerror(errno));
     std::string bytes;
     char buffer[65536];
-    std::size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+    while (bytes.size() < max_bytes) {
+        const std::size_t wanted = std::min(sizeof buffer, max_bytes - bytes.size());
+        const std::size_t count = std::fread(buffer, 1, wanted, file.get());
         bytes.append(buffer, count);
+        if (count < wanted) break;
+    }
     if (std::ferror(file.get())) {
         throw ConversionError(path + ": cannot read the file: " + std::strerror(errno));
     }

@@ -11,7 +11,7 @@ namespace ondrel {
 
 // A decoding failure at a byte offset of the input.
 class DecodeError : public std::runtime_error {
-  public:
+public:
     DecodeError(std::size_t offset, const std::string& what)
         : std::runtime_error(what), offset(offset) {}
     std::size_t offset;
@@ -33,6 +33,9 @@ enum class Encoding { windows1252, utf8, system_default };
 
 // Reads a whole file; a file that cannot be opened or read is a ConversionError naming it.
 std::string read_file_bytes(const std::string& path);
+
+// Reads at most `max_bytes` from the start of a file.
+std::string read_file_head(const std::string& path, std::size_t max_bytes);
 
 // Reads and decodes a whole file of an ASCII-compatible encoding; a decoding failure is a
 // ConversionError naming the file, the line and the byte offset.

@@ -31,13 +31,13 @@ struct NormalContact {
 
 // Builds the rows of the normal layout: the header, then one row per added contact.
 class NormalRows {
-  public:
+public:
     explicit NormalRows(std::string_view addr_name);
     // Returns the row as written.
     const std::string& add(const NormalContact& contact);
     Rows take() { return std::move(rows_); }
 
-  private:
+private:
     std::string book_type_;
     std::string book_name_;
     Rows rows_;
@@ -52,12 +52,12 @@ struct SpeedDial {
 
 // Builds the rows of the speed-dial layout, numbering the rows written from 0.
 class SpeedRows {
-  public:
+public:
     SpeedRows();
     void add(const SpeedDial& dial);
     Rows take() { return std::move(rows_); }
 
-  private:
+private:
     std::size_t next_code_ = 0;
     Rows rows_;
 };

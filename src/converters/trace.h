@@ -7,7 +7,7 @@
 namespace ondrel {
 
 class Trace {
-  public:
+public:
     explicit Trace(std::ostream& out) : out_(out) {}
 
     template <typename... Parts>
@@ -17,7 +17,7 @@ class Trace {
 
     void flush() { out_.flush(); }
 
-  private:
+private:
     std::ostream& out_;
 };
 

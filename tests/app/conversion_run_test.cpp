@@ -18,13 +18,19 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 class FakeUi : public RunUi {
-  public:
+public:
     void show_error(const std::string& title, const std::string& message) override {
         events.push_back("error " + title + ": " + message);
     }
-    void show_info(const std::string& message) override { events.push_back("info " + message); }
+    void show_info(const std::string& message, const std::string& summary,
+                   const std::string& details) override {
+        events.push_back("info " + message);
+        last_summary = summary;
+        last_details = details;
+    }
     void set_busy(bool busy) override { events.push_back(busy ? "busy" : "normal"); }
     std::vector<std::string> events;
+    std::string last_summary, last_details;
 };
 
 const std::string kCanonBook =
@@ -32,12 +38,13 @@ const std::string kCanonBook =
     "subdbid: 1\r\nuuid: u2\r\ncn: Acme, Inc.\r\nmailaddress: a@x\r\n";
 
 class RunTest : public ::testing::Test {
-  protected:
+protected:
     RunResult run(ConversionForm form) {
         trace_text.str("");
         errors.str("");
         ui.events.clear();
-        return run_conversion(form, ui, trace, errors);
+        outcome = run_conversion(form, ui, trace, errors);
+        return outcome.result;
     }
     ConversionForm canon_form(const std::string& type = "Normal") {
         return {dir.write("book.abk", kCanonBook), "Canon", type, "Local", ""};
@@ -46,6 +53,7 @@ class RunTest : public ::testing::Test {
 
     testing::TempDir dir;
     FakeUi ui;
+    RunOutcome outcome{RunResult::form_error, {}};
     std::ostringstream trace_text;
     std::ostringstream errors;
     Trace trace{trace_text};

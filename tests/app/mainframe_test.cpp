@@ -23,7 +23,7 @@ struct DialogCall {
 };
 
 class FakeDialogs : public ondrel::WindowDialogs {
-  public:
+public:
     QString open_file(QWidget*, const QString& title, const QString& folder,
                       const QString& filter) override {
         opened.push_back({title, folder, filter});
@@ -38,14 +38,20 @@ class FakeDialogs : public ondrel::WindowDialogs {
         boxes << "error " + title + ": " + message;
         cursor_during_box = parent->cursor().shape();
     }
-    void info_box(QWidget*, const QString& message) override { boxes << "info " + message; }
+    void info_box(QWidget*, const QString& message, const QString& summary,
+                  const QString& details) override {
+        boxes << "info " + message;
+        info_summary = summary;
+        info_details = details;
+    }
 
     std::deque<QString> open_answers, save_answers;
     std::vector<DialogCall> opened, saved;
     QStringList boxes;
+    QString info_summary, info_details;
     Qt::CursorShape cursor_during_box = Qt::ArrowCursor;
 
-  private:
+private:
     static QString take(std::deque<QString>& answers) {
         if (answers.empty()) return QString();
         QString answer = answers.front();
@@ -59,7 +65,7 @@ class FakeDialogs : public ondrel::WindowDialogs {
 class MainFrameTest : public QObject {
     Q_OBJECT
 
-  private:
+private:
     std::unique_ptr<QWidget> root;
     std::unique_ptr<FakeDialogs> dialogs;
     std::unique_ptr<std::ostringstream> trace_text, errors;
@@ -85,7 +91,7 @@ class MainFrameTest : public QObject {
         QTest::keyClick(view, Qt::Key_Return);
     }
 
-  private slots:
+private slots:
     void initTestCase() { ondrel::fit_application_font(QSize(500, 400)); }
 
     void init() {
@@ -278,6 +284,7 @@ class MainFrameTest : public QObject {
         trace_lines();
         QTest::mouseClick(frame->button_start, Qt::LeftButton);
         QCOMPARE(dialogs->boxes, QStringList({"info Succeed!"}));
+        QCOMPARE(dialogs->info_summary, QString("1 of 1 contacts converted, 0 left out"));
         QCOMPARE(QString::fromStdString(ondrel::testing::read_file(book + ".kovalt.csv"))
                      .split("\r\n")[1],
                  QString("Single,u1,Front Desk,,,,111,,,,21,NA,,,,,,Custom,sales,,"));
@@ -288,6 +295,37 @@ class MainFrameTest : public QObject {
         // The form stays as it was for another run.
         QCOMPARE(frame->entry_abk->text(), QString::fromStdString(book));
         QCOMPARE(frame->exported_from, std::string("Canon"));
+    }
+
+    void openingAnExportChoosesItsMaker() {
+        const std::string fixtures = ONDREL_FIXTURES;
+        open(fixtures + "/sharp/book.csv");
+        QCOMPARE(frame->exported_from, std::string("Sharp"));
+        QCOMPARE(frame->dropMenu1->currentText(), QString("Sharp"));
+        QCOMPARE(trace_lines().last(), QString("After: Sharp"));
+        // Once a vendor is chosen, opening another maker's export keeps it.
+        open(fixtures + "/km/book.csv");
+        QCOMPARE(frame->exported_from, std::string("Sharp"));
+        QVERIFY(!trace_lines().contains("After: KM"));
+    }
+
+    void anUnknownFormatChoosesNoMaker() {
+        open(dir->write("notes.txt", "just some notes\n"));
+        QCOMPARE(frame->exported_from, std::string());
+        QCOMPARE(frame->dropMenu1->currentIndex(), -1);
+        open("");
+        QCOMPARE(frame->exported_from, std::string());
+    }
+
+    void theResultBoxListsWhatWasLeftOut() {
+        const std::string book =
+            dir->write("book.abk", "subdbid: 1\ncn: A\ndialdata: 1\nsubdbid: 1\ncn: Mail Only\n");
+        open(book);
+        QTest::mouseClick(frame->radio_speed, Qt::LeftButton);
+        QTest::mouseClick(frame->button_start, Qt::LeftButton);
+        QCOMPARE(dialogs->boxes, QStringList({"info Succeed!"}));
+        QCOMPARE(dialogs->info_summary, QString("1 of 2 contacts converted, 1 left out"));
+        QCOMPARE(dialogs->info_details, QString("line 4: \"Mail Only\": no fax number\n"));
     }
 
     void startReportsEachFormError() {

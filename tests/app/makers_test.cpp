@@ -1,4 +1,5 @@
-// Every maker's sample export converts, through the run, byte for byte to the expected files.
+// Every maker's sample export converts, through the run, byte for byte to the expected files,
+// and the report names the contacts that the maker's filter left out.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,25 +13,69 @@ namespace ondrel {
 namespace {
 
 class SilentUi : public RunUi {
-  public:
+public:
     void show_error(const std::string&, const std::string& message) override { last = message; }
-    void show_info(const std::string& message) override { last = message; }
+    void show_info(const std::string& message, const std::string& summary,
+                   const std::string& details) override {
+        last = message;
+        this->summary = summary;
+        this->details = details;
+    }
     void set_busy(bool) override {}
-    std::string last;
+    std::string last, summary, details;
+};
+
+// The line under "Succeed!", and the list of contacts left out.
+struct Report {
+    const char* summary;
+    const char* details;
 };
 
 struct Maker {
     const char* folder;
     const char* label;
     const char* export_name;
+    Report normal, speed;
 };
 
+// clang-format off
 const Maker kMakers[] = {
-    {"canon", "Canon", "book.abk"},           {"km", "KM", "book.csv"},
-    {"samsung", "Samsung (XOA)", "book.csv"}, {"fujixerox", "Fuji Xerox", "book.csv"},
-    {"xerox", "Xerox", "book.csv"},           {"lexmark", "Lexmark", "book.csv"},
-    {"sharp", "Sharp", "book.csv"},
+    {"canon", "Canon", "book.abk",
+     {"3 of 3 contacts converted, 0 left out", ""},
+     {"2 of 3 contacts converted, 1 left out", "line 16: \"sales team\": no fax number\n"}},
+    {"km", "KM", "book.csv",
+     {"4 of 5 contacts converted, 1 left out",
+      "line 8: \"Archive\": send mode \"FTP\" is neither Fax nor Email\n"},
+     {"2 of 5 contacts converted, 3 left out",
+      "line 6: \"M\xC3\xBCller, Anna\": send mode \"Email\" is not Fax\n"
+      "line 8: \"Archive\": send mode \"FTP\" is not Fax\n"
+      "line 9: \"\xE5\xB1\xB1\xE7\x94\xB0 \xE5\xA4\xAA\xE9\x83\x8E\": send mode \"Email\" is not Fax\n"}},
+    {"samsung", "Samsung (XOA)", "book.csv",
+     {"4 of 5 contacts converted, 1 left out",
+      "line 6: \"Phone Only\": no fax number or e-mail address\n"},
+     {"3 of 5 contacts converted, 2 left out",
+      "line 4: \"M\xC3\xBCller\": no fax number\nline 6: \"Phone Only\": no fax number\n"}},
+    {"fujixerox", "Fuji Xerox", "book.csv",
+     {"4 of 5 contacts converted, 1 left out",
+      "line 7: \"Archive\": address type \"SMB\" is neither MAIL nor FAX\n"},
+     {"4 of 5 contacts converted, 1 left out",
+      "line 7: \"Archive\": address type \"SMB\" is neither MAIL nor FAX\n"}},
+    {"xerox", "Xerox", "book.csv",
+     {"4 of 5 contacts converted, 1 left out",
+      "line 5: \"No Contact Data\": no fax number or e-mail address\n"},
+     {"3 of 5 contacts converted, 2 left out",
+      "line 3: \"Anna M\xC3\xBCller\": no fax number\nline 5: \"No Contact Data\": no fax number\n"}},
+    {"lexmark", "Lexmark", "book.csv",
+     {"4 of 4 contacts converted, 0 left out", ""},
+     {"2 of 4 contacts converted, 2 left out",
+      "line 3: \" M\xC3\xBCller\": no fax number\nline 5: \"Archive\": no fax number\n"}},
+    {"sharp", "Sharp", "book.csv",
+     {"3 of 4 contacts converted, 1 left out",
+      "line 5: \"No Data\": no fax number or e-mail address\n"},
+     {"2 of 4 contacts converted, 2 left out",
+      "line 3: \"M\xC3\xBCller, Anna\": no fax number\nline 5: \"No Data\": no fax number\n"}},
 };
+// clang-format on
 
 class MakerTest : public ::testing::TestWithParam<Maker> {};
 
@@ -40,20 +85,24 @@ TEST_P(MakerTest, ConvertsToBothLayoutsAsExpected) {
     testing::TempDir dir;
     const std::string input = dir.file(maker.export_name);
     std::filesystem::copy_file(folder + "/" + maker.export_name, input);
-    for (const std::string type : {"Normal", "Speed"}) {
+    for (const char* type : {"Normal", "Speed"}) {
+        const bool normal = std::string(type) == "Normal";
         SilentUi ui;
         std::ostringstream trace_text, errors;
         Trace trace(trace_text);
-        const RunResult result =
+        const RunOutcome outcome =
             run_conversion({input, maker.label, type, "Local", ""}, ui, trace, errors);
-        EXPECT_EQ(result, RunResult::succeeded) << type << ": " << errors.str();
+        EXPECT_EQ(outcome.result, RunResult::succeeded) << type << ": " << errors.str();
         EXPECT_EQ(ui.last, "Succeed!");
         const std::string expected =
-            folder + (type == "Normal" ? "/expected-normal.csv" : "/expected-speed.csv");
+            folder + (normal ? "/expected-normal.csv" : "/expected-speed.csv");
         EXPECT_EQ(testing::read_file(input + ".kovalt.csv"), testing::read_file(expected))
             << maker.label << " " << type;
         EXPECT_THAT(trace_text.str(),
                     ::testing::StartsWith(std::string(maker.label) + " converter created!\n"));
+        const Report& report = normal ? maker.normal : maker.speed;
+        EXPECT_EQ(ui.summary, report.summary) << type;
+        EXPECT_EQ(ui.details, report.details) << type;
     }
     // Reading leaves nothing beside the export.
     EXPECT_EQ(dir.listing(),

@@ -35,7 +35,7 @@ TEST(Cli, ConvertsWithTheWindowsRun) {
     const std::string book = dir.write("book.abk", kBook);
     const Outcome result = cli({"--vendor", "Canon", "--type", "speed", book});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "Succeed!\n");
+    EXPECT_EQ(result.err, "Succeed!\n1 of 2 contacts converted, 1 left out\n");
     EXPECT_EQ(result.out, "Canon converter created!\n  --> Saving converted contacts in " + book +
                               ".kovalt.csv\nRecordType,DisplayName,Furigana,FaxSpeedDialCode,Notes,"
                               "FaxSpeedDialEntries\nFaxSpeedDial,Front Desk,,0,,111|\n"
@@ -125,6 +125,51 @@ TEST(Cli, DoubleDashEndsTheOptions) {
     EXPECT_EQ(cli({"-v", "Canon", "-t", "speed", "--", book}).status, 0);
 }
 
+TEST(Cli, ReportListsTheContactsLeftOut) {
+    testing::TempDir dir;
+    const std::string book = dir.write("book.abk", kBook);
+    const Outcome result =
+        cli({"-v", "Canon", "-t", "speed", "--report", dir.file("left.csv"), book});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(testing::read_file(dir.file("left.csv")),
+              "line,display name,reason\r\n6,Mail Only,no fax number\r\n");
+    // Nothing left out: the header alone.
+    cli({"-v", "Canon", "-t", "normal", "--report=" + dir.file("left.csv"), book});
+    EXPECT_EQ(testing::read_file(dir.file("left.csv")), "line,display name,reason\r\n");
+}
+
+TEST(Cli, ReportIsNotWrittenWhenTheConversionFailsOrPointsAtTheFiles) {
+    testing::TempDir dir;
+    const std::string book = dir.write("book.abk", kBook);
+    const std::string bad = dir.write("bad.abk", "cn=Sales\n");
+    EXPECT_EQ(cli({"-v", "Canon", "-t", "speed", "--report", dir.file("left.csv"), bad}).status, 3);
+    for (const std::string& target : {book, book + ".kovalt.csv"}) {
+        const Outcome result = cli({"-v", "Canon", "-t", "speed", "--report", target, book});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, "Error: Report file must differ from the input and output files\n");
+    }
+    EXPECT_EQ(testing::read_file(book), kBook);
+    EXPECT_EQ(dir.listing(), "bad.abk\nbook.abk\n");
+}
+
+TEST(Cli, AutoRecognisesTheMaker) {
+    testing::TempDir dir;
+    const std::string fixtures = ONDREL_FIXTURES;
+    const Outcome result = cli({"-v", "auto", "-t", "normal", "-o", dir.file("out.csv"),
+                                fixtures + "/fujixerox/book.csv"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_THAT(result.out, StartsWith("Recognised: Fuji Xerox\nFuji Xerox converter created!\n"));
+    EXPECT_EQ(testing::read_file(dir.file("out.csv")),
+              testing::read_file(fixtures + "/fujixerox/expected-normal.csv"));
+
+    const Outcome unknown = cli({"-v", "auto", "-t", "normal", dir.write("notes.txt", "notes\n")});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.err,
+              "Error: Cannot tell which maker exported this file; choose one with --vendor\n");
+    EXPECT_EQ(cli({"-v", "auto", "-t", "normal", dir.file("missing")}).err,
+              "Error: File or Folder doesn't exist\n");
+}
+
 // The real program: streams, buffering and exit status as a shell sees them.
 TEST(CliProcess, RunsEndToEnd) {
     testing::TempDir dir;
@@ -134,7 +179,8 @@ TEST(CliProcess, RunsEndToEnd) {
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(testing::read_file(dir.file("stderr")), "Succeed!\n");
+    EXPECT_EQ(testing::read_file(dir.file("stderr")),
+              "Succeed!\n2 of 2 contacts converted, 0 left out\n");
     EXPECT_THAT(testing::read_file(dir.file("stdout")), HasSubstr("Finished successfully!\n"));
     EXPECT_THAT(testing::read_file(book + ".kovalt.csv"),
                 HasSubstr("Single,u1,Front Desk,,,,111,f@x,,,21,NA,,,,,,Local,Local,,\r\n"));

@@ -16,7 +16,7 @@ using ::testing::ElementsAre;
 using ::testing::Pair;
 
 class CanonTest : public ::testing::Test {
-  protected:
+protected:
     RecordList read(const std::string& bytes) {
         return converter.csv_to_dictlist(dir.write("book.abk", bytes));
     }

@@ -12,7 +12,7 @@ using testing::body;
 using ::testing::ElementsAre;
 
 class FujiXeroxTest : public testing::ConverterFixture<FjXrxConverter> {
-  protected:
+protected:
     FujiXeroxTest() : ConverterFixture("Fuji Xerox") {}
 };
 

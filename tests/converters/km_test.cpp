@@ -26,7 +26,7 @@ std::string km_text(const std::vector<std::string>& table) {
 }
 
 class KMTest : public ::testing::Test {
-  protected:
+protected:
     std::string write(const std::string& bytes) { return dir.write("book.csv", bytes); }
     RecordList read_bytes(const std::string& bytes) {
         trace_text.str("");

@@ -12,7 +12,7 @@ using testing::body;
 using ::testing::ElementsAre;
 
 class LexmarkTest : public testing::ConverterFixture<LexmarkConverter> {
-  protected:
+protected:
     LexmarkTest() : ConverterFixture("Lexmark") {}
 };
 

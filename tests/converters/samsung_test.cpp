@@ -12,7 +12,7 @@ using testing::body;
 using ::testing::ElementsAre;
 
 class SamsungTest : public testing::ConverterFixture<SamConverter> {
-  protected:
+protected:
     SamsungTest() : ConverterFixture("Samsung (XOA)") {}
 };
 

@@ -12,7 +12,7 @@ using testing::body;
 using ::testing::ElementsAre;
 
 class SharpTest : public testing::ConverterFixture<SharpConverter> {
-  protected:
+protected:
     SharpTest() : ConverterFixture("Sharp") {}
 };
 

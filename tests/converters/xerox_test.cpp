@@ -12,7 +12,7 @@ using testing::body;
 using ::testing::ElementsAre;
 
 class XeroxTest : public testing::ConverterFixture<XeroxConverter> {
-  protected:
+protected:
     XeroxTest() : ConverterFixture("Xerox") {}
 };
 

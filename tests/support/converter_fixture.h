@@ -16,7 +16,7 @@ namespace ondrel::testing {
 
 template <typename ConverterType>
 class ConverterFixture : public ::testing::Test {
-  protected:
+protected:
     explicit ConverterFixture(const char* label) : converter(label, trace) {}
 
     // Writes the export and reads it; the trace then holds the reading alone.

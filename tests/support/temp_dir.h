@@ -7,7 +7,7 @@
 namespace ondrel::testing {
 
 class TempDir {
-  public:
+public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -20,7 +20,7 @@ class TempDir {
     // Names of the files in the folder, sorted.
     std::string listing() const;
 
-  private:
+private:
     std::filesystem::path path_;
 };
 

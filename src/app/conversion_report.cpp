@@ -1,0 +1,35 @@
+#include "conversion_report.h"
+
+#include "conversion_error.h"
+#include "layouts.h"
+
+namespace ondrel {
+
+std::string report_summary(const ConversionReport& report) {
+    return std::to_string(report.rows_written) + " of " + std::to_string(report.records_read) +
+           " contacts converted, " + std::to_string(report.left_out.size()) + " left out";
+}
+
+std::string report_details(const ConversionReport& report) {
+    std::string text;
+    for (const LeftOut& contact : report.left_out) {
+        text += "line " + std::to_string(contact.line) + ": " + quoted(contact.name) + ": " +
+                contact.reason + "\n";
+    }
+    return text;
+}
+
+Rows report_rows(const ConversionReport& report) {
+    Rows rows{"line,display name,reason"};
+    for (const LeftOut& contact : report.left_out) {
+        std::string row = std::to_string(contact.line);
+        row += ',';
+        append_field(row, contact.name);
+        row += ',';
+        append_field(row, contact.reason);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+}  // namespace ondrel

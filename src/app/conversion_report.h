@@ -1,0 +1,27 @@
+// What a conversion made of the export: how many contacts it read and wrote, and which ones
+// the maker's filter left out.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "contact_record.h"
+#include "converter.h"
+
+namespace ondrel {
+
+struct ConversionReport {
+    std::size_t records_read = 0;
+    std::size_t rows_written = 0;
+    std::vector<LeftOut> left_out;
+};
+
+// "98 of 120 contacts converted, 22 left out"
+std::string report_summary(const ConversionReport& report);
+// One line for each contact left out: "line 7: "Archive": no fax number".
+std::string report_details(const ConversionReport& report);
+// The left-out contacts as CSV rows, header first: line, display name as read, reason.
+Rows report_rows(const ConversionReport& report);
+
+}  // namespace ondrel

@@ -1,0 +1,79 @@
+#include "recognise.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "encode.h"
+#include "temp_dir.h"
+
+namespace ondrel {
+namespace {
+
+TEST(Recognise, NamesTheMakerOfEveryFixtureExport) {
+    const std::map<std::string, std::string> makers = {
+        {"canon", "Canon"},          {"km", "KM"},       {"samsung", "Samsung (XOA)"},
+        {"fujixerox", "Fuji Xerox"}, {"xerox", "Xerox"}, {"lexmark", "Lexmark"},
+        {"sharp", "Sharp"}};
+    int exports = 0;
+    for (const auto& folder : std::filesystem::directory_iterator(ONDREL_FIXTURES)) {
+        for (const auto& file : std::filesystem::directory_iterator(folder)) {
+            if (file.path().filename().string().starts_with("expected-")) continue;
+            ++exports;
+            EXPECT_EQ(recognise_maker(file.path().string()),
+                      makers.at(folder.path().filename().string()))
+                << file.path();
+        }
+    }
+    EXPECT_EQ(exports, 7);
+}
+
+TEST(Recognise, NamesAMakerOnlyWhenExactlyOneFits) {
+    testing::TempDir dir;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::optional<std::string> maker;
+    };
+    const Case cases[] = {
+        {"empty file", "", std::nullopt},
+        {"plain text", "Dear technician,\nplease convert this.\n", std::nullopt},
+        {"Canon key/value lines", "# export\r\nsubdbid: 7\r\ncn: A\r\n", "Canon"},
+        {"key/value lines without subdbid", "cn: A\nuuid: 1\n", std::nullopt},
+        {"KM framing with SendMode",
+         testing::utf16le("\xEF\xBB\xBFpre\r\npre\r\n@x\r\nSendMode\tName\r\nFax\tA\r\nend\r\n"),
+         "KM"},
+        {"KM header on line 2 is preamble", testing::utf16le("pre\r\nSendMode\tName\r\n"),
+         std::nullopt},
+        {"Samsung after its dropped lines", ",,,,,,,,,,,\nNo,User Name,Email,Fax\n",
+         "Samsung (XOA)"},
+        {"Samsung without its Fax column", "No,User Name,Email\n", std::nullopt},
+        {"Fuji Xerox after its marker lines",
+         "\"*\"head\nMFADDRT,MFCN,MFSN,MFGN,MFFAX,MFAUX1,MFMAIL\n", "Fuji Xerox"},
+        {"Sharp", "name,fax-number,mail-address\n", "Sharp"},
+        {"quoted header names", "\"name\",\"fax-number\",\"mail-address\"\n", "Sharp"},
+        {"two makers' columns", "name,fax-number,mail-address,User Name,Email,Fax\n", std::nullopt},
+        {"byte-order mark hides the first name", "\xEF\xBB\xBFname,fax-number,mail-address\n",
+         std::nullopt},
+        {"undecodable CSV", "name,fax-number,mail-address\n\xFF\n", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(recognise_maker(dir.write("export", c.bytes)), c.maker) << c.what;
+    }
+    EXPECT_EQ(recognise_maker(dir.file("missing")), std::nullopt);
+    EXPECT_EQ(recognise_maker(dir.path().string()), std::nullopt);
+}
+
+TEST(Recognise, ALongExportIsJudgedByItsStart) {
+    testing::TempDir dir;
+    std::string text = "guid,firstname,lastname,phone,email,organization\n";
+    while (text.size() < 200000) text += "g,Ann\xC3\xA9,Smith,=1,a@x,Acme\n";
+    EXPECT_EQ(recognise_maker(dir.write("lexmark.csv", text)), "Lexmark");
+    std::string km = "pre\r\npre\r\nSendMode\tName\r\n";
+    while (km.size() < 100000) km += "Fax\t\xF0\x9F\x98\x80\r\n";
+    EXPECT_EQ(recognise_maker(dir.write("km.csv", testing::utf16le(km))), "KM");
+}
+
+}  // namespace
+}  // namespace ondrel
