@@ -27,7 +27,7 @@ Rows report_rows(const ConversionReport& report) {
         append_field(row, contact.name);
         row += ',';
         append_field(row, contact.reason);
-        rows.push_back(std::move(row));
+        rows.push_back(row);
     }
     return rows;
 }

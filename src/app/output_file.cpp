@@ -89,7 +89,7 @@ void write_text_file(const std::string& path, const Rows& rows, Trace* trace) {
     constexpr std::size_t kChunk = 1 << 16;
     std::string buffer;
     buffer.reserve(kChunk * 2);
-    for (const std::string& row : rows) {
+    for (const std::string_view row : rows) {
         if (trace) trace->line(row);
         buffer += row;
         buffer += "\r\n";

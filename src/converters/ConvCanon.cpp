@@ -28,16 +28,21 @@ public:
     }
 
     void close_into(RecordList& records) {
-        records.emplace_back(std::make_shared<FieldNames>(std::move(keys_)), std::move(values_),
-                             first_line_);
+        // Records of one export mostly have the same keys: they share one set of names.
+        if (!last_names_ || last_names_->names() != keys_) {
+            last_names_ = std::make_shared<const FieldNames>(keys_);
+        }
+        records.start_record(last_names_, first_line_);
+        for (const std::string_view value : values_) records.add_value(value);
         keys_.clear();
         values_.clear();
     }
 
 private:
     std::vector<std::string> keys_;
-    std::vector<std::string> values_;
+    std::vector<std::string_view> values_;
     std::size_t first_line_ = 1;
+    std::shared_ptr<const FieldNames> last_names_;
 };
 
 constexpr const char* kNameKeys[] = {"cn", "cnread", "mailaddress"};

@@ -9,22 +9,22 @@ namespace ondrel {
 namespace {
 
 bool is_mail_or_fax(const ContactRecord& record) {
-    const std::string* type = record.find("MFADDRT");
+    const auto type = record.find("MFADDRT");
     return type && (*type == "MAIL" || *type == "FAX");
 }
 
 std::string address_type_reason(const ContactRecord& record) {
-    const std::string* type = record.find("MFADDRT");
+    const auto type = record.find("MFADDRT");
     return type ? "address type " + quoted(*type) + " is neither MAIL nor FAX" : "no address type";
 }
 
 // "MFCN" when not blank; else given name, blank, surname; "No Name" when that is blank too.
 std::string display_name(const ContactRecord& record) {
-    const std::string& common_name = record.required("MFCN");
-    if (!is_blank(common_name)) return common_name;
-    const std::string& given_name = record.required("MFGN");
-    const std::string& surname = record.required("MFSN");
-    std::string joined = given_name + " " + surname;
+    const std::string_view common_name = record.required("MFCN");
+    if (!is_blank(common_name)) return std::string(common_name);
+    const std::string_view given_name = record.required("MFGN");
+    const std::string_view surname = record.required("MFSN");
+    std::string joined = std::string(given_name) + " " + std::string(surname);
     return is_blank(joined) ? std::string(kNoName) : joined;
 }
 
@@ -47,7 +47,7 @@ Rows FjXrxConverter::dict_to_normal(const RecordList& diclist_address,
             continue;
         }
         const std::string name = display_name(record);
-        const std::string& fax = record.required("MFFAX");
+        const std::string_view fax = record.required("MFFAX");
         NormalContact contact;
         contact.display_name = name;
         contact.last_name = record.required("MFSN");

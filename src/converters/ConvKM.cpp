@@ -85,14 +85,14 @@ RecordList KMConverter::csv_to_dictlist(const std::string& file_name) {
 Rows KMConverter::dict_to_normal(const RecordList& diclist_address, const std::string& addr_name) {
     NormalRows rows(addr_name);
     for (const ContactRecord& record : diclist_address) {
-        const std::string& send_mode = record.required("SendMode");
+        const std::string_view send_mode = record.required("SendMode");
         if (send_mode != "Fax" && send_mode != "Email") {
             trace.line("Not a fax or email : ", send_mode);
             leave_out(record, record.value_or_empty("Name"),
                       "send mode " + quoted(send_mode) + " is neither Fax nor Email");
             continue;
         }
-        const std::string& name = record.required("Name");
+        const std::string_view name = record.required("Name");
         NormalContact contact;
         contact.display_name = name_or_no_name(name);
         contact.first_name = name;
@@ -106,14 +106,14 @@ Rows KMConverter::dict_to_normal(const RecordList& diclist_address, const std::s
 Rows KMConverter::dict_to_speed(const RecordList& diclist_address) {
     SpeedRows rows;
     for (const ContactRecord& record : diclist_address) {
-        const std::string* send_mode = record.find("SendMode");
+        const auto send_mode = record.find("SendMode");
         if (!send_mode || *send_mode != "Fax") {
             leave_out(
                 record, record.value_or_empty("Name"),
                 send_mode ? "send mode " + quoted(*send_mode) + " is not Fax" : "no send mode");
             continue;
         }
-        const std::string& name = record.required("Name");
+        const std::string_view name = record.required("Name");
         const std::string entries =
             record.present("FaxPhoneNo") ? with_bar(*record.find("FaxPhoneNo")) : std::string();
         rows.add({name_or_no_name(name), {}, entries});

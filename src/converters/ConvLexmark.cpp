@@ -8,9 +8,9 @@ namespace ondrel {
 namespace {
 
 // First name, a blank and the last name when there is one.
-std::string joined_name(const std::string& first_name, const ContactRecord& record) {
-    std::string name = first_name;
-    if (record.present("lastname")) name += " " + *record.find("lastname");
+std::string joined_name(std::string_view first_name, const ContactRecord& record) {
+    std::string name(first_name);
+    if (record.present("lastname")) name.append(" ").append(*record.find("lastname"));
     return name;
 }
 
@@ -20,7 +20,7 @@ std::string display_name(const ContactRecord& record) {
 }
 
 std::string name_as_read(const ContactRecord& record) {
-    return joined_name(std::string(record.value_or_empty("firstname")), record);
+    return joined_name(record.value_or_empty("firstname"), record);
 }
 
 // The export may write a number or address as a formula: one leading "=" is dropped.

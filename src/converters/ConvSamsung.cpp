@@ -36,7 +36,7 @@ Rows SamConverter::dict_to_normal(const RecordList& diclist_address, const std::
             leave_out(record, record.value_or_empty("User Name"), kNoFaxOrEmail);
             continue;
         }
-        const std::string& user_name = record.required("User Name");
+        const std::string_view user_name = record.required("User Name");
         NormalContact contact;
         if (!is_blank(user_name)) {
             contact.display_name = user_name;

@@ -1,5 +1,7 @@
 #include "contact_record.h"
 
+#include <limits>
+
 #include "conversion_error.h"
 
 namespace ondrel {
@@ -13,49 +15,94 @@ long FieldNames::index_of(std::string_view name) const {
     return found == index_.end() ? -1 : static_cast<long>(found->second);
 }
 
-ContactRecord::ContactRecord(std::shared_ptr<const FieldNames> names,
-                             std::vector<std::string> values, std::size_t line)
-    : names_(std::move(names)), values_(std::move(values)), line_(line) {
-    if (values_.size() > names_->names().size()) values_.resize(names_->names().size());
-}
-
-const std::string* ContactRecord::find(std::string_view name) const {
-    const long index = names_->index_of(name);
-    if (index < 0 || static_cast<std::size_t>(index) >= values_.size()) return nullptr;
-    return &values_[static_cast<std::size_t>(index)];
+std::optional<std::string_view> ContactRecord::find(std::string_view name) const {
+    const long index = list_->entries_[index_].names->index_of(name);
+    if (index < 0 || static_cast<std::size_t>(index) >= size()) return std::nullopt;
+    return value(static_cast<std::size_t>(index));
 }
 
 bool ContactRecord::present(std::string_view name) const {
-    const std::string* value = find(name);
+    const auto value = find(name);
     return value && !value->empty();
 }
 
 std::string_view ContactRecord::value_or_empty(std::string_view name) const {
-    const std::string* value = find(name);
-    return value ? std::string_view(*value) : std::string_view();
+    return find(name).value_or(std::string_view());
 }
 
-const std::string& ContactRecord::required(std::string_view name) const {
-    const std::string* value = find(name);
+std::string_view ContactRecord::required(std::string_view name) const {
+    const auto value = find(name);
     if (!value) {
-        throw ConversionError("line " + std::to_string(line_) + ": the record has no " +
+        throw ConversionError("line " + std::to_string(line()) + ": the record has no " +
                               quoted(std::string(name)) + " value");
     }
     return *value;
 }
 
-bool ContactRecord::empty() const {
-    return values_.empty();
+std::size_t ContactRecord::line() const {
+    return list_->entries_[index_].line;
+}
+
+const std::vector<std::string>& ContactRecord::names() const {
+    return list_->entries_[index_].names->names();
+}
+
+std::size_t ContactRecord::size() const {
+    return list_->entries_[index_].value_count;
+}
+
+std::string_view ContactRecord::value(std::size_t index) const {
+    const std::size_t slot = list_->entries_[index_].first_value + index;
+    const std::size_t begin = slot == 0 ? 0 : list_->value_ends_[slot - 1];
+    return std::string_view(list_->values_).substr(begin, list_->value_ends_[slot] - begin);
+}
+
+void RecordList::start_record(std::shared_ptr<const FieldNames> names, std::size_t line) {
+    if (name_sets_.empty() || name_sets_.back() != names) name_sets_.push_back(names);
+    entries_.push_back({names.get(), static_cast<std::uint32_t>(value_ends_.size()), 0, line});
+}
+
+void RecordList::add_value(std::string_view value) {
+    Entry& entry = entries_.back();
+    if (entry.value_count >= entry.names->names().size()) return;
+    if (values_.size() + value.size() > std::numeric_limits<std::uint32_t>::max() ||
+        value_ends_.size() >= std::numeric_limits<std::uint32_t>::max()) {
+        throw ConversionError("line " + std::to_string(entry.line) +
+                              ": the export is too large to convert");
+    }
+    values_ += value;
+    value_ends_.push_back(static_cast<std::uint32_t>(values_.size()));
+    ++entry.value_count;
+}
+
+Rows::Rows(std::initializer_list<std::string_view> rows) {
+    for (const std::string_view row : rows) push_back(row);
+}
+
+void Rows::push_back(std::string_view row) {
+    text_ += row;
+    end_row();
+}
+
+std::string_view Rows::end_row() {
+    const std::size_t begin = ends_.empty() ? 0 : ends_.back();
+    ends_.push_back(text_.size());
+    return std::string_view(text_).substr(begin);
+}
+
+std::string_view Rows::operator[](std::size_t index) const {
+    const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
+    return std::string_view(text_).substr(begin, ends_[index] - begin);
 }
 
 std::string describe_record(const ContactRecord& record) {
     std::string text;
     const auto& names = record.names();
-    for (std::size_t i = 0; i < record.values().size(); ++i) {
+    for (std::size_t i = 0; i < record.size(); ++i) {
         if (i > 0) text += ", ";
         text += names[i];
         text += '=';
-        text += record.values()[i];
+        text += record.value(i);
     }
     return text;
 }

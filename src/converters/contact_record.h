@@ -1,9 +1,13 @@
-// One contact as read from an export: an ordered map from column or key name to text.
+// Contacts as read from an export, and the rows made of them. Both are stored compactly
+// (one text buffer with offsets), since an address book may hold a million contacts.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,37 +28,131 @@ private:
     std::map<std::string, std::size_t, std::less<>> index_;
 };
 
+class RecordList;
+
+// One contact: an ordered map from column or key name to text, valid while its list lives.
 class ContactRecord {
 public:
-    // `values` holds one value for each name, in order; fewer values leave the later names
-    // absent. `line` is the line of the export on which the record starts.
-    ContactRecord(std::shared_ptr<const FieldNames> names, std::vector<std::string> values,
-                  std::size_t line);
-
-    // The value under `name`, or nullptr when the record lacks the name.
-    const std::string* find(std::string_view name) const;
+    // The value under `name`, or nothing when the record lacks the name.
+    std::optional<std::string_view> find(std::string_view name) const;
     // Not absent and not empty.
     bool present(std::string_view name) const;
     // The value when present, else the empty text.
     std::string_view value_or_empty(std::string_view name) const;
     // The value of a required name; an absent one fails the conversion (ConversionError
     // naming the record's line and the name; the run adds the file).
-    const std::string& required(std::string_view name) const;
+    std::string_view required(std::string_view name) const;
 
-    std::size_t line() const { return line_; }
-    bool empty() const;
-    const std::vector<std::string>& names() const { return names_->names(); }
-    const std::vector<std::string>& values() const { return values_; }
+    // The line of the export on which the record starts.
+    std::size_t line() const;
+    const std::vector<std::string>& names() const;
+    // The values in column order; fewer than the names when the line was short.
+    std::size_t size() const;
+    std::string_view value(std::size_t index) const;
+    bool empty() const { return size() == 0; }
 
 private:
-    std::shared_ptr<const FieldNames> names_;
-    std::vector<std::string> values_;
-    std::size_t line_;
+    friend class RecordList;
+    ContactRecord(const RecordList& list, std::size_t index) : list_(&list), index_(index) {}
+
+    const RecordList* list_;
+    std::size_t index_;
 };
 
-using RecordList = std::vector<ContactRecord>;
-// One output line each, without its line end; the first is the layout's header.
-using Rows = std::vector<std::string>;
+// The records of an export, in file order.
+class RecordList {
+public:
+    // Starts a record; its values follow with add_value.
+    void start_record(std::shared_ptr<const FieldNames> names, std::size_t line);
+    // Adds a value to the last record; values beyond its names are set aside.
+    void add_value(std::string_view value);
+
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    ContactRecord operator[](std::size_t index) const { return ContactRecord(*this, index); }
+    ContactRecord front() const { return (*this)[0]; }
+    ContactRecord back() const { return (*this)[size() - 1]; }
+
+    class const_iterator {
+    public:
+        using value_type = ContactRecord;
+        using difference_type = std::ptrdiff_t;
+        const_iterator(const RecordList& list, std::size_t index) : list_(&list), index_(index) {}
+        ContactRecord operator*() const { return (*list_)[index_]; }
+        const_iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        bool operator==(const const_iterator& other) const { return index_ == other.index_; }
+
+    private:
+        const RecordList* list_;
+        std::size_t index_;
+    };
+    const_iterator begin() const { return {*this, 0}; }
+    const_iterator end() const { return {*this, size()}; }
+
+private:
+    friend class ContactRecord;
+    struct Entry {
+        const FieldNames* names;
+        std::uint32_t first_value;
+        std::uint32_t value_count;
+        std::size_t line;
+    };
+
+    std::vector<std::shared_ptr<const FieldNames>> name_sets_;
+    std::vector<Entry> entries_;
+    std::string values_;                     // every value, one after the other
+    std::vector<std::uint32_t> value_ends_;  // where each value ends in values_
+};
+
+// Output lines without their line ends; the first is the layout's header.
+class Rows {
+public:
+    using value_type = std::string_view;
+
+    Rows() = default;
+    Rows(std::initializer_list<std::string_view> rows);
+
+    void push_back(std::string_view row);
+    // Builds a row in place: append its text to the buffer, then call end_row.
+    std::string& row_buffer() { return text_; }
+    std::string_view end_row();
+
+    std::size_t size() const { return ends_.size(); }
+    bool empty() const { return ends_.empty(); }
+    std::string_view operator[](std::size_t index) const;
+    std::string_view front() const { return (*this)[0]; }
+    std::string_view back() const { return (*this)[size() - 1]; }
+    bool operator==(const Rows& other) const {
+        return text_ == other.text_ && ends_ == other.ends_;
+    }
+
+    class const_iterator {
+    public:
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        const_iterator(const Rows& rows, std::size_t index) : rows_(&rows), index_(index) {}
+        std::string_view operator*() const { return (*rows_)[index_]; }
+        const_iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        bool operator==(const const_iterator& other) const { return index_ == other.index_; }
+
+    private:
+        const Rows* rows_;
+        std::size_t index_;
+    };
+    using iterator = const_iterator;
+    const_iterator begin() const { return {*this, 0}; }
+    const_iterator end() const { return {*this, size()}; }
+
+private:
+    std::string text_;
+    std::vector<std::size_t> ends_;
+};
 
 // "name=value, name=value" for the trace of a record as it is read.
 std::string describe_record(const ContactRecord& record);

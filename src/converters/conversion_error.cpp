@@ -6,8 +6,10 @@ std::string at_line(const std::string& file, std::size_t line, const std::string
     return file + ": line " + std::to_string(line) + ": " + what;
 }
 
-std::string quoted(const std::string& text) {
-    return "\"" + text + "\"";
+std::string quoted(std::string_view text) {
+    std::string result = "\"";
+    result.append(text).append("\"");
+    return result;
 }
 
 }  // namespace ondrel

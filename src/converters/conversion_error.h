@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace ondrel {
 
@@ -17,6 +18,6 @@ public:
 std::string at_line(const std::string& file, std::size_t line, const std::string& what);
 
 // The text in double quotes, for messages.
-std::string quoted(const std::string& text);
+std::string quoted(std::string_view text);
 
 }  // namespace ondrel

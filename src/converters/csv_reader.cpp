@@ -16,24 +16,38 @@ public:
     void skip_line() { ++next_; }
     std::size_t next_line_number() const { return lines_[next_].number; }
 
-    // The fields of the record that starts at the next line.
-    std::vector<std::string> read_record() {
-        std::vector<std::string> fields;
+    // Hands each field of the record that starts at the next line to `on_field`.
+    template <typename OnField>
+    void read_record(OnField on_field) {
         const SourceLine* line = &lines_[next_++];
         check_for_nul(*line);
         std::size_t pos = 0;
         while (true) {
-            std::string field;
+            std::string_view field;
             if (pos < line->text.size() && line->text[pos] == '"') {
-                line = read_quoted(line, pos, field);
+                quoted_.clear();
+                line = read_quoted(line, pos, quoted_);
+                const std::size_t stop = line->text.find(delimiter_, pos);
+                const std::size_t end = stop == std::string_view::npos ? line->text.size() : stop;
+                quoted_.append(line->text.substr(pos, end - pos));
+                field = quoted_;
+                pos = end;
+            } else {
+                const std::size_t stop = line->text.find(delimiter_, pos);
+                const std::size_t end = stop == std::string_view::npos ? line->text.size() : stop;
+                field = line->text.substr(pos, end - pos);
+                pos = end;
             }
-            const std::size_t stop = line->text.find(delimiter_, pos);
-            const std::size_t end = stop == std::string_view::npos ? line->text.size() : stop;
-            field.append(line->text.substr(pos, end - pos));
-            fields.push_back(std::move(field));
-            if (stop == std::string_view::npos) return fields;
-            pos = stop + 1;
+            on_field(field);
+            if (pos >= line->text.size()) return;
+            ++pos;
         }
+    }
+
+    std::vector<std::string> read_fields() {
+        std::vector<std::string> fields;
+        read_record([&](std::string_view field) { fields.emplace_back(field); });
+        return fields;
     }
 
 private:
@@ -85,6 +99,7 @@ private:
     char delimiter_;
     const std::string& file_name_;
     std::size_t next_ = 0;
+    std::string quoted_;
 };
 
 }  // namespace
@@ -100,7 +115,7 @@ std::vector<std::string> read_csv_header(const std::vector<SourceLine>& lines, c
                                          const std::string& file_name) {
     CsvParser parser(lines, delimiter, file_name);
     if (parser.at_end() || parser.next_line_is_empty()) return {};
-    return parser.read_record();
+    return parser.read_fields();
 }
 
 RecordList parse_csv(const std::vector<SourceLine>& lines, char delimiter,
@@ -112,7 +127,7 @@ RecordList parse_csv(const std::vector<SourceLine>& lines, char delimiter,
     if (parser.next_line_is_empty()) {
         parser.skip_line();
     } else {
-        header = parser.read_record();
+        header = parser.read_fields();
     }
     const auto names = std::make_shared<const FieldNames>(std::move(header));
     while (!parser.at_end()) {
@@ -120,8 +135,8 @@ RecordList parse_csv(const std::vector<SourceLine>& lines, char delimiter,
             parser.skip_line();
             continue;
         }
-        const std::size_t line = parser.next_line_number();
-        records.emplace_back(names, parser.read_record(), line);
+        records.start_record(names, parser.next_line_number());
+        parser.read_record([&](std::string_view field) { records.add_value(field); });
         trace.line(describe_record(records.back()));
     }
     return records;

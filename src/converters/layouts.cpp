@@ -33,13 +33,12 @@ NormalRows::NormalRows(std::string_view addr_name) {
         book_type_ = "Custom";
         append_field(book_name_, addr_name);
     }
-    rows_.emplace_back(kNormalHeader);
+    rows_.push_back(kNormalHeader);
 }
 
-const std::string& NormalRows::add(const NormalContact& c) {
-    std::string row = "Single,";
-    row.reserve(96 + c.display_name.size() + c.fax_number.size() + c.email_address.size() +
-                c.notes.size() + c.last_name.size() + c.first_name.size() + c.id.size());
+std::string_view NormalRows::add(const NormalContact& c) {
+    std::string& row = rows_.row_buffer();
+    row += "Single,";
     append_field(row, c.id);
     row += ',';
     append_field(row, c.display_name);
@@ -58,15 +57,16 @@ const std::string& NormalRows::add(const NormalContact& c) {
     row += ',';
     row += book_name_;
     row += ",,";
-    return rows_.emplace_back(std::move(row));
+    return rows_.end_row();
 }
 
 SpeedRows::SpeedRows() {
-    rows_.emplace_back(kSpeedHeader);
+    rows_.push_back(kSpeedHeader);
 }
 
 void SpeedRows::add(const SpeedDial& dial) {
-    std::string row = "FaxSpeedDial,";
+    std::string& row = rows_.row_buffer();
+    row += "FaxSpeedDial,";
     append_field(row, dial.display_name);
     row += ",,";
     row += std::to_string(next_code_++);
@@ -74,7 +74,7 @@ void SpeedRows::add(const SpeedDial& dial) {
     append_field(row, dial.notes);
     row += ',';
     append_field(row, dial.entries);
-    rows_.push_back(std::move(row));
+    rows_.end_row();
 }
 
 std::string with_bar(std::string_view fax_number) {

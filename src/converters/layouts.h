@@ -34,7 +34,7 @@ class NormalRows {
 public:
     explicit NormalRows(std::string_view addr_name);
     // Returns the row as written.
-    const std::string& add(const NormalContact& contact);
+    std::string_view add(const NormalContact& contact);
     Rows take() { return std::move(rows_); }
 
 private:

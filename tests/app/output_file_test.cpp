@@ -28,7 +28,8 @@ TEST(OutputFile, LargeOutputsArriveWhole) {
     testing::TempDir dir;
     std::ostringstream text;
     Trace trace(text);
-    Rows rows(20000, std::string(40, 'x'));
+    Rows rows;
+    for (int i = 0; i < 20000; ++i) rows.push_back(std::string(40, 'x'));
     write_output_file(dir.file("big.csv"), rows, trace);
     EXPECT_EQ(testing::read_file(dir.file("big.csv")).size(), 20000u * 42u);
 }

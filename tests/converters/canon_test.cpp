@@ -31,8 +31,8 @@ protected:
     // name=value pairs of a record, in order.
     static std::vector<std::pair<std::string, std::string>> pairs(const ContactRecord& record) {
         std::vector<std::pair<std::string, std::string>> result;
-        for (std::size_t i = 0; i < record.values().size(); ++i) {
-            result.emplace_back(record.names()[i], record.values()[i]);
+        for (std::size_t i = 0; i < record.size(); ++i) {
+            result.emplace_back(record.names()[i], record.value(i));
         }
         return result;
     }
@@ -168,7 +168,7 @@ TEST_F(CanonTest, MappingsLeaveTheRecordsUnchanged) {
     converter.dict_to_normal(records, "Local");
     converter.dict_to_speed(records);
     ASSERT_EQ(records.size(), copy.size());
-    EXPECT_EQ(records[0].values(), copy[0].values());
+    EXPECT_EQ(pairs(records[0]), pairs(copy[0]));
     EXPECT_THAT(pairs(records[0]), ElementsAre(Pair("subdbid", "1"), Pair("uuid", "1"),
                                                Pair("cn", "A"), Pair("dialdata", "1")));
 }

@@ -28,7 +28,7 @@ Parsed parse(const std::string& text, char delimiter = ',') {
     for (const ContactRecord& record : records) {
         Fields fields;
         for (const std::string& name : record.names()) {
-            const std::string* value = record.find(name);
+            const auto value = record.find(name);
             fields.push_back(value ? std::optional<std::string>(*value) : std::nullopt);
         }
         parsed.records.push_back(fields);
@@ -90,8 +90,8 @@ TEST(CsvReader, AnEmptyFirstLineNamesNothing) {
     const RecordList records = parse_csv(numbered_lines("\na,b\n1,2\n"), ',', "x.csv", trace);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_TRUE(records[0].names().empty());
-    EXPECT_EQ(records[0].find("a"), nullptr);
-    EXPECT_EQ(records[1].find("1"), nullptr);
+    EXPECT_EQ(records[0].find("a"), std::nullopt);
+    EXPECT_EQ(records[1].find("1"), std::nullopt);
 }
 
 TEST(CsvReader, ARepeatedHeaderNameKeepsTheLaterColumn) {
@@ -100,7 +100,7 @@ TEST(CsvReader, ARepeatedHeaderNameKeepsTheLaterColumn) {
     const RecordList records =
         parse_csv(numbered_lines("Fax,Name,Fax\n1,A,3\n1,B\n"), ',', "x.csv", trace);
     EXPECT_EQ(*records[0].find("Fax"), "3");
-    EXPECT_EQ(records[1].find("Fax"), nullptr);  // the later column is missing on a short line
+    EXPECT_EQ(records[1].find("Fax"), std::nullopt);  // the later column is missing on a short line
 }
 
 TEST(CsvReader, AByteOrderMarkStaysInTheFirstName) {

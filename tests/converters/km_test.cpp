@@ -37,8 +37,8 @@ protected:
     std::vector<std::string> names(const RecordList& records) {
         std::vector<std::string> result;
         for (const auto& record : records) {
-            const std::string* name = record.find("Name");
-            result.push_back(name ? *name : "-");
+            const auto name = record.find("Name");
+            result.push_back(name ? std::string(*name) : "-");
         }
         return result;
     }
@@ -187,11 +187,11 @@ TEST_F(KMTest, NormalLayoutTakesFaxAndEmailContacts) {
                           "Single,,No Name,,,\xE3\x80\x80\xE3\x80\x80,,,,,21,NA,,,,,,Local,Local,,",
                           "Single,,\" A, B \",,,\" A, B \",,a@x,,,21,NA,,,,,,Local,Local,,",
                           "Single,,No Number,,,No Number,,,,,21,NA,,,,,,Local,Local,,"));
-    EXPECT_EQ(trace_text.str(), rows[1] + "\n" + rows[2] + "\n" +
+    const auto line = [&](std::size_t i) { return std::string(rows[i]) + "\n"; };
+    EXPECT_EQ(trace_text.str(), line(1) + line(2) +
                                     "Not a fax or email : fax\nNot a fax or email : Fax \n"
                                     "Not a fax or email : \n" +
-                                    rows[3] + "\n" + rows[4] + "\n" + rows[5] + "\n" + rows[6] +
-                                    "\n");
+                                    line(3) + line(4) + line(5) + line(6));
 }
 
 TEST_F(KMTest, SpeedDialsTakeFaxContactsOnly) {

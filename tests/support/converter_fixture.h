@@ -6,6 +6,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "contact_record.h"
 #include "conversion_error.h"
@@ -47,9 +48,10 @@ protected:
 };
 
 // The rows after the header.
-inline Rows body(Rows rows) {
-    if (!rows.empty()) rows.erase(rows.begin());
-    return rows;
+inline std::vector<std::string> body(const Rows& rows) {
+    std::vector<std::string> result;
+    for (std::size_t i = 1; i < rows.size(); ++i) result.emplace_back(rows[i]);
+    return result;
 }
 
 }  // namespace ondrel::testing

@@ -1,0 +1,205 @@
+#include "export_generator.h"
+
+#include <array>
+#include <cstdio>
+#include <stdexcept>
+
+namespace ondrel::bench {
+namespace {
+
+// UTF-8; the Canon export converts them to Windows-1252, the KM one to UTF-16.
+constexpr std::array<const char*, 8> kGivenNames = {"Anna",
+                                                    "J\xC3\xBCrgen",
+                                                    "Ren\xC3\xA9",
+                                                    "Mar\xC3\xAD"
+                                                    "a",
+                                                    "Ola",
+                                                    "Fran\xC3\xA7oise",
+                                                    "Liam",
+                                                    "Zo\xC3\xAB"};
+constexpr std::array<const char*, 8> kSurnames = {"M\xC3\xBCller",
+                                                  "Dubois",
+                                                  "Garc\xC3\xAD"
+                                                  "a",
+                                                  "Nordstr\xC3\xB6m",
+                                                  "Smith",
+                                                  "Kowalski",
+                                                  "Rossi",
+                                                  "\xC3\x98stergaard"};
+constexpr std::array<const char*, 4> kCompanies = {"Acme, Inc.", "Nordwind GmbH",
+                                                   "Blue Harbour Ltd", "Hansen & S\xC3\xB8n, A/S"};
+constexpr std::array<const char*, 3> kCjkNames = {
+    "\xE5\xB1\xB1\xE7\x94\xB0 \xE5\xA4\xAA\xE9\x83\x8E",
+    "\xE4\xBD\x90\xE8\x97\xA4 \xE8\x8A\xB1\xE5\xAD\x90", "\xE9\x88\xB4\xE6\x9C\xA8 \xE4\xB8\x80"};
+
+struct Contact {
+    std::string given, surname, full, company, fax, email, id;
+    bool left_out;  // one in ten has neither fax nor e-mail, or a type that is not converted
+    bool fax_only, mail_only;
+};
+
+Contact contact(std::size_t i, bool ascii_8bit) {
+    Contact c;
+    c.given = kGivenNames[i % kGivenNames.size()];
+    c.surname = kSurnames[(i / 8) % kSurnames.size()];
+    if (!ascii_8bit && i % 16 == 5) {
+        c.full = kCjkNames[i % kCjkNames.size()];
+    } else {
+        c.full = c.given + " " + c.surname;
+    }
+    c.company = kCompanies[i % kCompanies.size()];
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "+49 30 %04zu %04zu", (i / 10000) % 10000, i % 10000);
+    c.fax = buffer;
+    std::snprintf(buffer, sizeof buffer, "contact%zu@example.com", i);
+    c.email = buffer;
+    std::snprintf(buffer, sizeof buffer, "5f0c%04zx-%08zx", (i >> 32) & 0xFFFF, i & 0xFFFFFFFF);
+    c.id = buffer;
+    c.left_out = i % 10 == 3;
+    c.fax_only = i % 3 == 1;
+    c.mail_only = i % 3 == 2;
+    if (c.fax_only) c.email.clear();
+    if (c.mail_only) c.fax.clear();
+    if (c.left_out) c.fax.clear(), c.email.clear();
+    return c;
+}
+
+std::string csv_field(const std::string& value) {
+    if (value.find_first_of(",\"") == std::string::npos) return value;
+    std::string quoted = "\"";
+    for (char ch : value) {
+        if (ch == '"') quoted += '"';
+        quoted += ch;
+    }
+    return quoted + "\"";
+}
+
+// UTF-8 of Latin-1 characters only, as Windows-1252 bytes.
+std::string to_windows1252(const std::string& utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte == 0xC3 || byte == 0xC2) {
+            out += static_cast<char>((byte == 0xC3 ? 0xC0 : 0x80) | (utf8[++i] & 0x3F));
+        } else {
+            out += static_cast<char>(byte);
+        }
+    }
+    return out;
+}
+
+std::string to_utf16le(const std::string& utf8) {
+    std::string out;
+    out.reserve(utf8.size() * 2);
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        char32_t c = lead;
+        std::size_t length = 1;
+        if (lead >= 0xE0) {
+            c = lead & 0x0F, length = 3;
+        } else if (lead >= 0xC0) {
+            c = lead & 0x1F, length = 2;
+        }
+        for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (utf8[i + k] & 0x3F);
+        i += length;
+        out += static_cast<char>(c & 0xFF);
+        out += static_cast<char>(c >> 8);
+    }
+    return out;
+}
+
+std::string canon(std::size_t count) {
+    std::string text = "# Canon address book export\r\n# charset: windows-1252\r\n\r\n";
+    for (std::size_t i = 0; i < count; ++i) {
+        const Contact c = contact(i, true);
+        text += "subdbid: 1\r\nuuid: " + c.id + "\r\ncn: " + c.full + "\r\ncnread: " + c.surname +
+                "\r\n";
+        if (!c.fax.empty()) text += "dialdata: " + c.fax + "\r\n";
+        if (!c.email.empty()) text += "mailaddress: " + c.email + "\r\n";
+        text += "\r\n";
+    }
+    return to_windows1252(text);
+}
+
+std::string km(std::size_t count) {
+    std::string text = "\xEF\xBB\xBF@Address Book Export\r\n#Format=3\r\n";
+    text += "SendMode\tName\tFaxPhoneNo\tMailAddress\tIndex\r\n";
+    for (std::size_t i = 0; i < count; ++i) {
+        const Contact c = contact(i, false);
+        const char* mode = c.left_out ? "FTP" : c.mail_only ? "Email" : "Fax";
+        text += std::string(mode) + "\t" + c.full + "\t" + c.fax + "\t" + c.email + "\t" +
+                std::to_string(i + 1) + "\r\n";
+        if (i % 100 == 99) text += "@Group\r\n";
+    }
+    text += "Entries=" + std::to_string(count) + "\r\n";
+    return to_utf16le(text);
+}
+
+std::string samsung(std::size_t count) {
+    std::string text =
+        "Index,User Name,Email,Fax,Group,Speed,Memo,Phone,Mobile,Company,Dept,Title\r\n";
+    for (std::size_t i = 0; i < count; ++i) {
+        const Contact c = contact(i, false);
+        text += std::to_string(i + 1) + "," + c.full + "," + c.email + "," + c.fax + ",,,," +
+                (c.left_out ? "030 1234" : "") + ",," + csv_field(c.company) + ",Sales,\r\n";
+        if (i % 50 == 49) text += ",,,,,,,,,,,\r\n";
+    }
+    return text;
+}
+
+std::string fuji_xerox(std::size_t count) {
+    std::string text = "\"*\"Fuji Xerox address book\r\n\"*\"Version,2\r\n";
+    text += "MFNO,MFADDRT,MFCN,MFSN,MFGN,MFFAX,MFAUX1,MFMAIL\r\n";
+    for (std::size_t i = 0; i < count; ++i) {
+        const Contact c = contact(i, false);
+        const char* type = c.left_out ? "SMB" : c.mail_only ? "MAIL" : "FAX";
+        text += std::to_string(i + 1) + "," + type + "," + (i % 4 == 0 ? "" : c.full) + "," +
+                c.surname + "," + c.given + "," + c.fax + ",," + c.email + "\r\n";
+    }
+    return text;
+}
+
+std::string xerox(std::size_t count) {
+    std::string text = "DisplayName,LastName,FirstName,FaxNumber,E-mailAddress,Company\r\n";
+    for (std::size_t i = 0; i < count; ++i) {
+        const Contact c = contact(i, false);
+        text += c.full + "," + c.surname + "," + c.given + "," + c.fax + "," + c.email + "," +
+                csv_field(c.company) + "\r\n";
+    }
+    return text;
+}
+
+std::string lexmark(std::size_t count) {
+    std::string text = "guid,firstname,lastname,phone,email,organization\r\n";
+    for (std::size_t i = 0; i < count; ++i) {
+        const Contact c = contact(i, false);
+        text += c.id + "," + c.given + "," + c.surname + "," + (c.fax.empty() ? "" : "=" + c.fax) +
+                "," + c.email + "," + csv_field(c.company) + "\r\n";
+    }
+    return text;
+}
+
+std::string sharp(std::size_t count) {
+    std::string text = "search-string,name,fax-number,mail-address,category\r\n";
+    for (std::size_t i = 0; i < count; ++i) {
+        const Contact c = contact(i, false);
+        text += c.surname + "," + csv_field(c.full) + "," + c.fax + "," + c.email + "," +
+                std::to_string(i % 9 + 1) + "\r\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string make_export(const std::string& vendor, std::size_t count) {
+    if (vendor == "Canon") return canon(count);
+    if (vendor == "KM") return km(count);
+    if (vendor == "Samsung (XOA)") return samsung(count);
+    if (vendor == "Fuji Xerox") return fuji_xerox(count);
+    if (vendor == "Xerox") return xerox(count);
+    if (vendor == "Lexmark") return lexmark(count);
+    if (vendor == "Sharp") return sharp(count);
+    throw std::invalid_argument("no generator for " + vendor);
+}
+
+}  // namespace ondrel::bench

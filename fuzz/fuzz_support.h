@@ -1,0 +1,34 @@
+// Shared by the fuzz targets: the input as an export file on a memory file system, and a
+// trace that goes nowhere.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <ostream>
+#include <string>
+
+#include "trace.h"
+
+namespace ondrel::fuzz {
+
+inline const std::string& export_path() {
+    static const std::string path = "/dev/shm/ondrel-fuzz-" + std::to_string(::getpid());
+    return path;
+}
+
+inline const std::string& write_export(const uint8_t* data, std::size_t size) {
+    std::ofstream(export_path(), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return export_path();
+}
+
+inline Trace& null_trace() {
+    static std::ostream nowhere(nullptr);
+    static Trace trace(nowhere);
+    return trace;
+}
+
+}  // namespace ondrel::fuzz

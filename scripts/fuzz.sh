@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (address and undefined-behaviour sanitizers) and
+# runs each for SECONDS (default 20), seeded from the test fixtures. A crash, sanitizer
+# report, leak or hang stops the run with the input saved in build-fuzz/findings/.
+# Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-20}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(csv_reader canon_reader km_reader any_maker)
+
+need=()
+command -v clang++ >/dev/null || need+=(clang)
+dpkg-query -W -f='${Status}' libclang-rt-14-dev 2>/dev/null | grep -q "ok installed" || need+=(libclang-rt-14-dev)
+if [ ${#need[@]} -gt 0 ]; then
+    [ "$(id -u)" -ne 0 ] && sudo=sudo || sudo=""
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}"
+fi
+
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DONDREL_FUZZ=ON -DONDREL_WINDOW=OFF -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-fuzz -j"$(nproc)" --target $(printf 'fuzz_%s ' "${targets[@]}")
+
+fixtures=tests/fixtures
+seed() {  # seed TARGET: a corpus folder for the target, from the fixtures
+    local dir=build-fuzz/corpus/$1
+    mkdir -p "$dir"
+    local i=0
+    for file in "$fixtures"/*/book.*; do
+        case $1 in
+            canon_reader) [[ $file == */canon/* ]] && cp "$file" "$dir/seed-canon" ;;
+            km_reader) [[ $file == */km/* ]] && cp "$file" "$dir/seed-km" ;;
+            csv_reader) { printf ','; cat "$file"; } > "$dir/seed-$i" ;;
+            any_maker)
+                for label in 0 1 2 3 4 5 6; do
+                    { printf "\\x$(printf %02x $label)"; cat "$file"; } > "$dir/seed-$i-$label"
+                done ;;
+        esac
+        i=$((i + 1))
+    done
+    echo "$dir"
+}
+
+mkdir -p build-fuzz/findings
+status=0
+for target in "${targets[@]}"; do
+    corpus=$(seed "$target")
+    log=build-fuzz/fuzz_$target.log
+    echo "fuzzing $target for ${seconds}s"
+    if ! build-fuzz/fuzz/fuzz_"$target" "$corpus" -max_total_time="$seconds" -timeout=10 \
+        -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+        -artifact_prefix=build-fuzz/findings/"$target"- >"$log" 2>&1; then
+        echo "  FAULT in $target: see $log and build-fuzz/findings/"
+        tail -n 30 "$log"
+        status=1
+    fi
+    grep -E '^stat::number_of_executed_units' "$log" | sed "s/^/  /" || true
+done
+exit $status
