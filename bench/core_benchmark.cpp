@@ -32,7 +32,7 @@ void convert(benchmark::State& state, const char* vendor) {
         const auto converter = ondrel::make_converter(vendor, trace);
         const ondrel::RecordList records = converter->csv_to_dictlist(path);
         const ondrel::Rows rows = converter->dict_to_normal(records, "Local");
-        benchmark::DoNotOptimize(rows.data());
+        benchmark::DoNotOptimize(rows.size());
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));
 }

@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         return 0;
     }
     try {
-        const ondrel::RecordList records = ondrel::parse_csv(
-            ondrel::numbered_lines(text), delimiter, "fuzz.csv", ondrel::fuzz::null_trace());
+        const ondrel::RecordList records =
+            ondrel::parse_csv(text, delimiter, "fuzz.csv", ondrel::fuzz::null_trace());
         for (const auto& record : records) {
             if (record.values().size() > record.names().size()) __builtin_trap();
         }

@@ -15,7 +15,7 @@ if [ ${#need[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}"
 fi
 BUILD_DIR=build-bench BUILD_TYPE=Release scripts/build.sh -DONDREL_BENCHMARK=ON \
-    -DBUILD_TESTING=OFF -DONDREL_WINDOW=OFF >/dev/null
+    -DBUILD_TESTING=OFF -DONDREL_WINDOW=OFF >&2
 convert=build-bench/src/cli/ondrel-convert
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -13,7 +13,7 @@ std::string report_summary(const ConversionReport& report) {
 std::string report_details(const ConversionReport& report) {
     std::string text;
     for (const LeftOut& contact : report.left_out) {
-        text += "line " + std::to_string(contact.line) + ": " + quoted(contact.name) + ": " +
+        text += "line " + std::to_string(contact.line) + ": " + in_quotes(contact.name) + ": " +
                 contact.reason + "\n";
     }
     return text;

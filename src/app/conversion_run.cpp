@@ -76,7 +76,7 @@ RunOutcome run_conversion(const ConversionForm& form, RunUi& ui, Trace& trace,
     if (!converter) {
         trace.line("Need to check vendor!!");
         trace.line("target class is not created: ");
-        trace.line("no converter for the vendor label ", quoted(form.vendor));
+        trace.line("no converter for the vendor label ", in_quotes(form.vendor));
         ui.show_error("Error", "Program Error! - vendor");
         return {RunResult::no_converter, {}};
     }

@@ -1,13 +1,17 @@
 #include "output_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "conversion_error.h"
 
@@ -48,16 +52,28 @@ public:
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    void write(const std::string& bytes) {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t written = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    // Writes the pieces in order, however much each call takes.
+    void write(std::vector<iovec>& pieces) {
+        std::size_t first = 0;
+        while (first < pieces.size()) {
+            const int count =
+                static_cast<int>(std::min<std::size_t>(pieces.size() - first, IOV_MAX));
+            const ssize_t written = ::writev(fd_, pieces.data() + first, count);
             if (written < 0) {
                 if (errno == EINTR) continue;
                 throw ConversionError(failure(target_, "cannot write the output file"));
             }
-            done += static_cast<std::size_t>(written);
+            auto left = static_cast<std::size_t>(written);
+            while (first < pieces.size() && left >= pieces[first].iov_len) {
+                left -= pieces[first].iov_len;
+                ++first;
+            }
+            if (left > 0) {
+                pieces[first].iov_base = static_cast<char*>(pieces[first].iov_base) + left;
+                pieces[first].iov_len -= left;
+            }
         }
+        pieces.clear();
     }
 
     void commit(mode_t mode) {
@@ -86,19 +102,18 @@ private:
 void write_text_file(const std::string& path, const Rows& rows, Trace* trace) {
     const mode_t mode = permissions_for(path);
     TemporaryFile file(path);
-    constexpr std::size_t kChunk = 1 << 16;
-    std::string buffer;
-    buffer.reserve(kChunk * 2);
+    static const char kLineEnd[] = "\r\n";
+    // The rows are written from where they are, each followed by its line end.
+    constexpr std::size_t kRowsPerWrite = 512;
+    std::vector<iovec> pieces;
+    pieces.reserve(2 * kRowsPerWrite);
     for (const std::string_view row : rows) {
         if (trace) trace->line(row);
-        buffer += row;
-        buffer += "\r\n";
-        if (buffer.size() >= kChunk) {
-            file.write(buffer);
-            buffer.clear();
-        }
+        pieces.push_back({const_cast<char*>(row.data()), row.size()});
+        pieces.push_back({const_cast<char*>(kLineEnd), 2});
+        if (pieces.size() >= 2 * kRowsPerWrite) file.write(pieces);
     }
-    file.write(buffer);
+    file.write(pieces);
     file.commit(mode);
 }
 

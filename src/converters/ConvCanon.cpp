@@ -28,21 +28,28 @@ public:
     }
 
     void close_into(RecordList& records) {
-        // Records of one export mostly have the same keys: they share one set of names.
-        if (!last_names_ || last_names_->names() != keys_) {
-            last_names_ = std::make_shared<const FieldNames>(keys_);
-        }
-        records.start_record(last_names_, first_line_);
+        records.start_record(names_for_keys(), first_line_);
         for (const std::string_view value : values_) records.add_value(value);
         keys_.clear();
         values_.clear();
     }
 
 private:
+    // An export has few different sets of keys: records with the same keys share one.
+    std::shared_ptr<const FieldNames> names_for_keys() {
+        for (const auto& names : known_names_) {
+            if (names->names() == keys_) return names;
+        }
+        auto names = std::make_shared<const FieldNames>(keys_);
+        if (known_names_.size() < kKnownNameSets) known_names_.push_back(names);
+        return names;
+    }
+
+    static constexpr std::size_t kKnownNameSets = 32;
     std::vector<std::string> keys_;
     std::vector<std::string_view> values_;
     std::size_t first_line_ = 1;
-    std::shared_ptr<const FieldNames> last_names_;
+    std::vector<std::shared_ptr<const FieldNames>> known_names_;
 };
 
 constexpr const char* kNameKeys[] = {"cn", "cnread", "mailaddress"};
@@ -64,9 +71,11 @@ std::string_view canon_display_name(const ContactRecord& record) {
 RecordList CanonConverter::csv_to_dictlist(const std::string& file_name) {
     const std::string text = read_text_file(file_name, Encoding::windows1252);
     RecordList records;
+    records.reserve_for_text(text.size());
     RecordBuilder current;
     std::size_t line_number = 0;
-    for (const TextLine& line : split_lines(text)) {
+    LineReader reader(text);
+    for (TextLine line; reader.next(line);) {
         ++line_number;
         const std::string_view content = line.text;
         if (content.starts_with('#') || is_blank(content)) continue;
@@ -74,7 +83,7 @@ RecordList CanonConverter::csv_to_dictlist(const std::string& file_name) {
         const std::size_t separator = content.find(": ");
         if (separator == std::string_view::npos) {
             throw ConversionError(
-                at_line(file_name, line_number, "no \": \" in " + quoted(excerpt(content))));
+                at_line(file_name, line_number, "no \": \" in " + in_quotes(excerpt(content))));
         }
         const std::string_view rest = content.substr(separator + 2);
         current.set(content.substr(0, separator), rest.substr(0, rest.find(": ")), line_number);
@@ -85,7 +94,7 @@ RecordList CanonConverter::csv_to_dictlist(const std::string& file_name) {
 
 Rows CanonConverter::dict_to_normal(const RecordList& diclist_address,
                                     const std::string& addr_name) {
-    NormalRows rows(addr_name);
+    NormalRows rows(addr_name, diclist_address);
     for (const ContactRecord& record : diclist_address) {
         NormalContact contact;
         contact.id = record.required("uuid");
@@ -98,7 +107,7 @@ Rows CanonConverter::dict_to_normal(const RecordList& diclist_address,
 }
 
 Rows CanonConverter::dict_to_speed(const RecordList& diclist_address) {
-    SpeedRows rows;
+    SpeedRows rows(diclist_address);
     for (const ContactRecord& record : diclist_address) {
         if (!record.present("dialdata")) {
             leave_out(record, name_as_read(record), kNoFax);

@@ -15,7 +15,8 @@ bool is_mail_or_fax(const ContactRecord& record) {
 
 std::string address_type_reason(const ContactRecord& record) {
     const auto type = record.find("MFADDRT");
-    return type ? "address type " + quoted(*type) + " is neither MAIL nor FAX" : "no address type";
+    return type ? "address type " + in_quotes(*type) + " is neither MAIL nor FAX"
+                : "no address type";
 }
 
 // "MFCN" when not blank; else given name, blank, surname; "No Name" when that is blank too.
@@ -40,7 +41,7 @@ RecordList FjXrxConverter::csv_to_dictlist(const std::string& file_name) {
 
 Rows FjXrxConverter::dict_to_normal(const RecordList& diclist_address,
                                     const std::string& addr_name) {
-    NormalRows rows(addr_name);
+    NormalRows rows(addr_name, diclist_address);
     for (const ContactRecord& record : diclist_address) {
         if (!is_mail_or_fax(record)) {
             leave_out(record, record.value_or_empty("MFCN"), address_type_reason(record));
@@ -60,7 +61,7 @@ Rows FjXrxConverter::dict_to_normal(const RecordList& diclist_address,
 }
 
 Rows FjXrxConverter::dict_to_speed(const RecordList& diclist_address) {
-    SpeedRows rows;
+    SpeedRows rows(diclist_address);
     for (const ContactRecord& record : diclist_address) {
         if (!is_mail_or_fax(record)) {
             leave_out(record, record.value_or_empty("MFCN"), address_type_reason(record));

@@ -38,32 +38,55 @@ std::string decode_km_export(const std::string& file_name, const std::string& by
 
 }  // namespace
 
+bool KMLineReader::next(std::string_view& line) {
+    if (pos_ >= text_.size()) return false;
+    for (std::size_t pos = pos_; pos < text_.size(); ++pos) {
+        const std::size_t length = km_break_length(text_, pos);
+        if (length == 0) continue;
+        line = text_.substr(pos_, pos - pos_);
+        pos_ = pos + length;
+        return true;
+    }
+    line = text_.substr(pos_);
+    pos_ = text_.size();
+    return true;
+}
+
 std::vector<std::string_view> split_km_lines(std::string_view text) {
     std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t length = km_break_length(text, pos);
-        if (length == 0) {
-            ++pos;
-            continue;
-        }
-        lines.push_back(text.substr(start, pos - start));
-        pos += length;
-        start = pos;
-    }
-    if (start < text.size()) lines.push_back(text.substr(start));
+    KMLineReader reader(text);
+    for (std::string_view line; reader.next(line);) lines.push_back(line);
     return lines;
 }
 
-std::vector<SourceLine> km_candidate_lines(std::string_view text) {
-    std::vector<SourceLine> kept;
-    std::size_t number = 0;
-    for (const std::string_view line : split_km_lines(text)) {
-        if (++number <= kPreambleLines || is_frame_line(line)) continue;
-        kept.push_back({line, number});
+bool KMTableLines::next_candidate(SourceLine& line) {
+    for (std::string_view text; reader_.next(text);) {
+        if (++number_ <= kPreambleLines || is_frame_line(text)) continue;
+        line = {text, number_};
+        return true;
     }
-    return kept;
+    return false;
+}
+
+KMTableLines::KMTableLines(std::string_view text) : reader_(text) {
+    has_ahead_ = next_candidate(ahead_);
+}
+
+bool KMTableLines::next(SourceLine& line) {
+    if (!has_ahead_) return false;
+    line = ahead_;
+    has_ahead_ = next_candidate(ahead_);
+    // The last remaining line closes the table and is no part of it.
+    return has_ahead_;
+}
+
+std::optional<std::string_view> km_header_line(std::string_view text) {
+    KMLineReader reader(text);
+    std::size_t number = 0;
+    for (std::string_view line; reader.next(line);) {
+        if (++number > kPreambleLines && !is_frame_line(line)) return line;
+    }
+    return std::nullopt;
 }
 
 RecordList KMConverter::csv_to_dictlist(const std::string& file_name) {
@@ -75,21 +98,22 @@ RecordList KMConverter::csv_to_dictlist(const std::string& file_name) {
         trace.line(bytes.size());
     }
     const std::string text = decode_km_export(file_name, bytes);
-    std::vector<SourceLine> kept = km_candidate_lines(text);
-    // The last remaining line closes the table and is no part of it.
-    if (!kept.empty()) kept.pop_back();
-    for (const SourceLine& line : kept) trace.line(line.text);
-    return parse_csv(kept, '\t', file_name, trace);
+    bytes = std::string();
+    // Every kept line is traced before the first record.
+    KMTableLines traced_lines(text);
+    for (SourceLine line; traced_lines.next(line);) trace.line(line.text);
+    KMTableLines lines(text);
+    return parse_csv(lines, '\t', file_name, trace);
 }
 
 Rows KMConverter::dict_to_normal(const RecordList& diclist_address, const std::string& addr_name) {
-    NormalRows rows(addr_name);
+    NormalRows rows(addr_name, diclist_address);
     for (const ContactRecord& record : diclist_address) {
         const std::string_view send_mode = record.required("SendMode");
         if (send_mode != "Fax" && send_mode != "Email") {
             trace.line("Not a fax or email : ", send_mode);
             leave_out(record, record.value_or_empty("Name"),
-                      "send mode " + quoted(send_mode) + " is neither Fax nor Email");
+                      "send mode " + in_quotes(send_mode) + " is neither Fax nor Email");
             continue;
         }
         const std::string_view name = record.required("Name");
@@ -104,13 +128,13 @@ Rows KMConverter::dict_to_normal(const RecordList& diclist_address, const std::s
 }
 
 Rows KMConverter::dict_to_speed(const RecordList& diclist_address) {
-    SpeedRows rows;
+    SpeedRows rows(diclist_address);
     for (const ContactRecord& record : diclist_address) {
         const auto send_mode = record.find("SendMode");
         if (!send_mode || *send_mode != "Fax") {
             leave_out(
                 record, record.value_or_empty("Name"),
-                send_mode ? "send mode " + quoted(*send_mode) + " is not Fax" : "no send mode");
+                send_mode ? "send mode " + in_quotes(*send_mode) + " is not Fax" : "no send mode");
             continue;
         }
         const std::string_view name = record.required("Name");

@@ -36,7 +36,7 @@ RecordList LexmarkConverter::csv_to_dictlist(const std::string& file_name) {
 
 Rows LexmarkConverter::dict_to_normal(const RecordList& diclist_address,
                                       const std::string& addr_name) {
-    NormalRows rows(addr_name);
+    NormalRows rows(addr_name, diclist_address);
     for (const ContactRecord& record : diclist_address) {
         NormalContact contact;
         contact.id = record.required("guid");
@@ -53,7 +53,7 @@ Rows LexmarkConverter::dict_to_normal(const RecordList& diclist_address,
 }
 
 Rows LexmarkConverter::dict_to_speed(const RecordList& diclist_address) {
-    SpeedRows rows;
+    SpeedRows rows(diclist_address);
     for (const ContactRecord& record : diclist_address) {
         if (!record.present("phone")) {
             leave_out(record, name_as_read(record), kNoFax);

@@ -30,7 +30,7 @@ RecordList SamConverter::csv_to_dictlist(const std::string& file_name) {
 }
 
 Rows SamConverter::dict_to_normal(const RecordList& diclist_address, const std::string& addr_name) {
-    NormalRows rows(addr_name);
+    NormalRows rows(addr_name, diclist_address);
     for (const ContactRecord& record : diclist_address) {
         if (!record.present("Fax") && !record.present("Email")) {
             leave_out(record, record.value_or_empty("User Name"), kNoFaxOrEmail);
@@ -55,7 +55,7 @@ Rows SamConverter::dict_to_normal(const RecordList& diclist_address, const std::
 }
 
 Rows SamConverter::dict_to_speed(const RecordList& diclist_address) {
-    SpeedRows rows;
+    SpeedRows rows(diclist_address);
     for (const ContactRecord& record : diclist_address) {
         if (!record.present("Fax")) {
             leave_out(record, record.value_or_empty("User Name"), kNoFax);

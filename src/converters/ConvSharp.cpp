@@ -11,7 +11,7 @@ RecordList SharpConverter::csv_to_dictlist(const std::string& file_name) {
 
 Rows SharpConverter::dict_to_normal(const RecordList& diclist_address,
                                     const std::string& addr_name) {
-    NormalRows rows(addr_name);
+    NormalRows rows(addr_name, diclist_address);
     for (const ContactRecord& record : diclist_address) {
         if (!record.present("mail-address") && !record.present("fax-number")) {
             leave_out(record, record.value_or_empty("name"), kNoFaxOrEmail);
@@ -27,7 +27,7 @@ Rows SharpConverter::dict_to_normal(const RecordList& diclist_address,
 }
 
 Rows SharpConverter::dict_to_speed(const RecordList& diclist_address) {
-    SpeedRows rows;
+    SpeedRows rows(diclist_address);
     for (const ContactRecord& record : diclist_address) {
         if (!record.present("fax-number")) {
             leave_out(record, record.value_or_empty("name"), kNoFax);

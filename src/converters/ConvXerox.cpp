@@ -11,7 +11,7 @@ RecordList XeroxConverter::csv_to_dictlist(const std::string& file_name) {
 
 Rows XeroxConverter::dict_to_normal(const RecordList& diclist_address,
                                     const std::string& addr_name) {
-    NormalRows rows(addr_name);
+    NormalRows rows(addr_name, diclist_address);
     for (const ContactRecord& record : diclist_address) {
         if (!record.present("FaxNumber") && !record.present("E-mailAddress")) {
             leave_out(record, record.value_or_empty("DisplayName"), kNoFaxOrEmail);
@@ -30,7 +30,7 @@ Rows XeroxConverter::dict_to_normal(const RecordList& diclist_address,
 }
 
 Rows XeroxConverter::dict_to_speed(const RecordList& diclist_address) {
-    SpeedRows rows;
+    SpeedRows rows(diclist_address);
     for (const ContactRecord& record : diclist_address) {
         if (!record.present("FaxNumber")) {
             leave_out(record, record.value_or_empty("DisplayName"), kNoFax);

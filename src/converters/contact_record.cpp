@@ -34,7 +34,7 @@ std::string_view ContactRecord::required(std::string_view name) const {
     const auto value = find(name);
     if (!value) {
         throw ConversionError("line " + std::to_string(line()) + ": the record has no " +
-                              quoted(std::string(name)) + " value");
+                              in_quotes(std::string(name)) + " value");
     }
     return *value;
 }
@@ -60,6 +60,13 @@ std::string_view ContactRecord::value(std::size_t index) const {
 void RecordList::start_record(std::shared_ptr<const FieldNames> names, std::size_t line) {
     if (name_sets_.empty() || name_sets_.back() != names) name_sets_.push_back(names);
     entries_.push_back({names.get(), static_cast<std::uint32_t>(value_ends_.size()), 0, line});
+}
+
+void RecordList::reserve_for_text(std::size_t text_bytes) {
+    // Reserved room that stays unused costs address space only.
+    values_.reserve(text_bytes);
+    value_ends_.reserve(text_bytes / 4);
+    entries_.reserve(text_bytes / 16);
 }
 
 void RecordList::add_value(std::string_view value) {
@@ -95,15 +102,19 @@ std::string_view Rows::operator[](std::size_t index) const {
     return std::string_view(text_).substr(begin, ends_[index] - begin);
 }
 
-std::string describe_record(const ContactRecord& record) {
-    std::string text;
+void append_trace_text(std::string& out, const ContactRecord& record) {
     const auto& names = record.names();
     for (std::size_t i = 0; i < record.size(); ++i) {
-        if (i > 0) text += ", ";
-        text += names[i];
-        text += '=';
-        text += record.value(i);
+        if (i > 0) out += ", ";
+        out += names[i];
+        out += '=';
+        out += record.value(i);
     }
+}
+
+std::string describe_record(const ContactRecord& record) {
+    std::string text;
+    append_trace_text(text, record);
     return text;
 }
 

@@ -67,8 +67,13 @@ public:
     // Adds a value to the last record; values beyond its names are set aside.
     void add_value(std::string_view value);
 
+    // Makes room for the records of a text of `text_bytes`, whose values it cannot outgrow.
+    void reserve_for_text(std::size_t text_bytes);
+
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
+    // The bytes of all values together.
+    std::size_t value_bytes() const { return values_.size(); }
     ContactRecord operator[](std::size_t index) const { return ContactRecord(*this, index); }
     ContactRecord front() const { return (*this)[0]; }
     ContactRecord back() const { return (*this)[size() - 1]; }
@@ -116,6 +121,10 @@ public:
     Rows(std::initializer_list<std::string_view> rows);
 
     void push_back(std::string_view row);
+    void reserve(std::size_t rows, std::size_t bytes) {
+        ends_.reserve(rows);
+        text_.reserve(bytes);
+    }
     // Builds a row in place: append its text to the buffer, then call end_row.
     std::string& row_buffer() { return text_; }
     std::string_view end_row();
@@ -154,7 +163,8 @@ private:
     std::vector<std::size_t> ends_;
 };
 
-// "name=value, name=value" for the trace of a record as it is read.
+// "name=value, name=value": a record in the trace, as it is read.
+void append_trace_text(std::string& out, const ContactRecord& record);
 std::string describe_record(const ContactRecord& record);
 
 }  // namespace ondrel

@@ -6,7 +6,7 @@ std::string at_line(const std::string& file, std::size_t line, const std::string
     return file + ": line " + std::to_string(line) + ": " + what;
 }
 
-std::string quoted(std::string_view text) {
+std::string in_quotes(std::string_view text) {
     std::string result = "\"";
     result.append(text).append("\"");
     return result;

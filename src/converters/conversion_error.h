@@ -18,6 +18,6 @@ public:
 std::string at_line(const std::string& file, std::size_t line, const std::string& what);
 
 // The text in double quotes, for messages.
-std::string quoted(std::string_view text);
+std::string in_quotes(std::string_view text);
 
 }  // namespace ondrel

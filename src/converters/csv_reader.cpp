@@ -8,38 +8,39 @@ namespace {
 
 class CsvParser {
 public:
-    CsvParser(const std::vector<SourceLine>& lines, char delimiter, const std::string& file_name)
-        : lines_(lines), delimiter_(delimiter), file_name_(file_name) {}
+    CsvParser(LineSource& lines, char delimiter, const std::string& file_name)
+        : lines_(lines), delimiter_(delimiter), file_name_(file_name) {
+        has_next_ = lines_.next(next_);
+    }
 
-    bool at_end() const { return next_ >= lines_.size(); }
-    bool next_line_is_empty() const { return lines_[next_].text.empty(); }
-    void skip_line() { ++next_; }
-    std::size_t next_line_number() const { return lines_[next_].number; }
+    bool at_end() const { return !has_next_; }
+    bool next_line_is_empty() const { return next_.text.empty(); }
+    void skip_line() { has_next_ = lines_.next(next_); }
+    std::size_t next_line_number() const { return next_.number; }
 
     // Hands each field of the record that starts at the next line to `on_field`.
     template <typename OnField>
     void read_record(OnField on_field) {
-        const SourceLine* line = &lines_[next_++];
-        check_for_nul(*line);
+        SourceLine line = take_line();
         std::size_t pos = 0;
         while (true) {
             std::string_view field;
-            if (pos < line->text.size() && line->text[pos] == '"') {
+            if (pos < line.text.size() && line.text[pos] == '"') {
                 quoted_.clear();
-                line = read_quoted(line, pos, quoted_);
-                const std::size_t stop = line->text.find(delimiter_, pos);
-                const std::size_t end = stop == std::string_view::npos ? line->text.size() : stop;
-                quoted_.append(line->text.substr(pos, end - pos));
+                read_quoted(line, pos, quoted_);
+                const std::size_t stop = line.text.find(delimiter_, pos);
+                const std::size_t end = stop == std::string_view::npos ? line.text.size() : stop;
+                quoted_.append(line.text.substr(pos, end - pos));
                 field = quoted_;
                 pos = end;
             } else {
-                const std::size_t stop = line->text.find(delimiter_, pos);
-                const std::size_t end = stop == std::string_view::npos ? line->text.size() : stop;
-                field = line->text.substr(pos, end - pos);
+                const std::size_t stop = line.text.find(delimiter_, pos);
+                const std::size_t end = stop == std::string_view::npos ? line.text.size() : stop;
+                field = line.text.substr(pos, end - pos);
                 pos = end;
             }
             on_field(field);
-            if (pos >= line->text.size()) return;
+            if (pos >= line.text.size()) return;
             ++pos;
         }
     }
@@ -51,33 +52,39 @@ public:
     }
 
 private:
-    // Reads a quoted value that starts at `pos` of `line`, perhaps over further lines;
-    // returns the line on which it closed, with `pos` just after the closing quote.
-    const SourceLine* read_quoted(const SourceLine* line, std::size_t& pos, std::string& field) {
-        const std::size_t start_line = line->number;
+    SourceLine take_line() {
+        SourceLine line = next_;
+        has_next_ = lines_.next(next_);
+        check_for_nul(line);
+        return line;
+    }
+
+    // Reads a quoted value that starts at `pos` of `line`, perhaps over further lines; leaves
+    // `line` at the line on which it closed, with `pos` just after the closing quote.
+    void read_quoted(SourceLine& line, std::size_t& pos, std::string& field) {
+        const std::size_t start_line = line.number;
         ++pos;
         while (true) {
-            const std::size_t quote = line->text.find('"', pos);
+            const std::size_t quote = line.text.find('"', pos);
             if (quote == std::string_view::npos) {
-                field.append(line->text.substr(pos));
+                field.append(line.text.substr(pos));
                 if (at_end()) {
                     throw ConversionError(
                         at_line(file_name_, start_line, "a quoted value is never closed"));
                 }
                 field += '\n';
-                line = &lines_[next_++];
-                check_for_nul(*line);
+                line = take_line();
                 pos = 0;
                 continue;
             }
-            field.append(line->text.substr(pos, quote - pos));
+            field.append(line.text.substr(pos, quote - pos));
             pos = quote + 1;
-            if (pos < line->text.size() && line->text[pos] == '"') {
+            if (pos < line.text.size() && line.text[pos] == '"') {
                 field += '"';
                 ++pos;
                 continue;
             }
-            return line;
+            return;
         }
     }
 
@@ -95,32 +102,44 @@ private:
         return count;
     }
 
-    const std::vector<SourceLine>& lines_;
+    LineSource& lines_;
     char delimiter_;
     const std::string& file_name_;
-    std::size_t next_ = 0;
+    SourceLine next_{};
+    bool has_next_ = false;
     std::string quoted_;
 };
 
 }  // namespace
 
-std::vector<SourceLine> numbered_lines(std::string_view text) {
-    std::vector<SourceLine> lines;
-    std::size_t number = 0;
-    for (const TextLine& line : split_lines(text)) lines.push_back({line.text, ++number});
-    return lines;
+bool TextLineSource::next(SourceLine& line) {
+    for (TextLine text_line; reader_.next(text_line);) {
+        ++number_;
+        if (keep_line_ && !keep_line_(text_line.text)) continue;
+        line = {text_line.text, number_};
+        return true;
+    }
+    return false;
 }
 
-std::vector<std::string> read_csv_header(const std::vector<SourceLine>& lines, char delimiter,
-                                         const std::string& file_name) {
-    CsvParser parser(lines, delimiter, file_name);
+std::vector<std::string> read_csv_header(std::string_view line, char delimiter) {
+    TextLineSource lines(line);
+    const std::string no_file;
+    CsvParser parser(lines, delimiter, no_file);
     if (parser.at_end() || parser.next_line_is_empty()) return {};
     return parser.read_fields();
 }
 
-RecordList parse_csv(const std::vector<SourceLine>& lines, char delimiter,
-                     const std::string& file_name, Trace& trace) {
+RecordList parse_csv(std::string_view text, char delimiter, const std::string& file_name,
+                     Trace& trace) {
+    TextLineSource lines(text);
+    return parse_csv(lines, delimiter, file_name, trace);
+}
+
+RecordList parse_csv(LineSource& lines, char delimiter, const std::string& file_name,
+                     Trace& trace) {
     RecordList records;
+    records.reserve_for_text(lines.text_bytes());
     CsvParser parser(lines, delimiter, file_name);
     if (parser.at_end()) return records;
     std::vector<std::string> header;
@@ -137,7 +156,7 @@ RecordList parse_csv(const std::vector<SourceLine>& lines, char delimiter,
         }
         records.start_record(names, parser.next_line_number());
         parser.read_record([&](std::string_view field) { records.add_value(field); });
-        trace.line(describe_record(records.back()));
+        trace.line(records.back());
     }
     return records;
 }

@@ -10,6 +10,8 @@
 #include "conversion_error.h"
 #include "text.h"
 
+#include <sys/stat.h>
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -88,6 +90,11 @@ std::string decode_windows1252(std::string_view bytes) {
 }
 
 std::string decode_utf8(std::string_view bytes) {
+    check_utf8(bytes);
+    return std::string(bytes);
+}
+
+void check_utf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
         if (lead < 0x80) {
@@ -119,7 +126,6 @@ std::string decode_utf8(std::string_view bytes) {
         }
         i += length;
     }
-    return std::string(bytes);
 }
 
 std::string decode_utf16le(std::string_view bytes) {
@@ -196,13 +202,21 @@ std::string read_file_head(const std::string& path, std::size_t max_bytes) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                          std::fclose);
     if (!file) throw ConversionError(path + ": cannot open the file: " + std::strerror(errno));
+    // Read straight into the string, sized from the file where it tells its size.
     std::string bytes;
-    char buffer[65536];
+    struct stat info;
+    std::size_t expected = 1 << 16;
+    if (::fstat(::fileno(file.get()), &info) == 0 && info.st_size > 0) {
+        expected = static_cast<std::size_t>(info.st_size) + 1;
+    }
     while (bytes.size() < max_bytes) {
-        const std::size_t wanted = std::min(sizeof buffer, max_bytes - bytes.size());
-        const std::size_t count = std::fread(buffer, 1, wanted, file.get());
-        bytes.append(buffer, count);
+        const std::size_t wanted = std::min(expected, max_bytes - bytes.size());
+        const std::size_t start = bytes.size();
+        bytes.resize(start + wanted);
+        const std::size_t count = std::fread(bytes.data() + start, 1, wanted, file.get());
+        bytes.resize(start + count);
         if (count < wanted) break;
+        expected = std::max<std::size_t>(bytes.size(), 1 << 16);
     }
     if (std::ferror(file.get())) {
         throw ConversionError(path + ": cannot read the file: " + std::strerror(errno));
@@ -222,15 +236,13 @@ std::size_t line_of_offset(std::string_view bytes, std::size_t offset) {
 }
 
 std::string read_text_file(const std::string& path, Encoding encoding) {
-    const std::string bytes = read_file_bytes(path);
+    std::string bytes = read_file_bytes(path);
     try {
-        switch (encoding) {
-            case Encoding::windows1252:
-                return decode_windows1252(bytes);
-            case Encoding::utf8:
-                return decode_utf8(bytes);
-            case Encoding::system_default:
-                break;
+        if (encoding == Encoding::windows1252) return decode_windows1252(bytes);
+        if (encoding == Encoding::utf8 || system_encoding_name() == "UTF-8") {
+            // Valid UTF-8 is its own decoding: no copy of a large export.
+            check_utf8(bytes);
+            return bytes;
         }
         return decode_system_default(bytes);
     } catch (const DecodeError& error) {

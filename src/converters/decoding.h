@@ -19,6 +19,8 @@ public:
 
 std::string decode_windows1252(std::string_view bytes);
 std::string decode_utf8(std::string_view bytes);
+// Fails (DecodeError) unless the bytes are valid UTF-8.
+void check_utf8(std::string_view bytes);
 // An odd trailing byte is an error here; callers that accept odd sizes pad first.
 std::string decode_utf16le(std::string_view bytes);
 

@@ -8,22 +8,23 @@ namespace ondrel {
 
 RecordList read_directly(const std::string& file_name, Trace& trace) {
     const std::string text = read_text_file(file_name, Encoding::system_default);
-    return parse_csv(numbered_lines(text), ',', file_name, trace);
+    return parse_csv(text, ',', file_name, trace);
 }
 
 RecordList read_filtered_lines(const std::string& file_name, Trace& trace,
                                const std::function<bool(std::string_view)>& keep_line) {
     const std::string text = read_text_file(file_name, Encoding::system_default);
-    std::vector<SourceLine> kept;
-    std::size_t number = 0;
-    for (const TextLine& line : split_lines(text)) {
-        ++number;
+    // The kept lines are all traced, with their count, before the first record.
+    std::size_t kept = 0;
+    LineReader reader(text);
+    for (TextLine line; reader.next(line);) {
         if (!keep_line(line.text)) continue;
         trace.line("effective: ", line.text, line.end);
-        kept.push_back({line.text, number});
+        ++kept;
     }
-    trace.line(kept.size(), "lines are saved in the temp file");
-    return parse_csv(kept, ',', file_name, trace);
+    trace.line(kept, "lines are saved in the temp file");
+    TextLineSource lines(text, keep_line);
+    return parse_csv(lines, ',', file_name, trace);
 }
 
 }  // namespace ondrel

@@ -1,5 +1,7 @@
 #include "layouts.h"
 
+#include <algorithm>
+
 #include "text.h"
 
 namespace ondrel {
@@ -13,7 +15,11 @@ const char* const kSpeedHeader =
 const char* const kNoName = "No Name";
 
 void append_field(std::string& row, std::string_view value) {
-    if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
+    // A plain loop: find_first_of looks each character up in the set one call at a time.
+    const bool needs_quotes = std::any_of(value.begin(), value.end(), [](char c) {
+        return c == ',' || c == '"' || c == '\r' || c == '\n';
+    });
+    if (!needs_quotes) {
         row += value;
         return;
     }
@@ -25,7 +31,17 @@ void append_field(std::string& row, std::string_view value) {
     row += '"';
 }
 
-NormalRows::NormalRows(std::string_view addr_name) {
+namespace {
+
+// Every row holds its fixed columns and at most the values of its record.
+constexpr std::size_t kFixedRowBytes = 64;
+
+}  // namespace
+
+NormalRows::NormalRows(std::string_view addr_name, const RecordList& records) {
+    rows_.reserve(
+        records.size() + 1,
+        records.value_bytes() + (records.size() + 1) * (kFixedRowBytes + addr_name.size()));
     if (addr_name == "Local") {
         book_type_ = "Local";
         book_name_ = "Local";
@@ -60,7 +76,9 @@ std::string_view NormalRows::add(const NormalContact& c) {
     return rows_.end_row();
 }
 
-SpeedRows::SpeedRows() {
+SpeedRows::SpeedRows(const RecordList& records) {
+    rows_.reserve(records.size() + 1,
+                  records.value_bytes() + (records.size() + 1) * kFixedRowBytes);
     rows_.push_back(kSpeedHeader);
 }
 

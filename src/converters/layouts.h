@@ -32,7 +32,8 @@ struct NormalContact {
 // Builds the rows of the normal layout: the header, then one row per added contact.
 class NormalRows {
 public:
-    explicit NormalRows(std::string_view addr_name);
+    // Room is made at once for rows from all of `records`.
+    NormalRows(std::string_view addr_name, const RecordList& records);
     // Returns the row as written.
     std::string_view add(const NormalContact& contact);
     Rows take() { return std::move(rows_); }
@@ -53,7 +54,7 @@ struct SpeedDial {
 // Builds the rows of the speed-dial layout, numbering the rows written from 0.
 class SpeedRows {
 public:
-    SpeedRows();
+    explicit SpeedRows(const RecordList& records);
     void add(const SpeedDial& dial);
     Rows take() { return std::move(rows_); }
 

@@ -27,7 +27,7 @@ bool has_columns(const std::vector<std::string>& header, const std::vector<const
 std::vector<std::string> csv_header(std::string_view text,
                                     const std::function<bool(std::string_view)>& keep_line) {
     for (const TextLine& line : split_lines(text)) {
-        if (keep_line(line.text)) return read_csv_header({{line.text, 1}}, ',', "");
+        if (keep_line(line.text)) return read_csv_header(line.text, ',');
     }
     return {};
 }
@@ -47,8 +47,8 @@ bool looks_like_km(std::string_view bytes) {
         bytes.remove_suffix(2);
     }
     const std::string text = decode_utf16le(bytes);
-    const std::vector<SourceLine> lines = km_candidate_lines(text);
-    return !lines.empty() && has_columns(read_csv_header({lines.front()}, '\t', ""), {"SendMode"});
+    const std::optional<std::string_view> header = km_header_line(text);
+    return header && has_columns(read_csv_header(*header, '\t'), {"SendMode"});
 }
 
 struct CsvMaker {

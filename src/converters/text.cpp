@@ -84,20 +84,28 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
 
 namespace ondrel {
 
+bool LineReader::next(TextLine& line) {
+    if (pos_ >= text_.size()) return false;
+    // Scanned by hand: find_first_of looks each character up in the set one call at a time.
+    std::size_t stop = pos_;
+    while (stop < text_.size() && text_[stop] != '\n' && text_[stop] != '\r') ++stop;
+    if (stop == text_.size()) stop = std::string_view::npos;
+    if (stop == std::string_view::npos) {
+        line = {text_.substr(pos_), {}};
+        pos_ = text_.size();
+        return true;
+    }
+    const std::size_t end_length =
+        (text_[stop] == '\r' && stop + 1 < text_.size() && text_[stop + 1] == '\n') ? 2 : 1;
+    line = {text_.substr(pos_, stop - pos_), text_.substr(stop, end_length)};
+    pos_ = stop + end_length;
+    return true;
+}
+
 std::vector<TextLine> split_lines(std::string_view text) {
     std::vector<TextLine> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t stop = text.find_first_of("\r\n", start);
-        if (stop == std::string_view::npos) {
-            lines.push_back({text.substr(start), {}});
-            break;
-        }
-        const std::size_t end_length =
-            (text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n') ? 2 : 1;
-        lines.push_back({text.substr(start, stop - start), text.substr(stop, end_length)});
-        start = stop + end_length;
-    }
+    LineReader reader(text);
+    for (TextLine line; reader.next(line);) lines.push_back(line);
     return lines;
 }
 

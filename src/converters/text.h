@@ -40,7 +40,20 @@ struct TextLine {
     std::string_view end;
 };
 
-// Splits at CR LF, LF and CR. A line end at the very end of the text starts no further line.
+// Reads the lines of a text one at a time, split at CR LF, LF and CR. A line end at the very
+// end of the text starts no further line.
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : text_(text) {}
+    bool next(TextLine& line);
+    std::size_t text_bytes() const { return text_.size(); }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+// All lines at once, for short texts.
 std::vector<TextLine> split_lines(std::string_view text);
 
 // A line for a message: cut to a readable length.

@@ -1,24 +1,62 @@
-// The plain trace of the work: one line per event, buffered (no flush per line, since the
-// trace is a large share of the output).
+// The plain trace of the work: one line per event. The trace can be larger than the output,
+// so lines are gathered in a buffer and written in large pieces, never flushed per line.
 #pragma once
 
+#include <charconv>
+#include <cstddef>
 #include <ostream>
+#include <string>
+#include <string_view>
+#include <type_traits>
 
 namespace ondrel {
 
 class Trace {
 public:
-    explicit Trace(std::ostream& out) : out_(out) {}
+    explicit Trace(std::ostream& out) : out_(out) { buffer_.reserve(kFlushAt + 4096); }
+    ~Trace() { flush(); }
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
 
+    // Texts, numbers, and anything with an append_trace_text(std::string&, const T&).
     template <typename... Parts>
     void line(const Parts&... parts) {
-        (out_ << ... << parts) << '\n';
+        (append(parts), ...);
+        buffer_ += '\n';
+        if (buffer_.size() >= kFlushAt) write_out();
     }
 
-    void flush() { out_.flush(); }
+    void flush() {
+        write_out();
+        out_.flush();
+    }
 
 private:
+    static constexpr std::size_t kFlushAt = 1 << 16;
+
+    template <typename T>
+    void append(const T& part) {
+        if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+            buffer_ += std::string_view(part);
+        } else if constexpr (std::is_same_v<T, char>) {
+            buffer_ += part;
+        } else if constexpr (std::is_integral_v<T>) {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, part).ptr;
+            buffer_.append(digits, end);
+        } else {
+            append_trace_text(buffer_, part);
+        }
+    }
+
+    void write_out() {
+        if (buffer_.empty()) return;
+        out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        buffer_.clear();
+    }
+
     std::ostream& out_;
+    std::string buffer_;
 };
 
 }  // namespace ondrel

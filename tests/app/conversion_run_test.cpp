@@ -40,7 +40,7 @@ const std::string kCanonBook =
 class RunTest : public ::testing::Test {
 protected:
     RunResult run(ConversionForm form) {
-        trace_text.str("");
+        (trace.flush(), trace_text.str(""));
         errors.str("");
         ui.events.clear();
         outcome = run_conversion(form, ui, trace, errors);
@@ -49,7 +49,7 @@ protected:
     ConversionForm canon_form(const std::string& type = "Normal") {
         return {dir.write("book.abk", kCanonBook), "Canon", type, "Local", ""};
     }
-    std::string trace_lines() const { return trace_text.str(); }
+    std::string trace_lines() { return (trace.flush(), trace_text.str()); }
 
     testing::TempDir dir;
     FakeUi ui;

@@ -75,6 +75,7 @@ private:
 
     // Trace lines written since the last call.
     QStringList trace_lines() {
+        trace->flush();
         QStringList lines = QString::fromStdString(trace_text->str()).split('\n');
         lines.removeLast();
         trace_text->str("");

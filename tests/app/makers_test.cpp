@@ -77,6 +77,10 @@ const Maker kMakers[] = {
 };
 // clang-format on
 
+void PrintTo(const Maker& maker, std::ostream* out) {
+    *out << maker.label;
+}
+
 class MakerTest : public ::testing::TestWithParam<Maker> {};
 
 TEST_P(MakerTest, ConvertsToBothLayoutsAsExpected) {
@@ -98,7 +102,7 @@ TEST_P(MakerTest, ConvertsToBothLayoutsAsExpected) {
             folder + (normal ? "/expected-normal.csv" : "/expected-speed.csv");
         EXPECT_EQ(testing::read_file(input + ".kovalt.csv"), testing::read_file(expected))
             << maker.label << " " << type;
-        EXPECT_THAT(trace_text.str(),
+        EXPECT_THAT((trace.flush(), trace_text.str()),
                     ::testing::StartsWith(std::string(maker.label) + " converter created!\n"));
         const Report& report = normal ? maker.normal : maker.speed;
         EXPECT_EQ(ui.summary, report.summary) << type;

@@ -19,6 +19,7 @@ TEST(OutputFile, WritesRowsWithCrLfAndTracesThem) {
     const std::string path = dir.file("out.csv");
     write_output_file(path, {"h1,h2", "M\xC3\xBCller,2"}, trace);
     EXPECT_EQ(testing::read_file(path), "h1,h2\r\nM\xC3\xBCller,2\r\n");
+    trace.flush();
     EXPECT_EQ(text.str(),
               "  --> Saving converted contacts in " + path + "\nh1,h2\nM\xC3\xBCller,2\n");
     EXPECT_EQ(dir.listing(), "out.csv\n");

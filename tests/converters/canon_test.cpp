@@ -46,7 +46,7 @@ protected:
 TEST_F(CanonTest, CreationIsTheOnlyTraceLine) {
     read("subdbid: 1\nuuid: u1\ncn: A\n");
     converter.dict_to_speed(read("subdbid: 1\ndialdata: 1\n"));
-    EXPECT_EQ(trace_text.str(), "Canon converter created!\n");
+    EXPECT_EQ((trace.flush(), trace_text.str()), "Canon converter created!\n");
 }
 
 TEST_F(CanonTest, RecordsStartAtSubdbidLines) {

@@ -22,7 +22,7 @@ struct Parsed {
 Parsed parse(const std::string& text, char delimiter = ',') {
     std::ostringstream trace_text;
     Trace trace(trace_text);
-    const RecordList records = parse_csv(numbered_lines(text), delimiter, "book.csv", trace);
+    const RecordList records = parse_csv(text, delimiter, "book.csv", trace);
     Parsed parsed;
     if (!records.empty()) parsed.header = records.front().names();
     for (const ContactRecord& record : records) {
@@ -87,7 +87,7 @@ TEST(CsvReader, Rules) {
 TEST(CsvReader, AnEmptyFirstLineNamesNothing) {
     std::ostringstream trace_text;
     Trace trace(trace_text);
-    const RecordList records = parse_csv(numbered_lines("\na,b\n1,2\n"), ',', "x.csv", trace);
+    const RecordList records = parse_csv("\na,b\n1,2\n", ',', "x.csv", trace);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_TRUE(records[0].names().empty());
     EXPECT_EQ(records[0].find("a"), std::nullopt);
@@ -97,8 +97,7 @@ TEST(CsvReader, AnEmptyFirstLineNamesNothing) {
 TEST(CsvReader, ARepeatedHeaderNameKeepsTheLaterColumn) {
     std::ostringstream trace_text;
     Trace trace(trace_text);
-    const RecordList records =
-        parse_csv(numbered_lines("Fax,Name,Fax\n1,A,3\n1,B\n"), ',', "x.csv", trace);
+    const RecordList records = parse_csv("Fax,Name,Fax\n1,A,3\n1,B\n", ',', "x.csv", trace);
     EXPECT_EQ(*records[0].find("Fax"), "3");
     EXPECT_EQ(records[1].find("Fax"), std::nullopt);  // the later column is missing on a short line
 }
@@ -115,8 +114,8 @@ TEST(CsvReader, RecordsKnowTheLineTheyStartOn) {
 TEST(CsvReader, EveryRecordIsTracedAsItIsRead) {
     std::ostringstream trace_text;
     Trace trace(trace_text);
-    parse_csv(numbered_lines("Name,Fax\nA,1\nB\n"), ',', "x.csv", trace);
-    EXPECT_EQ(trace_text.str(), "Name=A, Fax=1\nName=B\n");
+    parse_csv("Name,Fax\nA,1\nB\n", ',', "x.csv", trace);
+    EXPECT_EQ((trace.flush(), trace_text.str()), "Name=A, Fax=1\nName=B\n");
 }
 
 TEST(CsvReader, BadTextFailsNamingTheLine) {

@@ -44,7 +44,7 @@ TEST_F(FujiXeroxTest, MarkerLinesAreDropped) {
 
 TEST_F(FujiXeroxTest, TracesEffectiveLinesAndTheirCount) {
     read("\"*\"head\nMFCN\nA");
-    EXPECT_EQ(trace_text.str(),
+    EXPECT_EQ((trace.flush(), trace_text.str()),
               "effective: MFCN\n\neffective: A\n2lines are saved in the temp file\n"
               "MFCN=A\n");
 }

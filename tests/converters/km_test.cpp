@@ -29,7 +29,7 @@ class KMTest : public ::testing::Test {
 protected:
     std::string write(const std::string& bytes) { return dir.write("book.csv", bytes); }
     RecordList read_bytes(const std::string& bytes) {
-        trace_text.str("");
+        (trace.flush(), trace_text.str(""));
         return converter.csv_to_dictlist(write(bytes));
     }
     RecordList read(const std::string& text) { return read_bytes(testing::utf16le(text)); }
@@ -110,13 +110,13 @@ TEST_F(KMTest, FramingLinesAreDropped) {
 TEST_F(KMTest, TracesTheSizeAndEachKeptLine) {
     read(km_text({kHeader, "Fax\tA"}));
     const std::size_t size = testing::utf16le(km_text({kHeader, "Fax\tA"})).size();
-    EXPECT_EQ(trace_text.str(),
+    EXPECT_EQ((trace.flush(), trace_text.str()),
               std::to_string(size) + "\n" + kHeader + "\nFax\tA\n" + "SendMode=Fax, Name=A\n");
 }
 
 TEST_F(KMTest, AnEmptyExportHasNoLines) {
     EXPECT_TRUE(read_bytes("").empty());
-    EXPECT_EQ(trace_text.str(), "0\n");
+    EXPECT_EQ((trace.flush(), trace_text.str()), "0\n");
 }
 
 TEST_F(KMTest, AnOddSizeIsPaddedInMemoryOnly) {
@@ -128,7 +128,8 @@ TEST_F(KMTest, AnOddSizeIsPaddedInMemoryOnly) {
     for (int run = 0; run < 2; ++run) {
         const RecordList records = read_bytes(bytes);
         EXPECT_EQ(names(records), (std::vector<std::string>{"A", "B"}));
-        EXPECT_EQ(trace_text.str().substr(0, trace_text.str().find(kHeader)),
+        EXPECT_EQ((trace.flush(), trace_text.str())
+                      .substr(0, (trace.flush(), trace_text.str()).find(kHeader)),
                   std::to_string(even + 1) + "\nappend data\n" + std::to_string(even + 2) + "\n");
         EXPECT_EQ(testing::read_file(dir.file("book.csv")).size(), even + 1);
     }
@@ -177,7 +178,7 @@ TEST_F(KMTest, NormalLayoutTakesFaxAndEmailContacts) {
         "Email\t A, B \t\ta@x",
         "Fax\tNo Number\t\t",
     }));
-    trace_text.str("");
+    (trace.flush(), trace_text.str(""));
     const Rows rows = converter.dict_to_normal(records, "Local");
     EXPECT_THAT(
         rows, ElementsAre(kNormalHeader,
@@ -188,10 +189,11 @@ TEST_F(KMTest, NormalLayoutTakesFaxAndEmailContacts) {
                           "Single,,\" A, B \",,,\" A, B \",,a@x,,,21,NA,,,,,,Local,Local,,",
                           "Single,,No Number,,,No Number,,,,,21,NA,,,,,,Local,Local,,"));
     const auto line = [&](std::size_t i) { return std::string(rows[i]) + "\n"; };
-    EXPECT_EQ(trace_text.str(), line(1) + line(2) +
-                                    "Not a fax or email : fax\nNot a fax or email : Fax \n"
-                                    "Not a fax or email : \n" +
-                                    line(3) + line(4) + line(5) + line(6));
+    EXPECT_EQ((trace.flush(), trace_text.str()),
+              line(1) + line(2) +
+                  "Not a fax or email : fax\nNot a fax or email : Fax \n"
+                  "Not a fax or email : \n" +
+                  line(3) + line(4) + line(5) + line(6));
 }
 
 TEST_F(KMTest, SpeedDialsTakeFaxContactsOnly) {
@@ -203,11 +205,11 @@ TEST_F(KMTest, SpeedDialsTakeFaxContactsOnly) {
         "Fax\t \t",
         "Fax\tLast\t444",
     }));
-    trace_text.str("");
+    (trace.flush(), trace_text.str(""));
     EXPECT_THAT(converter.dict_to_speed(records),
                 ElementsAre(kSpeedHeader, "FaxSpeedDial,Front Desk,,0,,111|",
                             "FaxSpeedDial,No Name,,1,,", "FaxSpeedDial,Last,,2,,444|"));
-    EXPECT_EQ(trace_text.str(), "");
+    EXPECT_EQ((trace.flush(), trace_text.str()), "");
 }
 
 TEST_F(KMTest, RequiredColumns) {

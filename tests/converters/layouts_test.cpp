@@ -27,7 +27,7 @@ TEST(AppendField, QuotesOnlyFieldsThatWouldShiftColumns) {
 }
 
 TEST(NormalRows, HeaderAloneForNoContacts) {
-    EXPECT_EQ(NormalRows("Local").take(), Rows{kNormalHeader});
+    EXPECT_EQ(NormalRows("Local", RecordList()).take(), Rows{kNormalHeader});
 }
 
 TEST(NormalRows, AddressBookPairAndTrailingComma) {
@@ -42,7 +42,7 @@ TEST(NormalRows, AddressBookPairAndTrailingComma) {
         {"Sales, North", ",Custom,\"Sales, North\",,"},
     };
     for (const auto& c : cases) {
-        NormalRows rows(c.addr_name);
+        NormalRows rows(c.addr_name, RecordList());
         rows.add({});
         const Rows result = rows.take();
         ASSERT_EQ(result.size(), 2u);
@@ -51,7 +51,7 @@ TEST(NormalRows, AddressBookPairAndTrailingComma) {
 }
 
 TEST(NormalRows, EveryColumnInItsPlace) {
-    NormalRows rows("Local");
+    NormalRows rows("Local", RecordList());
     rows.add({"id1", "Front Desk", "Desk", "Front", "0312", "a@b.c", "Acme, Inc."});
     const Rows result = rows.take();
     EXPECT_EQ(
@@ -61,7 +61,7 @@ TEST(NormalRows, EveryColumnInItsPlace) {
 }
 
 TEST(SpeedRows, NumbersTheRowsWrittenFromZero) {
-    SpeedRows rows;
+    SpeedRows rows{RecordList()};
     rows.add({"A", "", "1|"});
     rows.add({"B, C", "Acme", "2|"});
     rows.add({"D", "", ""});

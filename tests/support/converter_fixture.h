@@ -23,7 +23,7 @@ protected:
     // Writes the export and reads it; the trace then holds the reading alone.
     RecordList read(const std::string& bytes) {
         const std::string path = dir.write("book.csv", bytes);
-        trace_text.str("");
+        (trace.flush(), trace_text.str(""));
         return converter.csv_to_dictlist(path);
     }
     Rows normal(const std::string& bytes, const std::string& addr_name = "Local") {
