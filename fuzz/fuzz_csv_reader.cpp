@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const ondrel::RecordList records =
             ondrel::parse_csv(text, delimiter, "fuzz.csv", ondrel::fuzz::null_trace());
         for (const auto& record : records) {
-            if (record.values().size() > record.names().size()) __builtin_trap();
+            if (record.size() > record.names().size()) __builtin_trap();
         }
     } catch (const ondrel::ConversionError&) {
     }

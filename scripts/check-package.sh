@@ -7,9 +7,9 @@ cd "$(dirname "$0")/.."
 install=false
 [ "${1:-}" = "--install" ] && install=true
 
-BUILD_DIR=build-deb BUILD_TYPE=Release scripts/build.sh -DBUILD_TESTING=OFF
-(cd build-deb && rm -f ondrel_*.deb && cpack -G DEB >/dev/null)
-deb=$(realpath build-deb/ondrel_*.deb)
+scripts/build.sh
+(cd build && rm -f ondrel_*.deb && cpack -G DEB >/dev/null)
+deb=$(realpath build/ondrel_*.deb)
 echo "package: $deb"
 dpkg-deb --info "$deb" | grep -E '^ (Package|Version|Depends):'
 

@@ -61,6 +61,17 @@ QGridLayout* row_grid(QWidget* frame) {
     return grid;
 }
 
+// One widget of a row: its width in characters (plus `extra` pixels of its own frame), its
+// margins and the side of its cell it keeps to.
+struct Cell {
+    QWidget* widget;
+    int width_chars;
+    int extra;
+    int margin_x;
+    int margin_y;
+    Qt::Alignment anchor;
+};
+
 // Places `widget` in a cell with margins on both sides, keeping to `anchor`.
 void place(QGridLayout* grid, QWidget* widget, int row, int column, int margin_x, int margin_y,
            Qt::Alignment anchor) {
@@ -69,6 +80,18 @@ void place(QGridLayout* grid, QWidget* widget, int row, int column, int margin_x
     layout->setContentsMargins(margin_x, margin_y, margin_x, margin_y);
     layout->addWidget(widget, 0, 0, anchor);
     grid->addWidget(cell, row, column, anchor);
+}
+
+// A row frame with one cell per column, in order.
+QFrame* row_frame(std::initializer_list<Cell> cells) {
+    auto* frame = new QFrame;
+    QGridLayout* grid = row_grid(frame);
+    int column = 0;
+    for (const Cell& cell : cells) {
+        place(grid, sized(cell.widget, cell.width_chars, cell.extra), 0, column++, cell.margin_x,
+              cell.margin_y, cell.anchor);
+    }
+    return frame;
 }
 
 // What the conversion run needs from the window: boxes and the busy cursor.
@@ -137,13 +160,10 @@ void MainFrame::build_rows() {
           10, 8, Qt::AlignCenter);
     add_row(0, frm_desc, 0, 0, nw);
 
-    auto* frm_abk = new QFrame;
-    auto* abk_grid = row_grid(frm_abk);
+    const Qt::Alignment w = Qt::AlignLeft | Qt::AlignVCenter;
     button_abk = new QPushButton("Input File (*.abk, *.csv)");
-    place(abk_grid, sized(button_abk, 20, 12), 0, 0, 10, 5, Qt::AlignLeft | Qt::AlignVCenter);
     entry_abk = new QLineEdit;
-    place(abk_grid, sized(entry_abk, 55, 8), 0, 1, 4, 5, Qt::AlignLeft | Qt::AlignVCenter);
-    add_row(1, frm_abk, 0, 0, nw);
+    add_row(1, row_frame({{button_abk, 20, 12, 10, 5, w}, {entry_abk, 55, 8, 4, 5, w}}), 0, 0, nw);
 
     auto* frm_preview = new QGroupBox("Preview");
     frm_preview->setFixedSize(480, 112);
@@ -159,15 +179,13 @@ void MainFrame::build_rows() {
     place(preview_grid, txt_preview, 0, 0, 6, 1, Qt::AlignTop);
     add_row(2, frm_preview, 10, 0, nw);
 
-    frm_vendor = new QFrame;
-    auto* vendor_grid = row_grid(frm_vendor);
-    place(vendor_grid, sized(new QLabel("Exported from ..."), 20), 0, 0, 10, 5,
-          Qt::AlignRight | Qt::AlignVCenter);
     dropMenu1 = new QComboBox;
     dropMenu1->setPlaceholderText(dropVar);
     for (std::size_t i = 1; i < g_vendor_list.size(); ++i) dropMenu1->addItem(g_vendor_list[i]);
     dropMenu1->setCurrentIndex(-1);
-    place(vendor_grid, sized(dropMenu1, 30, 24), 0, 1, 4, 5, Qt::AlignLeft | Qt::AlignVCenter);
+    frm_vendor = row_frame(
+        {{new QLabel("Exported from ..."), 20, 0, 10, 5, Qt::AlignRight | Qt::AlignVCenter},
+         {dropMenu1, 30, 24, 4, 5, w}});
     add_row(3, frm_vendor, 0, 0, nw);
 
     auto* frm_radio = new QFrame;
@@ -182,22 +200,15 @@ void MainFrame::build_rows() {
     output_type_group_->addButton(radio_speed, 2);
     add_row(4, frm_radio, 0, 0, nw);
 
-    auto* frm_addrname = new QFrame;
-    auto* addrname_grid = row_grid(frm_addrname);
-    place(addrname_grid, sized(new QLabel("Address Book Name"), 20), 0, 0, 10, 5,
-          Qt::AlignLeft | Qt::AlignVCenter);
     entry_addrname = new QLineEdit("Local");
-    place(addrname_grid, sized(entry_addrname, 55, 8), 0, 1, 10, 5,
-          Qt::AlignLeft | Qt::AlignVCenter);
-    add_row(6, frm_addrname, 0, 10, nw);
+    add_row(6,
+            row_frame({{new QLabel("Address Book Name"), 20, 0, 10, 5, w},
+                       {entry_addrname, 55, 8, 10, 5, w}}),
+            0, 10, nw);
 
-    auto* frm_csv = new QFrame;
-    auto* csv_grid = row_grid(frm_csv);
     button_csv = new QPushButton("Output File (*.csv)");
-    place(csv_grid, sized(button_csv, 20, 12), 0, 0, 10, 0, Qt::AlignLeft | Qt::AlignVCenter);
     entry_csv = new QLineEdit;
-    place(csv_grid, sized(entry_csv, 55, 8), 0, 1, 4, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    add_row(7, frm_csv, 0, 0, nw);
+    add_row(7, row_frame({{button_csv, 20, 12, 10, 0, w}, {entry_csv, 55, 8, 4, 0, w}}), 0, 0, nw);
 
     auto* frm_start = new QFrame;
     button_start = new QPushButton("Convert to a .csv file for Kovalt!");

@@ -55,16 +55,7 @@ Rows SamConverter::dict_to_normal(const RecordList& diclist_address, const std::
 }
 
 Rows SamConverter::dict_to_speed(const RecordList& diclist_address) {
-    SpeedRows rows(diclist_address);
-    for (const ContactRecord& record : diclist_address) {
-        if (!record.present("Fax")) {
-            leave_out(record, record.value_or_empty("User Name"), kNoFax);
-            continue;
-        }
-        const std::string entries = with_bar(*record.find("Fax"));
-        rows.add({name_or_no_name(record.required("User Name")), {}, entries});
-    }
-    return rows.take();
+    return speed_dials_with_fax(diclist_address, "Fax", "User Name");
 }
 
 }  // namespace ondrel

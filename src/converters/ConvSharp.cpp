@@ -27,16 +27,7 @@ Rows SharpConverter::dict_to_normal(const RecordList& diclist_address,
 }
 
 Rows SharpConverter::dict_to_speed(const RecordList& diclist_address) {
-    SpeedRows rows(diclist_address);
-    for (const ContactRecord& record : diclist_address) {
-        if (!record.present("fax-number")) {
-            leave_out(record, record.value_or_empty("name"), kNoFax);
-            continue;
-        }
-        const std::string entries = with_bar(*record.find("fax-number"));
-        rows.add({name_or_no_name(record.required("name")), {}, entries});
-    }
-    return rows.take();
+    return speed_dials_with_fax(diclist_address, "fax-number", "name");
 }
 
 }  // namespace ondrel

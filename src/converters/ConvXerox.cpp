@@ -30,17 +30,7 @@ Rows XeroxConverter::dict_to_normal(const RecordList& diclist_address,
 }
 
 Rows XeroxConverter::dict_to_speed(const RecordList& diclist_address) {
-    SpeedRows rows(diclist_address);
-    for (const ContactRecord& record : diclist_address) {
-        if (!record.present("FaxNumber")) {
-            leave_out(record, record.value_or_empty("DisplayName"), kNoFax);
-            continue;
-        }
-        const std::string entries = with_bar(*record.find("FaxNumber"));
-        rows.add({name_or_no_name(record.required("DisplayName")), record.value_or_empty("Company"),
-                  entries});
-    }
-    return rows.take();
+    return speed_dials_with_fax(diclist_address, "FaxNumber", "DisplayName", "Company");
 }
 
 }  // namespace ondrel

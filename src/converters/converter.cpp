@@ -1,5 +1,7 @@
 #include "converter.h"
 
+#include "layouts.h"
+
 namespace ondrel {
 
 Converter::Converter(std::string vendor_label, Trace& trace_out)
@@ -21,6 +23,23 @@ Rows Converter::dict_to_speed(const RecordList&) {
 
 void Converter::leave_out(const ContactRecord& record, std::string_view name, std::string reason) {
     left_out_.push_back({record.line(), std::string(name), std::move(reason)});
+}
+
+Rows Converter::speed_dials_with_fax(const RecordList& records, std::string_view fax_column,
+                                     std::string_view name_column,
+                                     std::string_view notes_column) {
+    SpeedRows rows(records);
+    for (const ContactRecord& record : records) {
+        if (!record.present(fax_column)) {
+            leave_out(record, record.value_or_empty(name_column), kNoFax);
+            continue;
+        }
+        const std::string entries = with_bar(*record.find(fax_column));
+        const std::string_view notes =
+            notes_column.empty() ? std::string_view() : record.value_or_empty(notes_column);
+        rows.add({name_or_no_name(record.required(name_column)), notes, entries});
+    }
+    return rows.take();
 }
 
 }  // namespace ondrel

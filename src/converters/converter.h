@@ -46,6 +46,12 @@ public:
 protected:
     void leave_out(const ContactRecord& record, std::string_view name, std::string reason);
 
+    // The speed dials of the makers whose records need only a fax number: every record with
+    // one gives a row named by the required `name_column` ("No Name" when blank), with the
+    // optional `notes_column` and the number followed by the bar.
+    Rows speed_dials_with_fax(const RecordList& records, std::string_view fax_column,
+                              std::string_view name_column, std::string_view notes_column = {});
+
     Trace& trace;
 
 private:
