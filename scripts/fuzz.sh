@@ -44,18 +44,33 @@ seed() {  # seed TARGET: a corpus folder for the target, from the fixtures
 }
 
 mkdir -p build-fuzz/findings
+# run TARGET: fuzzes one target; its log tells what it did.
+run() {
+    local target=$1 corpus log=build-fuzz/fuzz_$1.log
+    corpus=$(seed "$target")
+    local status=0
+    build-fuzz/fuzz/fuzz_"$target" "$corpus" -max_total_time="$seconds" -timeout=10 \
+        -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+        -artifact_prefix=build-fuzz/findings/"$target"- >"$log" 2>&1 || status=$?
+    echo "$status" >build-fuzz/fuzz_"$target".status
+}
+# The targets run side by side, as many at a time as the machine has cores.
+jobs=${FUZZ_JOBS:-$(nproc)}
+for target in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+    echo "fuzzing $target for ${seconds}s"
+    run "$target" &
+done
+wait
 status=0
 for target in "${targets[@]}"; do
-    corpus=$(seed "$target")
     log=build-fuzz/fuzz_$target.log
-    echo "fuzzing $target for ${seconds}s"
-    if ! build-fuzz/fuzz/fuzz_"$target" "$corpus" -max_total_time="$seconds" -timeout=10 \
-        -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
-        -artifact_prefix=build-fuzz/findings/"$target"- >"$log" 2>&1; then
-        echo "  FAULT in $target: see $log and build-fuzz/findings/"
+    if [ "$(cat build-fuzz/fuzz_"$target".status)" = 0 ]; then
+        echo "$target: $(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}') executions, no fault"
+    else
+        echo "FAULT in $target: see $log and build-fuzz/findings/"
         tail -n 30 "$log"
         status=1
     fi
-    grep -E '^stat::number_of_executed_units' "$log" | sed "s/^/  /" || true
 done
 exit $status

@@ -24,21 +24,17 @@ public:
         SourceLine line = take_line();
         std::size_t pos = 0;
         while (true) {
-            std::string_view field;
-            if (pos < line.text.size() && line.text[pos] == '"') {
+            const bool quoted = pos < line.text.size() && line.text[pos] == '"';
+            if (quoted) {
                 quoted_.clear();
                 read_quoted(line, pos, quoted_);
-                const std::size_t stop = line.text.find(delimiter_, pos);
-                const std::size_t end = stop == std::string_view::npos ? line.text.size() : stop;
-                quoted_.append(line.text.substr(pos, end - pos));
-                field = quoted_;
-                pos = end;
-            } else {
-                const std::size_t stop = line.text.find(delimiter_, pos);
-                const std::size_t end = stop == std::string_view::npos ? line.text.size() : stop;
-                field = line.text.substr(pos, end - pos);
-                pos = end;
             }
+            // Up to the delimiter; after a closing quote, these characters join the value.
+            const std::size_t stop = line.text.find(delimiter_, pos);
+            const std::size_t end = stop == std::string_view::npos ? line.text.size() : stop;
+            std::string_view field = line.text.substr(pos, end - pos);
+            if (quoted) field = quoted_.append(field);
+            pos = end;
             on_field(field);
             if (pos >= line.text.size()) return;
             ++pos;
