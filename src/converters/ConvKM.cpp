@@ -21,8 +21,10 @@ std::size_t km_break_length(std::string_view text, std::size_t pos) {
     return 0;
 }
 
-bool is_frame_line(std::string_view line) {
-    return line.empty() || line[0] == '@' || line[0] == '#' || line[0] == '"';
+// From line 3 on, a line that is neither empty nor starts with "@", "#" or a double quote.
+bool may_be_table_line(std::size_t number, std::string_view line) {
+    return number > kPreambleLines && !line.empty() && line[0] != '@' && line[0] != '#' &&
+           line[0] != '"';
 }
 
 std::string decode_km_export(const std::string& file_name, const std::string& bytes) {
@@ -61,7 +63,7 @@ std::vector<std::string_view> split_km_lines(std::string_view text) {
 
 bool KMTableLines::next_candidate(SourceLine& line) {
     for (std::string_view text; reader_.next(text);) {
-        if (++number_ <= kPreambleLines || is_frame_line(text)) continue;
+        if (!may_be_table_line(++number_, text)) continue;
         line = {text, number_};
         return true;
     }
@@ -84,7 +86,7 @@ std::optional<std::string_view> km_header_line(std::string_view text) {
     KMLineReader reader(text);
     std::size_t number = 0;
     for (std::string_view line; reader.next(line);) {
-        if (++number > kPreambleLines && !is_frame_line(line)) return line;
+        if (may_be_table_line(++number, line)) return line;
     }
     return std::nullopt;
 }
