@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "large_buffer.h"
+
 namespace ondrel {
 
 // The names of a record, in order; shared by every record of one CSV header.
@@ -107,9 +109,9 @@ private:
     };
 
     std::vector<std::shared_ptr<const FieldNames>> name_sets_;
-    std::vector<Entry> entries_;
-    std::string values_;                     // every value, one after the other
-    std::vector<std::uint32_t> value_ends_;  // where each value ends in values_
+    LargeVector<Entry> entries_;
+    LargeString values_;                     // every value, one after the other
+    LargeVector<std::uint32_t> value_ends_;  // where each value ends in values_
 };
 
 // Output lines without their line ends; the first is the layout's header.
@@ -126,7 +128,7 @@ public:
         text_.reserve(bytes);
     }
     // Builds a row in place: append its text to the buffer, then call end_row.
-    std::string& row_buffer() { return text_; }
+    LargeString& row_buffer() { return text_; }
     std::string_view end_row();
 
     std::size_t size() const { return ends_.size(); }
@@ -159,8 +161,8 @@ public:
     const_iterator end() const { return {*this, size()}; }
 
 private:
-    std::string text_;
-    std::vector<std::size_t> ends_;
+    LargeString text_;
+    LargeVector<std::size_t> ends_;
 };
 
 // "name=value, name=value": a record in the trace, as it is read.

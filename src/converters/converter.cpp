@@ -26,8 +26,7 @@ void Converter::leave_out(const ContactRecord& record, std::string_view name, st
 }
 
 Rows Converter::speed_dials_with_fax(const RecordList& records, std::string_view fax_column,
-                                     std::string_view name_column,
-                                     std::string_view notes_column) {
+                                     std::string_view name_column, std::string_view notes_column) {
     SpeedRows rows(records);
     for (const ContactRecord& record : records) {
         if (!record.present(fax_column)) {

@@ -14,23 +14,6 @@ const char* const kSpeedHeader =
     "RecordType,DisplayName,Furigana,FaxSpeedDialCode,Notes,FaxSpeedDialEntries";
 const char* const kNoName = "No Name";
 
-void append_field(std::string& row, std::string_view value) {
-    // A plain loop: find_first_of looks each character up in the set one call at a time.
-    const bool needs_quotes = std::any_of(value.begin(), value.end(), [](char c) {
-        return c == ',' || c == '"' || c == '\r' || c == '\n';
-    });
-    if (!needs_quotes) {
-        row += value;
-        return;
-    }
-    row += '"';
-    for (const char c : value) {
-        if (c == '"') row += '"';
-        row += c;
-    }
-    row += '"';
-}
-
 namespace {
 
 // Every row holds its fixed columns and at most the values of its record.
@@ -53,7 +36,7 @@ NormalRows::NormalRows(std::string_view addr_name, const RecordList& records) {
 }
 
 std::string_view NormalRows::add(const NormalContact& c) {
-    std::string& row = rows_.row_buffer();
+    LargeString& row = rows_.row_buffer();
     row += "Single,";
     append_field(row, c.id);
     row += ',';
@@ -83,7 +66,7 @@ SpeedRows::SpeedRows(const RecordList& records) {
 }
 
 void SpeedRows::add(const SpeedDial& dial) {
-    std::string& row = rows_.row_buffer();
+    LargeString& row = rows_.row_buffer();
     row += "FaxSpeedDial,";
     append_field(row, dial.display_name);
     row += ",,";

@@ -1,6 +1,7 @@
 // The two layouts of the target printers' contact import, with the rules every maker shares.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -16,7 +17,23 @@ extern const char* const kNoName;
 
 // Appends one output field. A value holding a comma, a double quote, CR or LF would shift
 // the later columns of its row, so it is written in double quotes with inner quotes doubled.
-void append_field(std::string& row, std::string_view value);
+template <typename String>
+void append_field(String& row, std::string_view value) {
+    // A plain loop: find_first_of looks each character up in the set one call at a time.
+    const bool needs_quotes = std::any_of(value.begin(), value.end(), [](char c) {
+        return c == ',' || c == '"' || c == '\r' || c == '\n';
+    });
+    if (!needs_quotes) {
+        row += value;
+        return;
+    }
+    row += '"';
+    for (const char c : value) {
+        if (c == '"') row += '"';
+        row += c;
+    }
+    row += '"';
+}
 
 // The columns a maker fills in a normal row; every other column is fixed.
 struct NormalContact {

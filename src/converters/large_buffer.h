@@ -1,0 +1,61 @@
+// An allocator for the few large buffers of a conversion (all values, all rows). Memory of a
+// few MiB and more is mapped on its own and asks for transparent huge pages: a million
+// contacts then take a few hundred page faults instead of tens of thousands.
+#pragma once
+
+#include <sys/mman.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace ondrel {
+
+template <typename T>
+class LargeBufferAllocator {
+public:
+    using value_type = T;
+
+    LargeBufferAllocator() = default;
+    template <typename U>
+    LargeBufferAllocator(const LargeBufferAllocator<U>&) {}
+
+    T* allocate(std::size_t count) {
+        const std::size_t bytes = count * sizeof(T);
+        if (bytes < kMappedFrom) {
+            void* memory = std::malloc(bytes);
+            if (!memory) throw std::bad_alloc();
+            return static_cast<T*>(memory);
+        }
+        void* memory =
+            ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) throw std::bad_alloc();
+        ::madvise(memory, bytes, MADV_HUGEPAGE);
+        return static_cast<T*>(memory);
+    }
+
+    void deallocate(T* memory, std::size_t count) {
+        const std::size_t bytes = count * sizeof(T);
+        if (bytes < kMappedFrom) {
+            std::free(memory);
+        } else {
+            ::munmap(memory, bytes);
+        }
+    }
+
+    template <typename U>
+    bool operator==(const LargeBufferAllocator<U>&) const {
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kMappedFrom = std::size_t(4) << 20;
+};
+
+using LargeString = std::basic_string<char, std::char_traits<char>, LargeBufferAllocator<char>>;
+template <typename T>
+using LargeVector = std::vector<T, LargeBufferAllocator<T>>;
+
+}  // namespace ondrel
