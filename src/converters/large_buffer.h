@@ -11,6 +11,14 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ONDREL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ONDREL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace ondrel {
 
 template <typename T>
@@ -51,7 +59,12 @@ public:
     }
 
 private:
+#ifdef ONDREL_ADDRESS_SANITIZER
+    // The address sanitizer checks only what comes from malloc.
+    static constexpr std::size_t kMappedFrom = static_cast<std::size_t>(-1);
+#else
     static constexpr std::size_t kMappedFrom = std::size_t(4) << 20;
+#endif
 };
 
 using LargeString = std::basic_string<char, std::char_traits<char>, LargeBufferAllocator<char>>;
