@@ -1,6 +1,7 @@
-// An allocator for the few large buffers of a conversion (all values, all rows). Memory of a
-// few MiB and more is mapped on its own and asks for transparent huge pages: a million
-// contacts then take a few hundred page faults instead of tens of thousands.
+// An allocator for the few large buffers of a conversion (all values, all rows). A buffer of
+// 32 MiB and more is mapped on its own and asks for transparent huge pages: a million
+// contacts then take a few hundred page faults instead of tens of thousands. Smaller ones stay
+// on malloc, where a huge page's unused tail would weigh more than the faults it saves.
 #pragma once
 
 #include <sys/mman.h>
@@ -63,7 +64,7 @@ private:
     // The address sanitizer checks only what comes from malloc.
     static constexpr std::size_t kMappedFrom = static_cast<std::size_t>(-1);
 #else
-    static constexpr std::size_t kMappedFrom = std::size_t(4) << 20;
+    static constexpr std::size_t kMappedFrom = std::size_t(32) << 20;
 #endif
 };
 
