@@ -107,7 +107,9 @@ private slots:
         dir = std::make_unique<ondrel::testing::TempDir>();
     }
     void cleanup() {
+        // The window refers to the trace, and the trace to its stream.
         root.reset();
+        trace.reset();
         dir.reset();
     }
 
