@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 
+#include "conversion_error.h"
 #include "trace.h"
 
 namespace ondrel::fuzz {
@@ -29,6 +30,17 @@ inline Trace& null_trace() {
     static std::ostream nowhere(nullptr);
     static Trace trace(nowhere);
     return trace;
+}
+
+// Runs one maker's reader on the bytes as an export; a conversion failure is a clean result.
+template <typename ConverterType>
+int fuzz_reader(const char* label, const uint8_t* data, std::size_t size) {
+    ConverterType converter(label, null_trace());
+    try {
+        converter.csv_to_dictlist(write_export(data, size));
+    } catch (const ConversionError&) {
+    }
+    return 0;
 }
 
 }  // namespace ondrel::fuzz

@@ -30,6 +30,26 @@ private:
     std::map<std::string, std::size_t, std::less<>> index_;
 };
 
+// Walks a container that hands out its elements by index, as values.
+template <typename Container, typename Value>
+class IndexIterator {
+public:
+    using value_type = Value;
+    using difference_type = std::ptrdiff_t;
+    IndexIterator(const Container& container, std::size_t index)
+        : container_(&container), index_(index) {}
+    Value operator*() const { return (*container_)[index_]; }
+    IndexIterator& operator++() {
+        ++index_;
+        return *this;
+    }
+    bool operator==(const IndexIterator& other) const { return index_ == other.index_; }
+
+private:
+    const Container* container_;
+    std::size_t index_;
+};
+
 class RecordList;
 
 // One contact: an ordered map from column or key name to text, valid while its list lives.
@@ -80,22 +100,7 @@ public:
     ContactRecord front() const { return (*this)[0]; }
     ContactRecord back() const { return (*this)[size() - 1]; }
 
-    class const_iterator {
-    public:
-        using value_type = ContactRecord;
-        using difference_type = std::ptrdiff_t;
-        const_iterator(const RecordList& list, std::size_t index) : list_(&list), index_(index) {}
-        ContactRecord operator*() const { return (*list_)[index_]; }
-        const_iterator& operator++() {
-            ++index_;
-            return *this;
-        }
-        bool operator==(const const_iterator& other) const { return index_ == other.index_; }
-
-    private:
-        const RecordList* list_;
-        std::size_t index_;
-    };
+    using const_iterator = IndexIterator<RecordList, ContactRecord>;
     const_iterator begin() const { return {*this, 0}; }
     const_iterator end() const { return {*this, size()}; }
 
@@ -140,22 +145,7 @@ public:
         return text_ == other.text_ && ends_ == other.ends_;
     }
 
-    class const_iterator {
-    public:
-        using value_type = std::string_view;
-        using difference_type = std::ptrdiff_t;
-        const_iterator(const Rows& rows, std::size_t index) : rows_(&rows), index_(index) {}
-        std::string_view operator*() const { return (*rows_)[index_]; }
-        const_iterator& operator++() {
-            ++index_;
-            return *this;
-        }
-        bool operator==(const const_iterator& other) const { return index_ == other.index_; }
-
-    private:
-        const Rows* rows_;
-        std::size_t index_;
-    };
+    using const_iterator = IndexIterator<Rows, std::string_view>;
     using iterator = const_iterator;
     const_iterator begin() const { return {*this, 0}; }
     const_iterator end() const { return {*this, size()}; }
