@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev
     xvfb xauth
-    desktop-file-utils appstream
+    desktop-file-utils appstream file man-db
     clang libclang-rt-14-dev
 )
 
