@@ -112,10 +112,5 @@ void append_trace_text(std::string& out, const ContactRecord& record) {
     }
 }
 
-std::string describe_record(const ContactRecord& record) {
-    std::string text;
-    append_trace_text(text, record);
-    return text;
-}
 
 }  // namespace ondrel

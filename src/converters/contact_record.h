@@ -157,6 +157,5 @@ private:
 
 // "name=value, name=value": a record in the trace, as it is read.
 void append_trace_text(std::string& out, const ContactRecord& record);
-std::string describe_record(const ContactRecord& record);
 
 }  // namespace ondrel
