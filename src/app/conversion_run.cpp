@@ -4,7 +4,10 @@
 #include <memory>
 
 #include "conversion_error.h"
+#include "files.h"
+#include "makers.h"
 #include "output_file.h"
+#include "recognise.h"
 #include "text.h"
 #include "vendor_table.h"
 
@@ -29,12 +32,19 @@ private:
 
 bool is_existing_file(const std::string& path) {
     std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
+    return std::filesystem::is_regular_file(fs_path(path), error);
 }
 
-bool names_same_file(const std::string& a, const std::string& b) {
-    std::error_code error;
-    return std::filesystem::equivalent(a, b, error);
+// The first message of the form's checks, if any fails.
+std::optional<std::string> form_problem(const ConversionForm& form) {
+    if (!is_existing_file(form.input_path)) return "File or Folder doesn't exist";
+    if (form.vendor.empty()) return "Vendor must be selected";
+    if (form.output_type.empty()) return "Export type must be selected";
+    // Replacing the export with its own conversion would lose it.
+    if (names_same_file(form.input_path, form.output_path)) {
+        return "Output file must differ from the input file";
+    }
+    return std::nullopt;
 }
 
 RunOutcome form_error(RunUi& ui, Trace& trace, const std::string& message) {
@@ -43,81 +53,185 @@ RunOutcome form_error(RunUi& ui, Trace& trace, const std::string& message) {
     return {RunResult::form_error, {}};
 }
 
-Rows make_rows(Converter& converter, const RecordList& records, const std::string& output_type,
-               const std::string& addr_name, Trace& trace) {
-    if (output_type == "Speed") return converter.dict_to_speed(records);
-    if (output_type == "Normal") {
-        const bool local = equals_ignoring_ascii_case(addr_name, "local");
-        return converter.dict_to_normal(records, local ? "Local" : addr_name);
+RunOutcome no_converter(RunUi& ui, Trace& trace, const std::string& vendor) {
+    trace.line("Need to check vendor!!");
+    trace.line("target class is not created: ");
+    trace.line("no converter for the vendor label ", in_quotes(vendor));
+    ui.show_error("Error", "Program Error! - vendor");
+    return {RunResult::no_converter, {}};
+}
+
+std::optional<Layout> layout_of(const std::string& output_type) {
+    if (output_type == "Normal") return Layout::normal;
+    if (output_type == "Speed") return Layout::speed;
+    return std::nullopt;
+}
+
+Rows make_rows(Converter& converter, const RecordList& records, const ConversionForm& form,
+               Trace& trace) {
+    const std::optional<Layout> layout = layout_of(form.output_type);
+    if (layout == Layout::speed) return converter.dict_to_speed(records);
+    if (layout == Layout::normal) {
+        const bool local = equals_ignoring_ascii_case(form.addr_name, "local");
+        return converter.dict_to_normal(records, local ? "Local" : form.addr_name);
     }
     trace.line("Error!!");
     return {};
 }
 
+// The columns that tell a maker's export, for a message: those naming the contact and
+// holding its numbers and addresses, then "..." for the rest.
+std::string telling_columns(const Maker& maker, Layout layout) {
+    std::string listed;
+    bool more = false;
+    for (const Column& column : maker.columns) {
+        if (!column.read_for(layout)) continue;
+        if (column.role != Role::contact_name && column.role != Role::fax &&
+            column.role != Role::email) {
+            more = true;
+            continue;
+        }
+        listed += (listed.empty() ? "" : ", ") + std::string(column.name);
+    }
+    return more ? listed + ", ..." : listed;
+}
+
+// An export of another maker (or one without a header) reads into records of which the
+// chosen maker uses nothing: that is a mistake to report, not an empty success.
+void check_export_fits(const Maker& maker, const RecordList& records, Layout layout,
+                       const std::string& input_path) {
+    for (const auto& names : records.name_sets()) {
+        for (const Column& column : maker.columns) {
+            if (column.read_for(layout) && names->index_of(column.name)) return;
+        }
+    }
+    const bool keys = maker.format == ExportFormat::canon_keys;
+    std::string reason = std::string(keys ? "the records have none of the keys of a "
+                                          : "the header has none of the columns of a ") +
+                         maker.label + " export (" + telling_columns(maker, layout) + ")";
+    const std::optional<std::string> other = recognise_maker(input_path);
+    if (other && *other != maker.label) reason += "; it looks like a " + *other + " export";
+    throw ConversionError(input_path, records.name_sets().front()->line(), reason);
+}
+
+// What a conversion that ran to its end made.
+struct Conversion {
+    RunResult result;
+    ConversionReport report;
+};
+
+// Reads the export, makes the rows and writes them. The files to write are prepared first, so
+// that one that cannot be written fails before anything is read.
+Conversion convert(const Maker& maker, Converter& converter, const ConversionForm& form,
+                   Trace& trace) {
+    RowsFile output(form.output_path, "output file");
+    std::optional<RowsFile> report_file;
+    if (!form.report_path.empty()) report_file.emplace(form.report_path, "report file");
+
+    converter.text_encoding = form.text_encoding;
+    Conversion conversion{RunResult::succeeded, {}};
+    const RecordList records = converter.csv_to_dictlist(form.input_path);
+    conversion.report.records_read = records.size();
+    if (records.empty()) {
+        trace.line("ERRRRRRRRORRRRRR1");
+        conversion.result = RunResult::failed;
+    } else if (const auto layout = layout_of(form.output_type)) {
+        check_export_fits(maker, records, *layout, form.input_path);
+    }
+    const Rows rows = make_rows(converter, records, form, trace);
+    if (rows.empty()) {
+        trace.line("ERRRRRRRRORRRRRR2");
+        return {RunResult::no_rows, {}};
+    }
+    conversion.report.rows_written = rows.size() - 1;
+    conversion.report.left_out = converter.left_out();
+    trace.line("  --> Saving converted contacts in ", form.output_path);
+    output.write(rows, &trace);
+    if (report_file) {
+        report_file->write(report_rows(conversion.report), nullptr);
+        report_file->commit();
+    }
+    output.commit();
+    return conversion;
+}
+
+std::string failure_description(const std::exception& error, const ConversionForm& form) {
+    const auto* conversion_error = dynamic_cast<const ConversionError*>(&error);
+    if (!conversion_error) return error.what();
+    const ConversionError named = conversion_error->in_file(form.input_path);
+    std::string description = named.what();
+    if (form.hint_encoding_option && named.is_decoding_failure()) {
+        description +=
+            " (if the export uses another encoding, give it with --encoding, e.g. --encoding "
+            "windows-1252)";
+    }
+    return escape_controls(description);
+}
+
+RunOutcome announce(const Conversion& conversion, RunUi& ui, Trace& trace) {
+    if (conversion.result == RunResult::succeeded) {
+        trace.line("Finished successfully!");
+        ui.show_info("Succeed!", report_summary(conversion.report),
+                     report_details(conversion.report));
+    } else {
+        trace.line("Finished unsuccessfully");
+        ui.show_info("Failed!", report_summary(conversion.report),
+                     report_details(conversion.report));
+    }
+    return {conversion.result, conversion.report};
+}
+
 }  // namespace
 
-RunOutcome run_conversion(const ConversionForm& form, RunUi& ui, Trace& trace,
+std::string default_output_path(const std::string& input_path) {
+    return input_path + ".kovalt.csv";
+}
+
+ConversionForm resolve_form(const ConversionForm& typed) {
+    ConversionForm form = typed;
+    form.input_path = trim(typed.input_path);
+    form.addr_name = trim(typed.addr_name);
+    form.output_path = trim(typed.output_path);
+    form.report_path = trim(typed.report_path);
+    if (form.output_path.empty()) form.output_path = default_output_path(form.input_path);
+    return form;
+}
+
+bool names_same_file(const std::string& a, const std::string& b) {
+    std::error_code error;
+    const std::filesystem::path first = fs_path(a);
+    const std::filesystem::path second = fs_path(b);
+    if (std::filesystem::equivalent(first, second, error)) return true;
+    // Neither may exist yet: the same place named twice is still one file.
+    const auto place = [](const std::filesystem::path& path) {
+        std::error_code ignored;
+        return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ignored), ignored);
+    };
+    return place(first) == place(second);
+}
+
+RunOutcome run_conversion(const ConversionForm& typed, RunUi& ui, Trace& trace,
                           std::ostream& errors) {
-    bool success = true;
-    const std::string input_path(trim(form.input_path));
-    const std::string addr_name(trim(form.addr_name));
-    if (!is_existing_file(input_path)) return form_error(ui, trace, "File or Folder doesn't exist");
-    if (form.vendor.empty()) return form_error(ui, trace, "Vendor must be selected");
-    if (form.output_type.empty()) return form_error(ui, trace, "Export type must be selected");
-    std::string output_path(trim(form.output_path));
-    if (output_path.empty()) output_path = input_path + ".kovalt.csv";
-    // Replacing the export with its own conversion would lose it.
-    if (names_same_file(input_path, output_path)) {
-        return form_error(ui, trace, "Output file must differ from the input file");
-    }
+    const ConversionForm form = resolve_form(typed);
+    if (const auto problem = form_problem(form)) return form_error(ui, trace, *problem);
 
     BusyCursor cursor(ui);
+    const Maker* maker = maker_labelled(form.vendor);
     std::unique_ptr<Converter> converter = make_converter(form.vendor, trace);
-    if (!converter) {
-        trace.line("Need to check vendor!!");
-        trace.line("target class is not created: ");
-        trace.line("no converter for the vendor label ", in_quotes(form.vendor));
-        ui.show_error("Error", "Program Error! - vendor");
-        return {RunResult::no_converter, {}};
-    }
-
-    ConversionReport report;
+    if (!converter) return no_converter(ui, trace, form.vendor);
     try {
-        const RecordList records = converter->csv_to_dictlist(input_path);
-        report.records_read = records.size();
-        if (records.empty()) {
-            trace.line("ERRRRRRRRORRRRRR1");
-            success = false;
-        }
-        Rows rows;
-        try {
-            rows = make_rows(*converter, records, form.output_type, addr_name, trace);
-        } catch (const ConversionError& error) {
-            throw ConversionError(input_path + ": " + error.what());
-        }
-        if (rows.empty()) {
-            trace.line("ERRRRRRRRORRRRRR2");
-            return {RunResult::no_rows, {}};
-        }
-        write_output_file(output_path, rows, trace);
-        report.rows_written = rows.size() - 1;
-        report.left_out = converter->left_out();
-    } catch (const std::exception& error) {
-        trace.flush();
-        errors << error.what() << '\n';
+        const Conversion conversion = convert(*maker, *converter, form, trace);
         cursor.restore();
-        ui.show_error("Error", std::string("Conversion failed: ") + error.what());
+        if (conversion.result == RunResult::no_rows) return {RunResult::no_rows, {}};
+        return announce(conversion, ui, trace);
+    } catch (const std::exception& error) {
+        const std::string description = failure_description(error, form);
+        trace.flush();
+        errors << description << '\n';
+        cursor.restore();
+        ui.show_error("Error", "Conversion failed: " + description);
         return {RunResult::conversion_failed, {}};
     }
-    cursor.restore();
-    if (success) {
-        trace.line("Finished successfully!");
-        ui.show_info("Succeed!", report_summary(report), report_details(report));
-        return {RunResult::succeeded, report};
-    }
-    trace.line("Finished unsuccessfully");
-    ui.show_info("Failed!", report_summary(report), report_details(report));
-    return {RunResult::failed, report};
 }
 
 }  // namespace ondrel

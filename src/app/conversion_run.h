@@ -7,7 +7,6 @@
 #include <string>
 
 #include "conversion_report.h"
-
 #include "run_ui.h"
 #include "trace.h"
 
@@ -20,7 +19,19 @@ struct ConversionForm {
     std::string output_type;  // "Normal" or "Speed"
     std::string addr_name;
     std::string output_path;
+    // What the command adds: a file for the contacts left out, the export's text encoding
+    // (empty: the system's), and a hint at --encoding when the export cannot be decoded.
+    std::string report_path = {};
+    std::string text_encoding = {};
+    bool hint_encoding_option = false;
 };
+
+// The form as the run uses it: paths and name trimmed, the default output path filled in.
+ConversionForm resolve_form(const ConversionForm& typed);
+// "<input>.kovalt.csv"
+std::string default_output_path(const std::string& input_path);
+// The same file under two names (or one path that does not exist yet, named twice).
+bool names_same_file(const std::string& a, const std::string& b);
 
 enum class RunResult {
     form_error,         // an error box about the form; nothing read or written

@@ -1,17 +1,31 @@
-// Writes the rows of a conversion as one UTF-8 file with CR LF line ends.
+// Writes rows as one UTF-8 file with CR LF line ends, through the atomic writer.
 #pragma once
 
 #include <string>
 
-#include "contact_record.h"
+#include "atomic_file.h"
+#include "rows.h"
 #include "trace.h"
 
 namespace ondrel {
 
-// Writes the rows, each followed by CR LF, to a temporary file beside `path` that replaces
-// `path` only once complete: on any failure (a ConversionError naming the file) no file
-// appears, an existing one keeps its content and no temporary file is left. With a trace,
-// each row is traced as it is written.
+// A file of rows, prepared before the conversion reads anything, so that an output that
+// cannot be written fails first and a failed run leaves no file anywhere.
+class RowsFile {
+public:
+    // `what` names the file in messages ("output file", "report file").
+    RowsFile(const std::string& path, const std::string& what) : file_(path, what) {}
+    // Writes every row followed by CR LF, each traced when there is a trace; the file is not
+    // in place until commit.
+    void write(const Rows& rows, Trace* trace);
+    void commit() { file_.commit(); }
+
+private:
+    AtomicFile file_;
+};
+
+// Writes and commits the rows at once: on any failure (a ConversionError naming the file) no
+// file appears and an existing one keeps its content.
 void write_text_file(const std::string& path, const Rows& rows, Trace* trace);
 
 // The conversion's output: traces "  --> Saving converted contacts in <path>" first.

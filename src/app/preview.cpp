@@ -2,6 +2,7 @@
 
 #include "conversion_error.h"
 #include "decoding.h"
+#include "file_reading.h"
 #include "text.h"
 
 namespace ondrel {
@@ -14,10 +15,10 @@ constexpr std::size_t kPreviewBytes = 1 << 20;
 std::string_view head_lines(std::string_view bytes, std::size_t count, bool cut_off) {
     std::size_t lines = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\n' ||
-            (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))) {
-            if (++lines == count) return bytes.substr(0, i + 1);
-        }
+        const std::size_t end = line_end_length(bytes, i);
+        if (end == 0) continue;
+        i += end - 1;
+        if (++lines == count) return bytes.substr(0, i + 1);
     }
     if (!cut_off) return bytes;
     const std::size_t last_end = bytes.find_last_of("\r\n");
@@ -33,7 +34,7 @@ std::vector<std::string> read_first_lines(const std::string& path, std::size_t c
     try {
         text = decode_system_default(head);
     } catch (const DecodeError& error) {
-        throw ConversionError(at_line(path, line_of_offset(head, error.offset), error.what()));
+        throw ConversionError(path, line_of_offset(head, error.offset), error.what());
     }
     std::vector<std::string> lines;
     for (const TextLine& line : split_lines(text)) {

@@ -26,7 +26,9 @@ void write_usage(std::ostream& out) {
            "Converts the address-book export INPUT to a Kovalt Teravane contact import.\n"
            "\n"
            "  -v, --vendor LABEL   maker that exported INPUT, one of:\n";
-    for (const char* label : kVendorLabels) out << "                         \"" << label << "\"\n";
+    for (const Maker* maker : kMakers) {
+        out << "                         \"" << maker->label << "\"\n";
+    }
     out << "                         auto: recognise the maker from the file\n"
            "  -t, --type TYPE      normal (address book) or speed (fax speed dials)\n"
            "  -n, --name NAME      address-book name of normal rows (default Local)\n"

@@ -1,30 +1,44 @@
 #include "ConvCanon.h"
 
-#include <algorithm>
-
 #include "conversion_error.h"
-#include "decoding.h"
+#include "file_reading.h"
 #include "layouts.h"
+#include "name_index.h"
 #include "text.h"
 
 namespace ondrel {
 namespace {
 
+using enum Need;
+constexpr Column kRecordStart{"subdbid", Role::record_start, unused, unused};
+constexpr Column kUuid{"uuid", Role::id, required, unused};
+constexpr Column kCommonName{"cn", Role::contact_name, optional, optional};
+constexpr Column kNameReading{"cnread", Role::contact_name, optional, optional};
+constexpr Column kDialData{"dialdata", Role::fax, optional, optional};
+constexpr Column kMailAddress{"mailaddress", Role::email, optional, optional};
+constexpr Column kColumns[] = {kCommonName,  kNameReading, kDialData,
+                               kMailAddress, kUuid,        kRecordStart};
+constexpr const char* kCommandNames[] = {"canon"};
+
+// The keys whose first filled value names the contact, in order.
+constexpr Column kNameKeys[] = {kCommonName, kNameReading, kMailAddress};
+
 // Keys in the order of their first appearance; a repeated key keeps its place and takes
-// the later value.
+// the later value. Keys and values are views into the decoded export.
 class RecordBuilder {
 public:
     bool empty() const { return keys_.empty(); }
 
     void set(std::string_view key, std::string_view value, std::size_t line) {
         if (keys_.empty()) first_line_ = line;
-        const auto found = std::find(keys_.begin(), keys_.end(), key);
-        if (found == keys_.end()) {
-            keys_.emplace_back(key);
-            values_.emplace_back(value);
-        } else {
-            values_[static_cast<std::size_t>(found - keys_.begin())] = value;
+        const auto key_at = [this](std::size_t i) { return keys_[i]; };
+        if (const auto found = index_.find(key, key_at)) {
+            values_[*found] = value;
+            return;
         }
+        keys_.push_back(key);
+        values_.push_back(value);
+        index_.add(key, static_cast<std::uint32_t>(keys_.size() - 1), key_at);
     }
 
     void close_into(RecordList& records) {
@@ -32,31 +46,41 @@ public:
         for (const std::string_view value : values_) records.add_value(value);
         keys_.clear();
         values_.clear();
+        index_ = NameIndex();
     }
 
 private:
+    bool same_keys(const FieldNames& names) const {
+        if (names.size() != keys_.size()) return false;
+        for (std::size_t i = 0; i < keys_.size(); ++i) {
+            if (names[i] != keys_[i]) return false;
+        }
+        return true;
+    }
+
     // An export has few different sets of keys: records with the same keys share one.
     std::shared_ptr<const FieldNames> names_for_keys() {
         for (const auto& names : known_names_) {
-            if (names->names() == keys_) return names;
+            if (same_keys(*names)) return names;
         }
-        auto names = std::make_shared<const FieldNames>(keys_);
+        auto names = std::make_shared<FieldNames>();
+        names->set_line(first_line_);
+        for (const std::string_view key : keys_) names->add(key);
         if (known_names_.size() < kKnownNameSets) known_names_.push_back(names);
         return names;
     }
 
     static constexpr std::size_t kKnownNameSets = 32;
-    std::vector<std::string> keys_;
+    std::vector<std::string_view> keys_;
     std::vector<std::string_view> values_;
+    NameIndex index_;
     std::size_t first_line_ = 1;
     std::vector<std::shared_ptr<const FieldNames>> known_names_;
 };
 
-constexpr const char* kNameKeys[] = {"cn", "cnread", "mailaddress"};
-
 std::string_view name_as_read(const ContactRecord& record) {
-    for (const char* key : kNameKeys) {
-        if (record.present(key)) return *record.find(key);
+    for (const Column& key : kNameKeys) {
+        if (const auto name = record.filled(key)) return *name;
     }
     return {};
 }
@@ -67,6 +91,9 @@ std::string_view canon_display_name(const ContactRecord& record) {
 }
 
 }  // namespace
+
+constinit const Maker kCanonMaker{"Canon",  kCommandNames, ExportFormat::canon_keys,
+                                  kColumns, nullptr,       create_converter<CanonConverter>};
 
 RecordList CanonConverter::csv_to_dictlist(const std::string& file_name) {
     const std::string text = read_text_file(file_name, Encoding::windows1252);
@@ -79,11 +106,14 @@ RecordList CanonConverter::csv_to_dictlist(const std::string& file_name) {
         ++line_number;
         const std::string_view content = line.text;
         if (content.starts_with('#') || is_blank(content)) continue;
-        if (content.starts_with("subdbid") && !current.empty()) current.close_into(records);
+        refuse_nul(content, file_name, line_number);
+        if (content.starts_with(kRecordStart.name) && !current.empty()) {
+            current.close_into(records);
+        }
         const std::size_t separator = content.find(": ");
         if (separator == std::string_view::npos) {
-            throw ConversionError(
-                at_line(file_name, line_number, "no \": \" in " + in_quotes(excerpt(content))));
+            throw ConversionError(file_name, line_number,
+                                  "no \": \" in " + in_quotes(excerpt(content)));
         }
         const std::string_view rest = content.substr(separator + 2);
         current.set(content.substr(0, separator), rest.substr(0, rest.find(": ")), line_number);
@@ -97,10 +127,10 @@ Rows CanonConverter::dict_to_normal(const RecordList& diclist_address,
     NormalRows rows(addr_name, diclist_address);
     for (const ContactRecord& record : diclist_address) {
         NormalContact contact;
-        contact.id = record.required("uuid");
+        contact.id = record.required(kUuid);
         contact.display_name = canon_display_name(record);
-        contact.fax_number = record.value_or_empty("dialdata");
-        contact.email_address = record.value_or_empty("mailaddress");
+        contact.fax_number = record.value_or_empty(kDialData);
+        contact.email_address = record.value_or_empty(kMailAddress);
         rows.add(contact);
     }
     return rows.take();
@@ -109,11 +139,12 @@ Rows CanonConverter::dict_to_normal(const RecordList& diclist_address,
 Rows CanonConverter::dict_to_speed(const RecordList& diclist_address) {
     SpeedRows rows(diclist_address);
     for (const ContactRecord& record : diclist_address) {
-        if (!record.present("dialdata")) {
+        const auto dial_data = record.filled(kDialData);
+        if (!dial_data) {
             leave_out(record, name_as_read(record), kNoFax);
             continue;
         }
-        const std::string entries = with_bar(*record.find("dialdata"));
+        const std::string entries = with_bar(*dial_data);
         rows.add({canon_display_name(record), {}, entries});
     }
     return rows.take();

@@ -3,8 +3,11 @@
 #pragma once
 
 #include "converter.h"
+#include "maker.h"
 
 namespace ondrel {
+
+extern const Maker kCanonMaker;
 
 class CanonConverter : public Converter {
 public:

@@ -3,11 +3,20 @@
 #include "conversion_error.h"
 #include "csv_reader.h"
 #include "decoding.h"
+#include "file_reading.h"
 #include "layouts.h"
 #include "text.h"
 
 namespace ondrel {
 namespace {
+
+using enum Need;
+constexpr Column kSendMode{"SendMode", Role::kind, required, optional};
+constexpr Column kName{"Name", Role::contact_name, required, required};
+constexpr Column kFaxPhoneNo{"FaxPhoneNo", Role::fax, optional, optional};
+constexpr Column kMailAddress{"MailAddress", Role::email, optional, unused};
+constexpr Column kColumns[] = {kName, kFaxPhoneNo, kMailAddress, kSendMode};
+constexpr const char* kCommandNames[] = {"km"};
 
 constexpr std::size_t kPreambleLines = 2;
 
@@ -34,11 +43,14 @@ std::string decode_km_export(const std::string& file_name, const std::string& by
         const std::string before = decode_utf16le(std::string_view(bytes).substr(0, error.offset));
         // The line that the bad code unit would have continued or begun.
         const std::size_t line = split_km_lines(before + "x").size();
-        throw ConversionError(at_line(file_name, line, error.what()));
+        throw ConversionError(file_name, line, error.what());
     }
 }
 
 }  // namespace
+
+constinit const Maker kKMMaker{"KM",     kCommandNames, ExportFormat::km_table,
+                               kColumns, nullptr,       create_converter<KMConverter>};
 
 bool KMLineReader::next(std::string_view& line) {
     if (pos_ >= text_.size()) return false;
@@ -111,19 +123,19 @@ RecordList KMConverter::csv_to_dictlist(const std::string& file_name) {
 Rows KMConverter::dict_to_normal(const RecordList& diclist_address, const std::string& addr_name) {
     NormalRows rows(addr_name, diclist_address);
     for (const ContactRecord& record : diclist_address) {
-        const std::string_view send_mode = record.required("SendMode");
+        const std::string_view send_mode = record.required(kSendMode);
         if (send_mode != "Fax" && send_mode != "Email") {
             trace.line("Not a fax or email : ", send_mode);
-            leave_out(record, record.value_or_empty("Name"),
+            leave_out(record, record.value_or_empty(kName),
                       "send mode " + in_quotes(send_mode) + " is neither Fax nor Email");
             continue;
         }
-        const std::string_view name = record.required("Name");
+        const std::string_view name = record.required(kName);
         NormalContact contact;
         contact.display_name = name_or_no_name(name);
         contact.first_name = name;
-        contact.fax_number = record.value_or_empty("FaxPhoneNo");
-        contact.email_address = record.value_or_empty("MailAddress");
+        contact.fax_number = record.value_or_empty(kFaxPhoneNo);
+        contact.email_address = record.value_or_empty(kMailAddress);
         trace.line(rows.add(contact));
     }
     return rows.take();
@@ -132,16 +144,16 @@ Rows KMConverter::dict_to_normal(const RecordList& diclist_address, const std::s
 Rows KMConverter::dict_to_speed(const RecordList& diclist_address) {
     SpeedRows rows(diclist_address);
     for (const ContactRecord& record : diclist_address) {
-        const auto send_mode = record.find("SendMode");
+        const auto send_mode = record.find(kSendMode);
         if (!send_mode || *send_mode != "Fax") {
             leave_out(
-                record, record.value_or_empty("Name"),
+                record, record.value_or_empty(kName),
                 send_mode ? "send mode " + in_quotes(*send_mode) + " is not Fax" : "no send mode");
             continue;
         }
-        const std::string_view name = record.required("Name");
-        const std::string entries =
-            record.present("FaxPhoneNo") ? with_bar(*record.find("FaxPhoneNo")) : std::string();
+        const std::string_view name = record.required(kName);
+        const auto fax = record.filled(kFaxPhoneNo);
+        const std::string entries = fax ? with_bar(*fax) : std::string();
         rows.add({name_or_no_name(name), {}, entries});
     }
     return rows.take();

@@ -9,8 +9,11 @@
 
 #include "converter.h"
 #include "csv_reader.h"
+#include "maker.h"
 
 namespace ondrel {
+
+extern const Maker kKMMaker;
 
 class KMConverter : public Converter {
 public:

@@ -3,8 +3,11 @@
 #pragma once
 
 #include "converter.h"
+#include "maker.h"
 
 namespace ondrel {
+
+extern const Maker kLexmarkMaker;
 
 class LexmarkConverter : public Converter {
 public:

@@ -7,6 +7,14 @@
 namespace ondrel {
 namespace {
 
+using enum Need;
+constexpr Column kUserName{"User Name", Role::contact_name, required, required};
+constexpr Column kFax{"Fax", Role::fax, optional, optional};
+// Required only when the user name is blank, for the display name.
+constexpr Column kEmail{"Email", Role::email, optional, unused};
+constexpr Column kColumns[] = {kUserName, kFax, kEmail};
+constexpr const char* kCommandNames[] = {"samsung"};
+
 struct NameParts {
     std::string_view last;
     std::string_view first;
@@ -25,37 +33,41 @@ bool keeps_samsung_line(std::string_view line) {
     return line.find(",,,,,,,,,,") == std::string_view::npos;
 }
 
+constinit const Maker kSamsungMaker{
+    "Samsung (XOA)", kCommandNames,      ExportFormat::comma_separated,
+    kColumns,        keeps_samsung_line, create_converter<SamConverter>};
+
 RecordList SamConverter::csv_to_dictlist(const std::string& file_name) {
-    return read_filtered_lines(file_name, trace, keeps_samsung_line);
+    return read_comma_separated(kSamsungMaker, file_name, text_encoding, trace);
 }
 
 Rows SamConverter::dict_to_normal(const RecordList& diclist_address, const std::string& addr_name) {
     NormalRows rows(addr_name, diclist_address);
     for (const ContactRecord& record : diclist_address) {
-        if (!record.present("Fax") && !record.present("Email")) {
-            leave_out(record, record.value_or_empty("User Name"), kNoFaxOrEmail);
+        if (!record.filled(kFax) && !record.filled(kEmail)) {
+            leave_out(record, record.value_or_empty(kUserName), kNoFaxOrEmail);
             continue;
         }
-        const std::string_view user_name = record.required("User Name");
+        const std::string_view user_name = record.required(kUserName);
         NormalContact contact;
         if (!is_blank(user_name)) {
             contact.display_name = user_name;
         } else {
-            const std::string_view email = record.required("Email");
+            const std::string_view email = record.required(kEmail);
             contact.display_name = email.substr(0, email.find('@'));
         }
         const NameParts parts = split_at_last_blank(user_name);
         contact.last_name = parts.last;
         contact.first_name = parts.first;
-        contact.fax_number = record.value_or_empty("Fax");
-        contact.email_address = record.value_or_empty("Email");
+        contact.fax_number = record.value_or_empty(kFax);
+        contact.email_address = record.value_or_empty(kEmail);
         rows.add(contact);
     }
     return rows.take();
 }
 
 Rows SamConverter::dict_to_speed(const RecordList& diclist_address) {
-    return speed_dials_with_fax(diclist_address, "Fax", "User Name");
+    return speed_dials_with_fax(diclist_address, kFax, kUserName);
 }
 
 }  // namespace ondrel

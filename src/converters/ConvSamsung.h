@@ -5,8 +5,11 @@
 #include <string_view>
 
 #include "converter.h"
+#include "maker.h"
 
 namespace ondrel {
+
+extern const Maker kSamsungMaker;
 
 class SamConverter : public Converter {
 public:

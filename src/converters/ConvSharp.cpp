@@ -4,30 +4,43 @@
 #include "layouts.h"
 
 namespace ondrel {
+namespace {
+
+using enum Need;
+constexpr Column kName{"name", Role::contact_name, required, required};
+constexpr Column kFaxNumber{"fax-number", Role::fax, optional, optional};
+constexpr Column kMailAddress{"mail-address", Role::email, optional, unused};
+constexpr Column kColumns[] = {kName, kFaxNumber, kMailAddress};
+constexpr const char* kCommandNames[] = {"sharp"};
+
+}  // namespace
+
+constinit const Maker kSharpMaker{"Sharp",  kCommandNames, ExportFormat::comma_separated,
+                                  kColumns, nullptr,       create_converter<SharpConverter>};
 
 RecordList SharpConverter::csv_to_dictlist(const std::string& file_name) {
-    return read_directly(file_name, trace);
+    return read_comma_separated(kSharpMaker, file_name, text_encoding, trace);
 }
 
 Rows SharpConverter::dict_to_normal(const RecordList& diclist_address,
                                     const std::string& addr_name) {
     NormalRows rows(addr_name, diclist_address);
     for (const ContactRecord& record : diclist_address) {
-        if (!record.present("mail-address") && !record.present("fax-number")) {
-            leave_out(record, record.value_or_empty("name"), kNoFaxOrEmail);
+        if (!record.filled(kMailAddress) && !record.filled(kFaxNumber)) {
+            leave_out(record, record.value_or_empty(kName), kNoFaxOrEmail);
             continue;
         }
         NormalContact contact;
-        contact.display_name = name_or_no_name(record.required("name"));
-        contact.fax_number = record.value_or_empty("fax-number");
-        contact.email_address = record.value_or_empty("mail-address");
+        contact.display_name = name_or_no_name(record.required(kName));
+        contact.fax_number = record.value_or_empty(kFaxNumber);
+        contact.email_address = record.value_or_empty(kMailAddress);
         rows.add(contact);
     }
     return rows.take();
 }
 
 Rows SharpConverter::dict_to_speed(const RecordList& diclist_address) {
-    return speed_dials_with_fax(diclist_address, "fax-number", "name");
+    return speed_dials_with_fax(diclist_address, kFaxNumber, kName);
 }
 
 }  // namespace ondrel

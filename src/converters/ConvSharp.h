@@ -2,8 +2,11 @@
 #pragma once
 
 #include "converter.h"
+#include "maker.h"
 
 namespace ondrel {
+
+extern const Maker kSharpMaker;
 
 class SharpConverter : public Converter {
 public:

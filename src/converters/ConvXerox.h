@@ -2,8 +2,11 @@
 #pragma once
 
 #include "converter.h"
+#include "maker.h"
 
 namespace ondrel {
+
+extern const Maker kXeroxMaker;
 
 class XeroxConverter : public Converter {
 public:

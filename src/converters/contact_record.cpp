@@ -5,25 +5,43 @@
 #include "conversion_error.h"
 
 namespace ondrel {
+namespace {
 
-FieldNames::FieldNames(std::vector<std::string> names) : names_(std::move(names)) {
-    for (std::size_t i = 0; i < names_.size(); ++i) index_[names_[i]] = i;
+constexpr std::size_t kMost = std::numeric_limits<std::uint32_t>::max();
+
+[[noreturn]] void too_large(std::size_t line) {
+    throw ConversionError(line, "the export is too large to convert");
 }
 
-long FieldNames::index_of(std::string_view name) const {
-    const auto found = index_.find(name);
-    return found == index_.end() ? -1 : static_cast<long>(found->second);
+}  // namespace
+
+void FieldNames::add(std::string_view name) {
+    if (text_.size() + name.size() > kMost || ends_.size() >= kMost) too_large(1);
+    text_ += name;
+    ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+    index_.add(name, static_cast<std::uint32_t>(ends_.size() - 1),
+               [this](std::size_t i) { return (*this)[i]; });
+}
+
+std::string_view FieldNames::operator[](std::size_t index) const {
+    const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
+    return std::string_view(text_).substr(begin, ends_[index] - begin);
+}
+
+std::optional<std::size_t> FieldNames::index_of(std::string_view name) const {
+    return index_.find(name, [this](std::size_t i) { return (*this)[i]; });
 }
 
 std::optional<std::string_view> ContactRecord::find(std::string_view name) const {
-    const long index = list_->entries_[index_].names->index_of(name);
-    if (index < 0 || static_cast<std::size_t>(index) >= size()) return std::nullopt;
-    return value(static_cast<std::size_t>(index));
+    const auto index = names().index_of(name);
+    if (!index || *index >= size()) return std::nullopt;
+    return value(*index);
 }
 
-bool ContactRecord::present(std::string_view name) const {
-    const auto value = find(name);
-    return value && !value->empty();
+std::optional<std::string_view> ContactRecord::filled(std::string_view name) const {
+    const auto found = find(name);
+    if (!found || found->empty()) return std::nullopt;
+    return found;
 }
 
 std::string_view ContactRecord::value_or_empty(std::string_view name) const {
@@ -32,10 +50,7 @@ std::string_view ContactRecord::value_or_empty(std::string_view name) const {
 
 std::string_view ContactRecord::required(std::string_view name) const {
     const auto value = find(name);
-    if (!value) {
-        throw ConversionError("line " + std::to_string(line()) + ": the record has no " +
-                              in_quotes(std::string(name)) + " value");
-    }
+    if (!value) throw ConversionError(line(), "the record has no " + in_quotes(name) + " value");
     return *value;
 }
 
@@ -43,8 +58,8 @@ std::size_t ContactRecord::line() const {
     return list_->entries_[index_].line;
 }
 
-const std::vector<std::string>& ContactRecord::names() const {
-    return list_->entries_[index_].names->names();
+const FieldNames& ContactRecord::names() const {
+    return *list_->name_sets_[list_->entries_[index_].names];
 }
 
 std::size_t ContactRecord::size() const {
@@ -58,8 +73,12 @@ std::string_view ContactRecord::value(std::size_t index) const {
 }
 
 void RecordList::start_record(std::shared_ptr<const FieldNames> names, std::size_t line) {
-    if (name_sets_.empty() || name_sets_.back() != names) name_sets_.push_back(names);
-    entries_.push_back({names.get(), static_cast<std::uint32_t>(value_ends_.size()), 0, line});
+    if (line > kMost || entries_.size() >= kMost) too_large(line);
+    const auto [known, added] =
+        name_set_index_.try_emplace(names.get(), static_cast<std::uint32_t>(name_sets_.size()));
+    if (added) name_sets_.push_back(std::move(names));
+    entries_.push_back({known->second, static_cast<std::uint32_t>(value_ends_.size()), 0,
+                        static_cast<std::uint32_t>(line)});
 }
 
 void RecordList::reserve_for_text(std::size_t text_bytes) {
@@ -71,39 +90,15 @@ void RecordList::reserve_for_text(std::size_t text_bytes) {
 
 void RecordList::add_value(std::string_view value) {
     Entry& entry = entries_.back();
-    if (entry.value_count >= entry.names->names().size()) return;
-    if (values_.size() + value.size() > std::numeric_limits<std::uint32_t>::max() ||
-        value_ends_.size() >= std::numeric_limits<std::uint32_t>::max()) {
-        throw ConversionError("line " + std::to_string(entry.line) +
-                              ": the export is too large to convert");
-    }
+    if (entry.value_count >= name_sets_[entry.names]->size()) return;
+    if (values_.size() + value.size() > kMost || value_ends_.size() >= kMost) too_large(entry.line);
     values_ += value;
     value_ends_.push_back(static_cast<std::uint32_t>(values_.size()));
     ++entry.value_count;
 }
 
-Rows::Rows(std::initializer_list<std::string_view> rows) {
-    for (const std::string_view row : rows) push_back(row);
-}
-
-void Rows::push_back(std::string_view row) {
-    text_ += row;
-    end_row();
-}
-
-std::string_view Rows::end_row() {
-    const std::size_t begin = ends_.empty() ? 0 : ends_.back();
-    ends_.push_back(text_.size());
-    return std::string_view(text_).substr(begin);
-}
-
-std::string_view Rows::operator[](std::size_t index) const {
-    const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
-    return std::string_view(text_).substr(begin, ends_[index] - begin);
-}
-
 void append_trace_text(std::string& out, const ContactRecord& record) {
-    const auto& names = record.names();
+    const FieldNames& names = record.names();
     for (std::size_t i = 0; i < record.size(); ++i) {
         if (i > 0) out += ", ";
         out += names[i];
@@ -111,6 +106,5 @@ void append_trace_text(std::string& out, const ContactRecord& record) {
         out += record.value(i);
     }
 }
-
 
 }  // namespace ondrel

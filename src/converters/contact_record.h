@@ -1,53 +1,48 @@
-// Contacts as read from an export, and the rows made of them. Both are stored compactly
-// (one text buffer with offsets), since an address book may hold a million contacts.
+// Contacts as read from an export. They are stored compactly (one text buffer with offsets),
+// since an address book may hold a million contacts.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "index_iterator.h"
 #include "large_buffer.h"
+#include "name_index.h"
+#include "rows.h"
 
 namespace ondrel {
 
 // The names of a record, in order; shared by every record of one CSV header.
 class FieldNames {
 public:
-    explicit FieldNames(std::vector<std::string> names);
+    FieldNames() = default;
+    // Appends a name; a repeated name selects its later column.
+    void add(std::string_view name);
 
-    const std::vector<std::string>& names() const { return names_; }
-    // The column a name selects; a repeated name selects its later column. -1 when absent.
-    long index_of(std::string_view name) const;
+    std::size_t size() const { return ends_.size(); }
+    bool empty() const { return ends_.empty(); }
+    std::string_view operator[](std::size_t index) const;
+    // The column a name selects.
+    std::optional<std::size_t> index_of(std::string_view name) const;
+    // The line of the export that holds the names.
+    std::size_t line() const { return line_; }
+    void set_line(std::size_t line) { line_ = line; }
 
-private:
-    std::vector<std::string> names_;
-    std::map<std::string, std::size_t, std::less<>> index_;
-};
-
-// Walks a container that hands out its elements by index, as values.
-template <typename Container, typename Value>
-class IndexIterator {
-public:
-    using value_type = Value;
-    using difference_type = std::ptrdiff_t;
-    IndexIterator(const Container& container, std::size_t index)
-        : container_(&container), index_(index) {}
-    Value operator*() const { return (*container_)[index_]; }
-    IndexIterator& operator++() {
-        ++index_;
-        return *this;
-    }
-    bool operator==(const IndexIterator& other) const { return index_ == other.index_; }
+    using const_iterator = IndexIterator<FieldNames, std::string_view>;
+    const_iterator begin() const { return {*this, 0}; }
+    const_iterator end() const { return {*this, size()}; }
 
 private:
-    const Container* container_;
-    std::size_t index_;
+    std::string text_;
+    std::vector<std::uint32_t> ends_;
+    NameIndex index_;
+    std::size_t line_ = 1;
 };
 
 class RecordList;
@@ -57,9 +52,9 @@ class ContactRecord {
 public:
     // The value under `name`, or nothing when the record lacks the name.
     std::optional<std::string_view> find(std::string_view name) const;
-    // Not absent and not empty.
-    bool present(std::string_view name) const;
-    // The value when present, else the empty text.
+    // The value when it is there and not empty.
+    std::optional<std::string_view> filled(std::string_view name) const;
+    // The value when there, else the empty text.
     std::string_view value_or_empty(std::string_view name) const;
     // The value of a required name; an absent one fails the conversion (ConversionError
     // naming the record's line and the name; the run adds the file).
@@ -67,7 +62,7 @@ public:
 
     // The line of the export on which the record starts.
     std::size_t line() const;
-    const std::vector<std::string>& names() const;
+    const FieldNames& names() const;
     // The values in column order; fewer than the names when the line was short.
     std::size_t size() const;
     std::string_view value(std::size_t index) const;
@@ -99,6 +94,8 @@ public:
     ContactRecord operator[](std::size_t index) const { return ContactRecord(*this, index); }
     ContactRecord front() const { return (*this)[0]; }
     ContactRecord back() const { return (*this)[size() - 1]; }
+    // Every set of names that a record uses, each once.
+    const std::vector<std::shared_ptr<const FieldNames>>& name_sets() const { return name_sets_; }
 
     using const_iterator = IndexIterator<RecordList, ContactRecord>;
     const_iterator begin() const { return {*this, 0}; }
@@ -106,53 +103,19 @@ public:
 
 private:
     friend class ContactRecord;
+    // 16 bytes a record: an export of short lines must not cost many times its size.
     struct Entry {
-        const FieldNames* names;
+        std::uint32_t names;  // index into name_sets_
         std::uint32_t first_value;
         std::uint32_t value_count;
-        std::size_t line;
+        std::uint32_t line;
     };
 
     std::vector<std::shared_ptr<const FieldNames>> name_sets_;
+    std::unordered_map<const FieldNames*, std::uint32_t> name_set_index_;
     LargeVector<Entry> entries_;
     LargeString values_;                     // every value, one after the other
     LargeVector<std::uint32_t> value_ends_;  // where each value ends in values_
-};
-
-// Output lines without their line ends; the first is the layout's header.
-class Rows {
-public:
-    using value_type = std::string_view;
-
-    Rows() = default;
-    Rows(std::initializer_list<std::string_view> rows);
-
-    void push_back(std::string_view row);
-    void reserve(std::size_t rows, std::size_t bytes) {
-        ends_.reserve(rows);
-        text_.reserve(bytes);
-    }
-    // Builds a row in place: append its text to the buffer, then call end_row.
-    LargeString& row_buffer() { return text_; }
-    std::string_view end_row();
-
-    std::size_t size() const { return ends_.size(); }
-    bool empty() const { return ends_.empty(); }
-    std::string_view operator[](std::size_t index) const;
-    std::string_view front() const { return (*this)[0]; }
-    std::string_view back() const { return (*this)[size() - 1]; }
-    bool operator==(const Rows& other) const {
-        return text_ == other.text_ && ends_ == other.ends_;
-    }
-
-    using const_iterator = IndexIterator<Rows, std::string_view>;
-    using iterator = const_iterator;
-    const_iterator begin() const { return {*this, 0}; }
-    const_iterator end() const { return {*this, size()}; }
-
-private:
-    LargeString text_;
-    LargeVector<std::size_t> ends_;
 };
 
 // "name=value, name=value": a record in the trace, as it is read.

@@ -1,9 +1,49 @@
 #include "conversion_error.h"
 
-namespace ondrel {
+#include "text.h"
 
-std::string at_line(const std::string& file, std::size_t line, const std::string& what) {
-    return file + ": line " + std::to_string(line) + ": " + what;
+namespace ondrel {
+namespace {
+
+std::string describe(const std::string& file, std::size_t line, const std::string& reason) {
+    std::string text;
+    if (!file.empty()) text += file + ": ";
+    return text + "line " + std::to_string(line) + ": " + reason;
+}
+
+}  // namespace
+
+ConversionError::ConversionError(std::string description)
+    : reason_(description), description_(std::move(description)) {}
+
+ConversionError::ConversionError(std::size_t line, std::string reason)
+    : ConversionError(std::string(), line, std::move(reason)) {}
+
+ConversionError::ConversionError(std::string file, std::size_t line, std::string reason)
+    : file_(std::move(file)),
+      line_(line),
+      reason_(std::move(reason)),
+      description_(describe(file_, line_, reason_)) {}
+
+ConversionError ConversionError::decoding_failure(std::string file, std::size_t line,
+                                                  std::string reason) {
+    ConversionError error(std::move(file), line, std::move(reason));
+    error.decoding_ = true;
+    return error;
+}
+
+ConversionError ConversionError::in_file(const std::string& file) const {
+    if (!file_.empty() || line_ == 0) return *this;
+    ConversionError named(file, line_, reason_);
+    named.decoding_ = decoding_;
+    return named;
+}
+
+void refuse_nul(std::string_view text, const std::string& file, std::size_t line) {
+    const std::size_t nul = text.find('\0');
+    if (nul == std::string_view::npos) return;
+    const std::size_t column = count_code_points(text.substr(0, nul)) + 1;
+    throw ConversionError(file, line, "NUL character at column " + std::to_string(column));
 }
 
 std::string in_quotes(std::string_view text) {

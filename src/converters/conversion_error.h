@@ -3,19 +3,40 @@
 #pragma once
 
 #include <cstddef>
-#include <stdexcept>
+#include <exception>
 #include <string>
 #include <string_view>
 
 namespace ondrel {
 
-class ConversionError : public std::runtime_error {
+class ConversionError : public std::exception {
 public:
-    using std::runtime_error::runtime_error;
+    // A description that is complete as it stands ("<file>: cannot open the file: ...").
+    explicit ConversionError(std::string description);
+    // "line <n>: <reason>", in a file that the caller names with in_file.
+    ConversionError(std::size_t line, std::string reason);
+    // "<file>: line <n>: <reason>"
+    ConversionError(std::string file, std::size_t line, std::string reason);
+
+    // A byte that the export's text encoding does not allow.
+    static ConversionError decoding_failure(std::string file, std::size_t line, std::string reason);
+    bool is_decoding_failure() const { return decoding_; }
+
+    // The same error in `file`, unless it already names one.
+    ConversionError in_file(const std::string& file) const;
+    const char* what() const noexcept override { return description_.c_str(); }
+
+private:
+    std::string file_;
+    std::size_t line_ = 0;
+    std::string reason_;
+    std::string description_;
+    bool decoding_ = false;
 };
 
-// "<file>: line <n>: <what>"
-std::string at_line(const std::string& file, std::size_t line, const std::string& what);
+// Fails naming the file, the line and the column of a NUL character in `text`, if any: a NUL
+// in a value would be written into the import.
+void refuse_nul(std::string_view text, const std::string& file, std::size_t line);
 
 // The text in double quotes, for messages.
 std::string in_quotes(std::string_view text);

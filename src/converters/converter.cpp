@@ -29,11 +29,12 @@ Rows Converter::speed_dials_with_fax(const RecordList& records, std::string_view
                                      std::string_view name_column, std::string_view notes_column) {
     SpeedRows rows(records);
     for (const ContactRecord& record : records) {
-        if (!record.present(fax_column)) {
+        const auto fax = record.filled(fax_column);
+        if (!fax) {
             leave_out(record, record.value_or_empty(name_column), kNoFax);
             continue;
         }
-        const std::string entries = with_bar(*record.find(fax_column));
+        const std::string entries = with_bar(*fax);
         const std::string_view notes =
             notes_column.empty() ? std::string_view() : record.value_or_empty(notes_column);
         rows.add({name_or_no_name(record.required(name_column)), notes, entries});

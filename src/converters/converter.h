@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "contact_record.h"
+#include "rows.h"
 #include "trace.h"
 
 namespace ondrel {
@@ -42,6 +43,8 @@ public:
     const std::vector<LeftOut>& left_out() const { return left_out_; }
 
     const std::string vendor;
+    // The text encoding of a comma-separated export; empty for the system's default.
+    std::string text_encoding;
 
 protected:
     void leave_out(const ContactRecord& record, std::string_view name, std::string reason);

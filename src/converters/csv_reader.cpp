@@ -51,7 +51,7 @@ private:
     SourceLine take_line() {
         SourceLine line = next_;
         has_next_ = lines_.next(next_);
-        check_for_nul(line);
+        refuse_nul(line.text, file_name_, line.number);
         return line;
     }
 
@@ -65,8 +65,7 @@ private:
             if (quote == std::string_view::npos) {
                 field.append(line.text.substr(pos));
                 if (at_end()) {
-                    throw ConversionError(
-                        at_line(file_name_, start_line, "a quoted value is never closed"));
+                    throw ConversionError(file_name_, start_line, "a quoted value is never closed");
                 }
                 field += '\n';
                 line = take_line();
@@ -82,20 +81,6 @@ private:
             }
             return;
         }
-    }
-
-    void check_for_nul(const SourceLine& line) const {
-        const std::size_t nul = line.text.find('\0');
-        if (nul == std::string_view::npos) return;
-        const std::size_t column = count_code_points(line.text.substr(0, nul)) + 1;
-        throw ConversionError(
-            at_line(file_name_, line.number, "NUL character at column " + std::to_string(column)));
-    }
-
-    static std::size_t count_code_points(std::string_view text) {
-        std::size_t count = 0;
-        for (std::size_t pos = 0; pos < text.size(); ++count) next_code_point(text, pos);
-        return count;
     }
 
     LineSource& lines_;
@@ -138,13 +123,14 @@ RecordList parse_csv(LineSource& lines, char delimiter, const std::string& file_
     records.reserve_for_text(lines.text_bytes());
     CsvParser parser(lines, delimiter, file_name);
     if (parser.at_end()) return records;
-    std::vector<std::string> header;
+    auto header = std::make_shared<FieldNames>();
+    header->set_line(parser.next_line_number());
     if (parser.next_line_is_empty()) {
         parser.skip_line();
     } else {
-        header = parser.read_fields();
+        parser.read_record([&](std::string_view field) { header->add(field); });
     }
-    const auto names = std::make_shared<const FieldNames>(std::move(header));
+    const std::shared_ptr<const FieldNames> names = std::move(header);
     while (!parser.at_end()) {
         if (parser.next_line_is_empty()) {
             parser.skip_line();

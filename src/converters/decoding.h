@@ -17,6 +17,9 @@ public:
     std::size_t offset;
 };
 
+// "byte 0x81 at offset 11 is not valid <encoding>"
+DecodeError invalid_byte(std::string_view bytes, std::size_t offset, const std::string& encoding);
+
 std::string decode_windows1252(std::string_view bytes);
 std::string decode_utf8(std::string_view bytes);
 // Fails (DecodeError) unless the bytes are valid UTF-8.
@@ -24,26 +27,15 @@ void check_utf8(std::string_view bytes);
 // An odd trailing byte is an error here; callers that accept odd sizes pad first.
 std::string decode_utf16le(std::string_view bytes);
 
-// The operating system's default encoding for text files: the locale's codeset on POSIX
-// (plain C/POSIX counts as UTF-8), the ANSI code page on Windows.
+// The operating system's default encoding for text files, as decode_with_codeset names it:
+// "UTF-8" (also for plain C/POSIX and code page 65001), "CP1252", "CP932", "ISO-8859-15", ...
 std::string system_encoding_name();
 std::string decode_system_default(std::string_view bytes);
-// Strict decoding from a codeset as the system names it ("UTF-8", "ISO-8859-15", ...).
+// Strict decoding from a codeset named as canonical_codeset gives it; UTF-8 and Windows-1252
+// are built in, any other goes to the system's converters.
 std::string decode_with_codeset(std::string_view bytes, const std::string& name);
-
-enum class Encoding { windows1252, utf8, system_default };
-
-// Reads a whole file; a file that cannot be opened or read is a ConversionError naming it.
-std::string read_file_bytes(const std::string& path);
-
-// Reads at most `max_bytes` from the start of a file.
-std::string read_file_head(const std::string& path, std::size_t max_bytes);
-
-// Reads and decodes a whole file of an ASCII-compatible encoding; a decoding failure is a
-// ConversionError naming the file, the line and the byte offset.
-std::string read_text_file(const std::string& path, Encoding encoding);
-
-// Number of the line (from 1) holding byte `offset`, lines ending at CR LF, LF or CR.
-std::size_t line_of_offset(std::string_view bytes, std::size_t offset);
+// The name under which an encoding is decoded: UTF-8 and Windows-1252 in one spelling each,
+// Shift_JIS as code page 932; any other name as it is.
+std::string canonical_codeset(std::string_view name);
 
 }  // namespace ondrel

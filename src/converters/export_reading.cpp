@@ -1,20 +1,13 @@
 #include "export_reading.h"
 
 #include "csv_reader.h"
-#include "decoding.h"
+#include "file_reading.h"
 #include "text.h"
 
 namespace ondrel {
+namespace {
 
-RecordList read_directly(const std::string& file_name, Trace& trace) {
-    const std::string text = read_text_file(file_name, Encoding::system_default);
-    return parse_csv(text, ',', file_name, trace);
-}
-
-RecordList read_filtered_lines(const std::string& file_name, Trace& trace,
-                               const std::function<bool(std::string_view)>& keep_line) {
-    const std::string text = read_text_file(file_name, Encoding::system_default);
-    // The kept lines are all traced, with their count, before the first record.
+void trace_kept_lines(std::string_view text, bool (*keep_line)(std::string_view), Trace& trace) {
     std::size_t kept = 0;
     LineReader reader(text);
     for (TextLine line; reader.next(line);) {
@@ -23,7 +16,16 @@ RecordList read_filtered_lines(const std::string& file_name, Trace& trace,
         ++kept;
     }
     trace.line(kept, "lines are saved in the temp file");
-    TextLineSource lines(text, keep_line);
+}
+
+}  // namespace
+
+RecordList read_comma_separated(const Maker& maker, const std::string& file_name,
+                                const std::string& encoding, Trace& trace) {
+    const std::string text = read_text_file(file_name, Encoding::system_default, encoding);
+    if (!maker.keep_line) return parse_csv(text, ',', file_name, trace);
+    trace_kept_lines(text, maker.keep_line, trace);
+    TextLineSource lines(text, maker.keep_line);
     return parse_csv(lines, ',', file_name, trace);
 }
 

@@ -4,13 +4,13 @@
 // on malloc, where a huge page's unused tail would weigh more than the faults it saves.
 #pragma once
 
-#include <sys/mman.h>
-
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
+
+#include "large_memory.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ONDREL_ADDRESS_SANITIZER 1
@@ -38,11 +38,7 @@ public:
             if (!memory) throw std::bad_alloc();
             return static_cast<T*>(memory);
         }
-        void* memory =
-            ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED) throw std::bad_alloc();
-        ::madvise(memory, bytes, MADV_HUGEPAGE);
-        return static_cast<T*>(memory);
+        return static_cast<T*>(map_large_memory(bytes));
     }
 
     void deallocate(T* memory, std::size_t count) {
@@ -50,7 +46,7 @@ public:
         if (bytes < kMappedFrom) {
             std::free(memory);
         } else {
-            ::munmap(memory, bytes);
+            unmap_large_memory(memory, bytes);
         }
     }
 

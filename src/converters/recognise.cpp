@@ -4,11 +4,11 @@
 #include <functional>
 #include <vector>
 
-#include "ConvFujiXrx.h"
 #include "ConvKM.h"
-#include "ConvSamsung.h"
 #include "csv_reader.h"
 #include "decoding.h"
+#include "file_reading.h"
+#include "makers.h"
 #include "text.h"
 
 namespace ondrel {
@@ -17,25 +17,26 @@ namespace {
 // Enough of the start of any export to see its framing and header.
 constexpr std::size_t kHeadBytes = 64 * 1024;
 
-bool has_columns(const std::vector<std::string>& header, const std::vector<const char*>& columns) {
-    return std::all_of(columns.begin(), columns.end(), [&](const char* column) {
-        return std::find(header.begin(), header.end(), column) != header.end();
-    });
+bool has_column(const std::vector<std::string>& header, std::string_view column) {
+    return std::find(header.begin(), header.end(), column) != header.end();
 }
 
 // The header of a comma-separated export: its first line that the maker's reader keeps.
-std::vector<std::string> csv_header(std::string_view text,
-                                    const std::function<bool(std::string_view)>& keep_line) {
-    for (const TextLine& line : split_lines(text)) {
-        if (keep_line(line.text)) return read_csv_header(line.text, ',');
+std::vector<std::string> csv_header(std::string_view text, const Maker& maker) {
+    LineReader reader(text);
+    for (TextLine line; reader.next(line);) {
+        if (!maker.keep_line || maker.keep_line(line.text)) return read_csv_header(line.text, ',');
     }
     return {};
 }
 
 bool looks_like_canon(std::string_view bytes) {
+    const std::string record_start =
+        std::string(kCanonMaker.column_with(Role::record_start)->name) + ": ";
     const std::string text = decode_windows1252(bytes);
-    for (const TextLine& line : split_lines(text)) {
-        if (line.text.starts_with("subdbid: ")) return true;
+    LineReader reader(text);
+    for (TextLine line; reader.next(line);) {
+        if (line.text.starts_with(record_start)) return true;
     }
     return false;
 }
@@ -48,30 +49,7 @@ bool looks_like_km(std::string_view bytes) {
     }
     const std::string text = decode_utf16le(bytes);
     const std::optional<std::string_view> header = km_header_line(text);
-    return header && has_columns(read_csv_header(*header, '\t'), {"SendMode"});
-}
-
-struct CsvMaker {
-    const char* label;
-    std::vector<const char*> columns;
-    std::function<bool(std::string_view)> keep_line;
-};
-
-const std::vector<CsvMaker>& csv_makers() {
-    static const std::vector<CsvMaker> makers = {
-        {"Samsung (XOA)", {"User Name", "Email", "Fax"}, keeps_samsung_line},
-        {"Fuji Xerox",
-         {"MFADDRT", "MFCN", "MFSN", "MFGN", "MFFAX", "MFAUX1", "MFMAIL"},
-         keeps_fuji_xerox_line},
-        {"Xerox",
-         {"DisplayName", "LastName", "FirstName", "FaxNumber", "E-mailAddress", "Company"},
-         [](std::string_view) { return true; }},
-        {"Lexmark",
-         {"guid", "firstname", "lastname", "phone", "email", "organization"},
-         [](std::string_view) { return true; }},
-        {"Sharp", {"name", "fax-number", "mail-address"}, [](std::string_view) { return true; }},
-    };
-    return makers;
+    return header && has_column(read_csv_header(*header, '\t'), *kKMMaker.column_with(Role::kind));
 }
 
 // Runs one test; a head that the maker's decoding or parsing refuses does not fit.
@@ -83,7 +61,48 @@ bool fits(const std::function<bool()>& test) {
     }
 }
 
+// The comma-separated maker whose columns the text's header shows best, if one does.
+const Maker* best_comma_separated_maker(std::string_view text) {
+    const Maker* best = nullptr;
+    double best_share = 0;
+    bool tied = false;
+    for (const Maker* maker : kMakers) {
+        if (maker->format != ExportFormat::comma_separated) continue;
+        std::vector<std::string> header;
+        if (!fits([&] {
+                header = csv_header(text, *maker);
+                return true;
+            })) {
+            continue;
+        }
+        const std::optional<double> share = share_of_columns(*maker, header);
+        if (!share) continue;
+        if (*share > best_share) {
+            best = maker;
+            best_share = *share;
+            tied = false;
+        } else if (*share == best_share) {
+            tied = true;
+        }
+    }
+    return tied ? nullptr : best;
+}
+
 }  // namespace
+
+std::optional<double> share_of_columns(const Maker& maker, const std::vector<std::string>& header) {
+    bool names_contact = false;
+    bool has_address = false;
+    std::size_t present = 0;
+    for (const Column& column : maker.columns) {
+        if (!has_column(header, column.name)) continue;
+        ++present;
+        names_contact = names_contact || column.role == Role::contact_name;
+        has_address = has_address || column.role == Role::fax || column.role == Role::email;
+    }
+    if (!names_contact || !has_address) return std::nullopt;
+    return static_cast<double>(present) / static_cast<double>(maker.columns.size());
+}
 
 std::optional<std::string> recognise_maker(const std::string& path) {
     std::string bytes;
@@ -92,9 +111,9 @@ std::optional<std::string> recognise_maker(const std::string& path) {
     } catch (const std::exception&) {
         return std::nullopt;
     }
-    std::vector<std::string> fitting;
-    if (fits([&] { return looks_like_canon(bytes); })) fitting.emplace_back("Canon");
-    if (fits([&] { return looks_like_km(bytes); })) fitting.emplace_back("KM");
+    std::vector<const Maker*> fitting;
+    if (fits([&] { return looks_like_canon(bytes); })) fitting.push_back(&kCanonMaker);
+    if (fits([&] { return looks_like_km(bytes); })) fitting.push_back(&kKMMaker);
     // A cut-off head ends with its last whole line.
     const std::string_view whole_lines =
         bytes.size() < kHeadBytes
@@ -105,16 +124,10 @@ std::optional<std::string> recognise_maker(const std::string& path) {
             text = decode_system_default(whole_lines);
             return true;
         })) {
-        for (const CsvMaker& maker : csv_makers()) {
-            if (fits([&] {
-                    return has_columns(csv_header(text, maker.keep_line), maker.columns);
-                })) {
-                fitting.emplace_back(maker.label);
-            }
-        }
+        if (const Maker* maker = best_comma_separated_maker(text)) fitting.push_back(maker);
     }
     if (fitting.size() != 1) return std::nullopt;
-    return fitting.front();
+    return fitting.front()->label;
 }
 
 }  // namespace ondrel

@@ -1,5 +1,7 @@
 #include "text.h"
 
+#include <cstdio>
+
 namespace ondrel {
 
 bool is_white_space(char32_t c) {
@@ -9,24 +11,62 @@ bool is_white_space(char32_t c) {
 }
 
 char32_t next_code_point(std::string_view text, std::size_t& pos) {
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    std::size_t length = 1;
-    char32_t code_point = lead;
-    if (lead >= 0xF0) {
-        length = 4;
-        code_point = lead & 0x07;
-    } else if (lead >= 0xE0) {
-        length = 3;
-        code_point = lead & 0x0F;
-    } else if (lead >= 0xC0) {
-        length = 2;
-        code_point = lead & 0x1F;
-    }
+    const Utf8Lead lead = utf8_lead(static_cast<unsigned char>(text[pos]));
+    const std::size_t length = lead.length == 0 ? 1 : lead.length;
+    char32_t code_point = lead.length == 0 ? static_cast<unsigned char>(text[pos]) : lead.bits;
     for (std::size_t i = 1; i < length && pos + i < text.size(); ++i) {
         code_point = (code_point << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
     }
     pos += length;
     return code_point;
+}
+
+std::size_t count_code_points(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < text.size(); ++count) next_code_point(text, pos);
+    return count;
+}
+
+namespace {
+
+bool starts_valid_sequence(std::string_view text, std::size_t pos) {
+    const std::size_t length = utf8_lead(static_cast<unsigned char>(text[pos])).length;
+    if (length == 0 || pos + length > text.size()) return false;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string escape_controls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        char escape[8] = {};
+        if (!starts_valid_sequence(text, pos)) {
+            // A file name need not be UTF-8: a stray byte is shown by its value.
+            std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(text[pos]));
+            out += escape;
+            ++pos;
+            continue;
+        }
+        const char32_t c = next_code_point(text, pos);
+        if (c == '\n' || c == '\r' || c == '\t') {
+            out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(c));
+            out += escape;
+        } else if (c >= 0x80 && c <= 0x9F) {
+            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
+            out += escape;
+        } else {
+            out.append(text.substr(start, pos - start));
+        }
+    }
+    return out;
 }
 
 void append_utf8(std::string& out, char32_t c) {
@@ -89,14 +129,12 @@ bool LineReader::next(TextLine& line) {
     // Scanned by hand: find_first_of looks each character up in the set one call at a time.
     std::size_t stop = pos_;
     while (stop < text_.size() && text_[stop] != '\n' && text_[stop] != '\r') ++stop;
-    if (stop == text_.size()) stop = std::string_view::npos;
-    if (stop == std::string_view::npos) {
+    if (stop == text_.size()) {
         line = {text_.substr(pos_), {}};
         pos_ = text_.size();
         return true;
     }
-    const std::size_t end_length =
-        (text_[stop] == '\r' && stop + 1 < text_.size() && text_[stop + 1] == '\n') ? 2 : 1;
+    const std::size_t end_length = line_end_length(text_, stop);
     line = {text_.substr(pos_, stop - pos_), text_.substr(stop, end_length)};
     pos_ = stop + end_length;
     return true;

@@ -12,6 +12,20 @@ namespace ondrel {
 // The one white-space test of the program: used for trimming and blank tests everywhere.
 bool is_white_space(char32_t code_point);
 
+// What the lead byte of a UTF-8 sequence tells: the sequence's length (0 for a byte that no
+// valid sequence starts with) and the code point's bits that it carries.
+struct Utf8Lead {
+    std::size_t length;
+    char32_t bits;
+};
+constexpr Utf8Lead utf8_lead(unsigned char lead) {
+    if (lead < 0x80) return {1, lead};
+    if (lead >= 0xC2 && lead <= 0xDF) return {2, char32_t(lead & 0x1F)};
+    if (lead >= 0xE0 && lead <= 0xEF) return {3, char32_t(lead & 0x0F)};
+    if (lead >= 0xF0 && lead <= 0xF4) return {4, char32_t(lead & 0x07)};
+    return {0, 0};
+}
+
 // Decodes the code point that starts at `pos` of valid UTF-8 text and moves `pos` past it.
 char32_t next_code_point(std::string_view text, std::size_t& pos);
 
@@ -26,12 +40,26 @@ bool is_blank(std::string_view text);
 // The first `count` code points of `text` (all of it when it is shorter).
 std::string_view first_code_points(std::string_view text, std::size_t count);
 
+// The number of code points of valid UTF-8 text.
+std::size_t count_code_points(std::string_view text);
+
+// The text with every control character (C0, DEL, C1) written as an escape ("\n", "\x1B",
+// "\u0085"), so that a message quoting a file name or a value stays one harmless line.
+std::string escape_controls(std::string_view text);
+
 // ASCII case-insensitive comparison.
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
 
 }  // namespace ondrel
 
 namespace ondrel {
+
+// The length of the line end at `pos`: 2 for CR LF, 1 for a lone CR or LF, 0 for none.
+inline std::size_t line_end_length(std::string_view text, std::size_t pos) {
+    if (text[pos] == '\n') return 1;
+    if (text[pos] != '\r') return 0;
+    return pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
+}
 
 // One physical line of a text and the line end that closed it (empty for a last line
 // without one).

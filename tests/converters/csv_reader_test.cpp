@@ -24,10 +24,13 @@ Parsed parse(const std::string& text, char delimiter = ',') {
     Trace trace(trace_text);
     const RecordList records = parse_csv(text, delimiter, "book.csv", trace);
     Parsed parsed;
-    if (!records.empty()) parsed.header = records.front().names();
+    if (!records.empty()) {
+        for (const std::string_view name : records.front().names())
+            parsed.header.emplace_back(name);
+    }
     for (const ContactRecord& record : records) {
         Fields fields;
-        for (const std::string& name : record.names()) {
+        for (const std::string_view name : record.names()) {
             const auto value = record.find(name);
             fields.push_back(value ? std::optional<std::string>(*value) : std::nullopt);
         }

@@ -3,9 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "conversion_error.h"
-#include "temp_dir.h"
-
 namespace ondrel {
 namespace {
 
@@ -60,11 +57,29 @@ TEST(Utf8, AcceptsValidAndRejectsInvalidSequences) {
 TEST(Utf16le, DecodesPairsAndRejectsUnpairedSurrogates) {
     EXPECT_EQ(decode_utf16le(std::string("A\0\xFC\0", 4)), "A\xC3\xBC");
     EXPECT_EQ(decode_utf16le(std::string("\x3D\xD8\x00\xDE", 4)), "\xF0\x9F\x98\x80");
-    for (const std::string& bytes : {std::string("A\0\x3D\xD8", 4), std::string("\x00\xDE", 2),
-                                     std::string("\x3D\xD8"
-                                                 "A\0",
-                                                 4)}) {
-        EXPECT_THROW(decode_utf16le(bytes), DecodeError);
+    struct Case {
+        std::string bytes;
+        std::size_t offset;
+        std::string what;
+    };
+    const Case bad[] = {
+        {std::string("A\0\x3D\xD8", 4), 2,
+         "unpaired high surrogate at offset 2 is not valid UTF-16"},
+        {std::string("\x00\xDE", 2), 0, "unpaired low surrogate at offset 0 is not valid UTF-16"},
+        {std::string("\x3D\xD8"
+                     "A\0",
+                     4),
+         0, "unpaired high surrogate at offset 0 is not valid UTF-16"},
+        {std::string("A\0B", 3), 2, "odd number of bytes in UTF-16 text"},
+    };
+    for (const auto& c : bad) {
+        try {
+            decode_utf16le(c.bytes);
+            FAIL() << "no error for " << c.what;
+        } catch (const DecodeError& error) {
+            EXPECT_EQ(error.offset, c.offset);
+            EXPECT_EQ(std::string(error.what()), c.what);
+        }
     }
 }
 
@@ -85,31 +100,6 @@ TEST(SystemDefault, OtherCodesetsDecodeStrictlyThroughIconv) {
         EXPECT_EQ(error.offset, 4u);
     }
     EXPECT_THROW(decode_with_codeset("x", "NO-SUCH-CODESET"), DecodeError);
-}
-
-TEST(ReadTextFile, NamesFileLineAndOffsetOfABadByte) {
-    testing::TempDir dir;
-    const std::string path = dir.write("book.abk", "one\r\ntwo\nth\x81ree\n");
-    try {
-        read_text_file(path, Encoding::windows1252);
-        FAIL() << "no error";
-    } catch (const ConversionError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  path + ": line 3: byte 0x81 at offset 11 is not valid Windows-1252");
-    }
-}
-
-TEST(ReadTextFile, AMissingFileIsAConversionError) {
-    testing::TempDir dir;
-    EXPECT_THROW(read_text_file(dir.file("missing.csv"), Encoding::utf8), ConversionError);
-    EXPECT_THROW(read_file_bytes(dir.path().string()), ConversionError);
-}
-
-TEST(LineOfOffset, CountsEachKindOfLineEndOnce) {
-    EXPECT_EQ(line_of_offset("a\r\nb\rc\nd", 0), 1u);
-    EXPECT_EQ(line_of_offset("a\r\nb\rc\nd", 3), 2u);
-    EXPECT_EQ(line_of_offset("a\r\nb\rc\nd", 5), 3u);
-    EXPECT_EQ(line_of_offset("a\r\nb\rc\nd", 7), 4u);
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+#include "file_reading.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "conversion_error.h"
+#include "decoding.h"
+#include "files.h"
+#include "text.h"
+
+namespace ondrel {
+
+std::string read_file_bytes(const std::string& path) {
+    return read_file_head(path, std::string::npos);
+}
+
+std::string read_file_head(const std::string& path, std::size_t max_bytes) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(open_for_reading(path), std::fclose);
+    if (!file) throw ConversionError(path + ": cannot open the file: " + std::strerror(errno));
+    // Read straight into the string, sized from the file where it tells its size.
+    std::string bytes;
+    std::size_t expected = 1 << 16;
+    if (const auto size = size_of_open_file(file.get()); size && *size > 0) expected = *size + 1;
+    while (bytes.size() < max_bytes) {
+        const std::size_t wanted = std::min(expected, max_bytes - bytes.size());
+        const std::size_t start = bytes.size();
+        bytes.resize(start + wanted);
+        const std::size_t count = std::fread(bytes.data() + start, 1, wanted, file.get());
+        bytes.resize(start + count);
+        if (count < wanted) break;
+        expected = std::max<std::size_t>(bytes.size(), 1 << 16);
+    }
+    if (std::ferror(file.get())) {
+        throw ConversionError(path + ": cannot read the file: " + std::strerror(errno));
+    }
+    return bytes;
+}
+
+std::size_t line_of_offset(std::string_view bytes, std::size_t offset) {
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < offset && i < bytes.size();) {
+        const std::size_t end = line_end_length(bytes, i);
+        if (end == 0) {
+            ++i;
+            continue;
+        }
+        // A CR LF cut by the offset still ends the line before it.
+        i += end;
+        if (i <= offset || end == 1) ++line;
+    }
+    return line;
+}
+
+std::string read_text_file(const std::string& path, Encoding encoding, const std::string& codeset) {
+    std::string bytes = read_file_bytes(path);
+    try {
+        if (encoding == Encoding::windows1252) return decode_windows1252(bytes);
+        const std::string name = encoding == Encoding::utf8 ? std::string("UTF-8")
+                                 : codeset.empty()          ? system_encoding_name()
+                                                            : canonical_codeset(codeset);
+        if (name == "UTF-8") {
+            // Valid UTF-8 is its own decoding: no copy of a large export.
+            check_utf8(bytes);
+            return bytes;
+        }
+        return decode_with_codeset(bytes, name);
+    } catch (const DecodeError& error) {
+        const std::size_t line = line_of_offset(bytes, error.offset);
+        if (encoding != Encoding::system_default) throw ConversionError(path, line, error.what());
+        throw ConversionError::decoding_failure(path, line, error.what());
+    }
+}
+
+}  // namespace ondrel

@@ -1,0 +1,35 @@
+// The one way the program writes a file: the whole file appears at once or not at all.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace ondrel {
+
+class AtomicFile {
+public:
+    // Prepares `path` before anything is written: a temporary file in the folder of the file
+    // that will be replaced (a link is followed to it, and stays a link), or the device or
+    // FIFO itself, which is written straight into. Anything else that is not a regular file
+    // fails here. `what` names the file in messages ("output file", "report file"); every
+    // failure is a ConversionError naming the path.
+    AtomicFile(const std::string& path, const std::string& what);
+    // Unless committed, the temporary file goes, and the file that was there stays as it was.
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Appends the pieces in order.
+    void write(std::span<const std::string_view> pieces);
+    // Makes the written text the file's content: flushed to the disk, then put in place.
+    void commit();
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace ondrel

@@ -1,0 +1,192 @@
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "atomic_file.h"
+#include "conversion_error.h"
+
+namespace ondrel {
+namespace {
+
+// Temporary files to remove when a signal ends the process, kept where a handler may read
+// them without allocating.
+constexpr int kSlots = 4;
+char g_pending[kSlots][PATH_MAX];
+volatile sig_atomic_t g_pending_used[kSlots];
+
+void remove_pending_and_reraise(int signal_number) {
+    for (int i = 0; i < kSlots; ++i) {
+        if (g_pending_used[i]) ::unlink(g_pending[i]);
+    }
+    ::signal(signal_number, SIG_DFL);
+    ::raise(signal_number);
+}
+
+void install_signal_cleanup() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction previous;
+        if (::sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) {
+            continue;  // started with the signal ignored (nohup): keep it so
+        }
+        struct sigaction action {};
+        action.sa_handler = remove_pending_and_reraise;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal_number, &action, nullptr);
+    }
+}
+
+int hold_pending(const std::string& path) {
+    install_signal_cleanup();
+    for (int i = 0; i < kSlots; ++i) {
+        if (g_pending_used[i]) continue;
+        std::memcpy(g_pending[i], path.c_str(), std::min(path.size() + 1, sizeof g_pending[i]));
+        g_pending[i][PATH_MAX - 1] = '\0';
+        g_pending_used[i] = 1;
+        return i;
+    }
+    return -1;
+}
+
+void release_pending(int slot) {
+    if (slot >= 0) g_pending_used[slot] = 0;
+}
+
+std::string folder_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a chain of links ends at, which need not exist yet.
+std::string end_of_links(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        std::vector<char> target(PATH_MAX);
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size() - 1);
+        if (length < 0) return path;
+        std::string next(target.data(), static_cast<std::size_t>(length));
+        path = next.starts_with('/') ? next : folder_of(path) + "/" + next;
+    }
+    errno = ELOOP;
+    return {};
+}
+
+}  // namespace
+
+struct AtomicFile::State {
+    std::string path;
+    std::string what;
+    std::string target;     // the file that the temporary one replaces
+    std::string temporary;  // empty when writing straight into a device or FIFO
+    int fd = -1;
+    int pending_slot = -1;
+    mode_t mode = 0;
+    bool committed = false;
+
+    [[noreturn]] void fail(const std::string& doing, int error = errno) const {
+        throw ConversionError(path + ": cannot " + doing + " the " + what + ": " +
+                              std::strerror(error));
+    }
+};
+
+AtomicFile::AtomicFile(const std::string& path, const std::string& what)
+    : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    s.path = path;
+    s.what = what;
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0) {
+        if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) {
+            s.fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            if (s.fd < 0) s.fail("write");
+            return;
+        }
+        if (S_ISDIR(info.st_mode)) s.fail("replace", EISDIR);
+        if (!S_ISREG(info.st_mode)) {
+            throw ConversionError(path + ": cannot replace the " + what +
+                                  ": it is neither a regular file nor a FIFO or character device");
+        }
+        s.mode = info.st_mode & 07777;
+    } else if (errno == ENOENT) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        s.mode = 0666 & ~mask;
+    } else {
+        s.fail("create");
+    }
+    s.target = end_of_links(path);
+    if (s.target.empty()) s.fail("create");
+    // A short name: the output's own name may already be as long as a name can be.
+    s.temporary = folder_of(s.target) + "/.ondrel-XXXXXX";
+    s.fd = ::mkstemp(s.temporary.data());
+    if (s.fd < 0) {
+        s.temporary.clear();
+        s.fail("create");
+    }
+    s.pending_slot = hold_pending(s.temporary);
+}
+
+AtomicFile::~AtomicFile() {
+    State& s = *state_;
+    if (s.fd >= 0) ::close(s.fd);
+    if (!s.committed && !s.temporary.empty()) ::unlink(s.temporary.c_str());
+    release_pending(s.pending_slot);
+}
+
+void AtomicFile::write(std::span<const std::string_view> pieces) {
+    State& s = *state_;
+    std::vector<iovec> vectors;
+    vectors.reserve(pieces.size());
+    for (const std::string_view piece : pieces) {
+        if (!piece.empty()) vectors.push_back({const_cast<char*>(piece.data()), piece.size()});
+    }
+    std::size_t first = 0;
+    while (first < vectors.size()) {
+        const int count = static_cast<int>(std::min<std::size_t>(vectors.size() - first, IOV_MAX));
+        const ssize_t written = ::writev(s.fd, vectors.data() + first, count);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            s.fail("write");
+        }
+        auto left = static_cast<std::size_t>(written);
+        while (first < vectors.size() && left >= vectors[first].iov_len) {
+            left -= vectors[first].iov_len;
+            ++first;
+        }
+        if (left > 0) {
+            vectors[first].iov_base = static_cast<char*>(vectors[first].iov_base) + left;
+            vectors[first].iov_len -= left;
+        }
+    }
+}
+
+void AtomicFile::commit() {
+    State& s = *state_;
+    if (s.temporary.empty()) {
+        const int fd = s.fd;
+        s.fd = -1;
+        if (::close(fd) != 0) s.fail("write");
+        s.committed = true;
+        return;
+    }
+    if (::fchmod(s.fd, s.mode) != 0 || ::fsync(s.fd) != 0) s.fail("write");
+    const int fd = s.fd;
+    s.fd = -1;
+    if (::close(fd) != 0) s.fail("write");
+    if (::rename(s.temporary.c_str(), s.target.c_str()) != 0) s.fail("replace");
+    s.committed = true;
+}
+
+}  // namespace ondrel

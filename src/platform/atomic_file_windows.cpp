@@ -1,0 +1,125 @@
+#include <windows.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "atomic_file.h"
+#include "conversion_error.h"
+#include "wide_text.h"
+
+namespace ondrel {
+namespace {
+
+// Temporary files to remove when Ctrl+C or closing the console ends the process.
+std::mutex g_pending_lock;
+std::vector<std::wstring> g_pending;
+
+BOOL WINAPI remove_pending(DWORD) {
+    std::lock_guard<std::mutex> lock(g_pending_lock);
+    for (const std::wstring& path : g_pending) DeleteFileW(path.c_str());
+    return FALSE;  // the default handler then ends the process
+}
+
+void hold_pending(const std::wstring& path) {
+    static const bool installed = SetConsoleCtrlHandler(remove_pending, TRUE);
+    (void)installed;
+    std::lock_guard<std::mutex> lock(g_pending_lock);
+    g_pending.push_back(path);
+}
+
+void release_pending(const std::wstring& path) {
+    std::lock_guard<std::mutex> lock(g_pending_lock);
+    std::erase(g_pending, path);
+}
+
+std::wstring folder_of(const std::wstring& path) {
+    const std::size_t slash = path.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) return L".";
+    return path.substr(0, slash + 1 == 3 && path[1] == L':' ? 3 : slash);
+}
+
+std::wstring temporary_name(const std::wstring& folder) {
+    static std::atomic<unsigned> counter{0};
+    wchar_t name[64];
+    swprintf(name, 64, L".ondrel-%lx-%x", GetCurrentProcessId(), counter++);
+    const bool ends_with_separator =
+        !folder.empty() && (folder.back() == L'\\' || folder.back() == L'/');
+    return folder + (ends_with_separator ? L"" : L"\\") + name;
+}
+
+}  // namespace
+
+struct AtomicFile::State {
+    std::string path;
+    std::string what;
+    std::wstring target;
+    std::wstring temporary;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    bool committed = false;
+
+    [[noreturn]] void fail(const std::string& doing, DWORD error = GetLastError()) const {
+        throw ConversionError(path + ": cannot " + doing + " the " + what + ": " +
+                              system_error_text(error));
+    }
+};
+
+AtomicFile::AtomicFile(const std::string& path, const std::string& what)
+    : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    s.path = path;
+    s.what = what;
+    s.target = wide_from_utf8(path);
+    const DWORD attributes = GetFileAttributesW(s.target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        s.fail("replace", ERROR_DIRECTORY);
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        s.temporary = temporary_name(folder_of(s.target));
+        s.handle = CreateFileW(s.temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (s.handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    if (s.handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        s.temporary.clear();
+        s.fail("create", error);
+    }
+    hold_pending(s.temporary);
+}
+
+AtomicFile::~AtomicFile() {
+    State& s = *state_;
+    if (s.handle != INVALID_HANDLE_VALUE) CloseHandle(s.handle);
+    if (!s.temporary.empty()) {
+        if (!s.committed) DeleteFileW(s.temporary.c_str());
+        release_pending(s.temporary);
+    }
+}
+
+void AtomicFile::write(std::span<const std::string_view> pieces) {
+    State& s = *state_;
+    for (std::string_view piece : pieces) {
+        while (!piece.empty()) {
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(piece.size(), 1u << 30));
+            DWORD written = 0;
+            if (!WriteFile(s.handle, piece.data(), chunk, &written, nullptr)) s.fail("write");
+            piece.remove_prefix(written);
+        }
+    }
+}
+
+void AtomicFile::commit() {
+    State& s = *state_;
+    if (!FlushFileBuffers(s.handle)) s.fail("write");
+    const HANDLE handle = s.handle;
+    s.handle = INVALID_HANDLE_VALUE;
+    if (!CloseHandle(handle)) s.fail("write");
+    if (!MoveFileExW(s.temporary.c_str(), s.target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        s.fail("replace");
+    }
+    s.committed = true;
+}
+
+}  // namespace ondrel

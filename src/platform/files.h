@@ -1,0 +1,21 @@
+// Files named by UTF-8 paths, on every system.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace ondrel {
+
+// Opens a file for reading in binary mode; nullptr with errno set when it cannot.
+std::FILE* open_for_reading(const std::string& path);
+// The size of an open file, when the system tells it.
+std::optional<std::size_t> size_of_open_file(std::FILE* file);
+
+// A UTF-8 path as the standard library's path, and back.
+std::filesystem::path fs_path(const std::string& path);
+std::string utf8_path(const std::filesystem::path& path);
+
+}  // namespace ondrel
