@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "export_generator.h"
+#include "makers.h"
 #include "vendor_table.h"
 
 namespace {
@@ -38,7 +39,8 @@ void convert(benchmark::State& state, const char* vendor) {
 }
 
 void register_all() {
-    for (const char* vendor : ondrel::kVendorLabels) {
+    for (const ondrel::Maker* maker : ondrel::kMakers) {
+        const char* vendor = maker->label;
         benchmark::RegisterBenchmark((std::string("convert/") + vendor).c_str(), convert, vendor)
             ->Arg(10000)
             ->Arg(100000)

@@ -1,5 +1,7 @@
 #include "export_generator.h"
 
+#include "makers.h"
+
 #include <array>
 #include <cstdio>
 #include <stdexcept>
@@ -192,13 +194,14 @@ std::string sharp(std::size_t count) {
 }  // namespace
 
 std::string make_export(const std::string& vendor, std::size_t count) {
-    if (vendor == "Canon") return canon(count);
-    if (vendor == "KM") return km(count);
-    if (vendor == "Samsung (XOA)") return samsung(count);
-    if (vendor == "Fuji Xerox") return fuji_xerox(count);
-    if (vendor == "Xerox") return xerox(count);
-    if (vendor == "Lexmark") return lexmark(count);
-    if (vendor == "Sharp") return sharp(count);
+    const Maker* maker = maker_labelled(vendor);
+    if (maker == &kCanonMaker) return canon(count);
+    if (maker == &kKMMaker) return km(count);
+    if (maker == &kSamsungMaker) return samsung(count);
+    if (maker == &kFujiXeroxMaker) return fuji_xerox(count);
+    if (maker == &kXeroxMaker) return xerox(count);
+    if (maker == &kLexmarkMaker) return lexmark(count);
+    if (maker == &kSharpMaker) return sharp(count);
     throw std::invalid_argument("no generator for " + vendor);
 }
 

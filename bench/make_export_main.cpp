@@ -1,11 +1,18 @@
-// ondrel-make-export LABEL COUNT PATH: writes a generated export for the benchmark script.
+// ondrel-make-export LABEL COUNT PATH (or --list): writes a generated export for the benchmark
+// script.
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 
 #include "export_generator.h"
+#include "makers.h"
 
 int main(int argc, char** argv) {
+    // --list: the labels, one a line, for the benchmark script.
+    if (argc == 2 && std::string(argv[1]) == "--list") {
+        for (const ondrel::Maker* maker : ondrel::kMakers) std::cout << maker->label << '\n';
+        return 0;
+    }
     if (argc != 4) {
         std::cerr << "usage: ondrel-make-export LABEL COUNT PATH\n";
         return 2;

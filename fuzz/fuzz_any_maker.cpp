@@ -3,14 +3,14 @@
 
 #include "conversion_error.h"
 #include "fuzz_support.h"
-#include "vendor_table.h"
+#include "makers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const char* label = ondrel::kVendorLabels[data[0] % ondrel::kVendorLabels.size()];
+    const ondrel::Maker& maker = *ondrel::kMakers[data[0] % ondrel::kMakers.size()];
     const std::string& path = ondrel::fuzz::write_export(data + 1, size - 1);
     const std::unique_ptr<ondrel::Converter> converter =
-        ondrel::make_converter(label, ondrel::fuzz::null_trace());
+        maker.create(maker, ondrel::fuzz::null_trace());
     ondrel::RecordList records;
     try {
         records = converter->csv_to_dictlist(path);

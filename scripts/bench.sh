@@ -38,7 +38,8 @@ copy_both() { cat "$work/in" >"$work/copy1"; cat "$work/out.csv" >"$work/copy2";
 
 echo "| maker | contacts | export MiB | convert s | cat s | ratio | s per 1M contacts | peak MiB | memory limit MiB |"
 echo "|---|---|---|---|---|---|---|---|---|"
-for vendor in Canon KM "Samsung (XOA)" "Fuji Xerox" Xerox Lexmark Sharp; do
+mapfile -t vendors < <(build-bench/bench/ondrel-make-export --list)
+for vendor in "${vendors[@]}"; do
     for size in "${sizes[@]}"; do
         build-bench/bench/ondrel-make-export "$vendor" "$size" "$work/in"
         runs=5

@@ -27,8 +27,11 @@
 
 namespace ondrel {
 
-const std::array<const char*, 8> g_vendor_list = {
-    "", "Canon", "KM", "Lexmark", "Samsung (XOA)", "Xerox", "Fuji Xerox", "Sharp"};
+const std::array<const char*, kMakers.size() + 1> g_vendor_list = [] {
+    std::array<const char*, kMakers.size() + 1> list{""};
+    for (std::size_t i = 0; i < kMakers.size(); ++i) list[i + 1] = kMakers[i]->label;
+    return list;
+}();
 const char* const g_ver = kVersion;
 
 namespace {
@@ -145,83 +148,160 @@ MainFrame::MainFrame(QWidget* master_window, WindowDialogs& dialogs, Trace& trac
     build_rows();
 }
 
+namespace {
+
+constexpr Qt::Alignment kNorthWest = Qt::AlignLeft | Qt::AlignTop;
+constexpr Qt::Alignment kWest = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kEast = Qt::AlignRight | Qt::AlignVCenter;
+
+QFrame* description_row() {
+    auto* frame = new QFrame;
+    place(row_grid(frame),
+          new QLabel("Address book to .csv for Kovalt Teravane MFP (Fax and Email only!)"), 0, 0,
+          10, 8, Qt::AlignCenter);
+    return frame;
+}
+
+// A file button and the field of its path.
+QFrame* file_row(QPushButton* button, QLineEdit* entry, int margin_y) {
+    return row_frame({
+        {.widget = button,
+         .width_chars = 20,
+         .extra = 12,
+         .margin_x = 10,
+         .margin_y = margin_y,
+         .anchor = kWest},
+        {.widget = entry,
+         .width_chars = 55,
+         .extra = 8,
+         .margin_x = 4,
+         .margin_y = margin_y,
+         .anchor = kWest},
+    });
+}
+
+QGroupBox* preview_row(QPlainTextEdit* preview) {
+    auto* frame = new QGroupBox("Preview");
+    frame->setFixedSize(480, 112);
+    auto* grid = row_grid(frame);
+    preview->setReadOnly(true);
+    preview->setLineWrapMode(QPlainTextEdit::NoWrap);
+    preview->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    preview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    preview->setFixedHeight(preview->fontMetrics().lineSpacing() * kPreviewLines +
+                            2 * (preview->frameWidth() + 4));
+    grid->setColumnStretch(0, 1);
+    place(grid, preview, 0, 0, 6, 1, Qt::AlignTop);
+    return frame;
+}
+
+QFrame* vendor_row(QComboBox* menu) {
+    return row_frame({
+        {.widget = new QLabel("Exported from ..."),
+         .width_chars = 20,
+         .extra = 0,
+         .margin_x = 10,
+         .margin_y = 5,
+         .anchor = kEast},
+        {.widget = menu,
+         .width_chars = 30,
+         .extra = 24,
+         .margin_x = 4,
+         .margin_y = 5,
+         .anchor = kWest},
+    });
+}
+
+QFrame* output_type_row(QRadioButton* normal, QRadioButton* speed) {
+    auto* frame = new QFrame;
+    auto* grid = row_grid(frame);
+    place(grid, sized(new QLabel("Choose output type"), 20), 0, 0, 10, 5, kNorthWest);
+    place(grid, normal, 0, 1, 10, 5, kNorthWest);
+    place(grid, speed, 1, 1, 10, 0, kNorthWest);
+    return frame;
+}
+
+QFrame* addr_name_row(QLineEdit* entry) {
+    return row_frame({
+        {.widget = new QLabel("Address Book Name"),
+         .width_chars = 20,
+         .extra = 0,
+         .margin_x = 10,
+         .margin_y = 5,
+         .anchor = kWest},
+        {.widget = entry,
+         .width_chars = 55,
+         .extra = 8,
+         .margin_x = 10,
+         .margin_y = 5,
+         .anchor = kWest},
+    });
+}
+
+QFrame* start_row(QPushButton* button) {
+    auto* frame = new QFrame;
+    place(row_grid(frame), sized(button, 31, 12), 0, 0, 0, 5, Qt::AlignCenter);
+    return frame;
+}
+
+}  // namespace
+
 void MainFrame::build_rows() {
     auto* frame_grid = new QGridLayout(this);
     frame_grid->setContentsMargins(0, 0, 0, 0);
     frame_grid->setSpacing(0);
-    const Qt::Alignment nw = Qt::AlignLeft | Qt::AlignTop;
-    auto add_row = [&](int row, QWidget* frame, int margin_x, int margin_y, Qt::Alignment anchor) {
+    auto add_row = [&](int row, QWidget* frame, int margin_x, int margin_y,
+                       Qt::Alignment anchor = kNorthWest) {
         place(frame_grid, frame, row, 0, margin_x, margin_y, anchor);
     };
 
-    auto* frm_desc = new QFrame;
-    place(row_grid(frm_desc),
-          new QLabel("Address book to .csv for Kovalt Teravane MFP (Fax and Email only!)"), 0, 0,
-          10, 8, Qt::AlignCenter);
-    add_row(0, frm_desc, 0, 0, nw);
-
-    const Qt::Alignment w = Qt::AlignLeft | Qt::AlignVCenter;
     button_abk = new QPushButton("Input File (*.abk, *.csv)");
     entry_abk = new QLineEdit;
-    add_row(1, row_frame({{button_abk, 20, 12, 10, 5, w}, {entry_abk, 55, 8, 4, 5, w}}), 0, 0, nw);
-
-    auto* frm_preview = new QGroupBox("Preview");
-    frm_preview->setFixedSize(480, 112);
-    auto* preview_grid = row_grid(frm_preview);
     txt_preview = new QPlainTextEdit;
-    txt_preview->setReadOnly(true);
-    txt_preview->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txt_preview->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    txt_preview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    txt_preview->setFixedHeight(txt_preview->fontMetrics().lineSpacing() * kPreviewLines +
-                                2 * (txt_preview->frameWidth() + 4));
-    preview_grid->setColumnStretch(0, 1);
-    place(preview_grid, txt_preview, 0, 0, 6, 1, Qt::AlignTop);
-    add_row(2, frm_preview, 10, 0, nw);
-
     dropMenu1 = new QComboBox;
     dropMenu1->setPlaceholderText(dropVar);
     for (std::size_t i = 1; i < g_vendor_list.size(); ++i) dropMenu1->addItem(g_vendor_list[i]);
     dropMenu1->setCurrentIndex(-1);
-    frm_vendor = row_frame(
-        {{new QLabel("Exported from ..."), 20, 0, 10, 5, Qt::AlignRight | Qt::AlignVCenter},
-         {dropMenu1, 30, 24, 4, 5, w}});
-    add_row(3, frm_vendor, 0, 0, nw);
-
-    auto* frm_radio = new QFrame;
-    auto* radio_grid = row_grid(frm_radio);
-    place(radio_grid, sized(new QLabel("Choose output type"), 20), 0, 0, 10, 5, nw);
     radio_normal = new QRadioButton("convert to Normal Address Book");
     radio_speed = new QRadioButton("convert to SpeedDial(s)");
-    place(radio_grid, radio_normal, 0, 1, 10, 5, nw);
-    place(radio_grid, radio_speed, 1, 1, 10, 0, nw);
     output_type_group_ = new QButtonGroup(this);
     output_type_group_->addButton(radio_normal, 1);
     output_type_group_->addButton(radio_speed, 2);
-    add_row(4, frm_radio, 0, 0, nw);
-
     entry_addrname = new QLineEdit("Local");
-    add_row(6,
-            row_frame({{new QLabel("Address Book Name"), 20, 0, 10, 5, w},
-                       {entry_addrname, 55, 8, 10, 5, w}}),
-            0, 10, nw);
-
     button_csv = new QPushButton("Output File (*.csv)");
     entry_csv = new QLineEdit;
-    add_row(7, row_frame({{button_csv, 20, 12, 10, 0, w}, {entry_csv, 55, 8, 4, 0, w}}), 0, 0, nw);
-
-    auto* frm_start = new QFrame;
     button_start = new QPushButton("Convert to a .csv file for Kovalt!");
-    place(row_grid(frm_start), sized(button_start, 31, 12), 0, 0, 0, 5, Qt::AlignCenter);
-    add_row(8, frm_start, 0, 10, Qt::AlignHCenter | Qt::AlignTop);
 
-    connect(dropMenu1, &QComboBox::activated, this,
-            [this](int index) { om_vendor(dropMenu1->itemText(index)); });
-    connect(radio_normal, &QRadioButton::clicked, this, [this] { rb_normal(); });
-    connect(radio_speed, &QRadioButton::clicked, this, [this] { rb_speed(); });
-    connect(button_abk, &QPushButton::clicked, this, [this] { clicked_fileopen_abk(); });
-    connect(button_csv, &QPushButton::clicked, this, [this] { clicked_filesave_csv(); });
-    connect(button_start, &QPushButton::clicked, this, [this] { start_clicked(); });
+    add_row(0, description_row(), 0, 0);
+    add_row(1, file_row(button_abk, entry_abk, 5), 0, 0);
+    add_row(2, preview_row(txt_preview), 10, 0);
+    frm_vendor = vendor_row(dropMenu1);
+    add_row(3, frm_vendor, 0, 0);
+    add_row(4, output_type_row(radio_normal, radio_speed), 0, 0);
+    add_row(6, addr_name_row(entry_addrname), 0, 10);
+    add_row(7, file_row(button_csv, entry_csv, 0), 0, 0);
+    add_row(8, start_row(button_start), 0, 10, Qt::AlignHCenter | Qt::AlignTop);
+    connect_handlers();
+}
+
+void MainFrame::connect_handlers() {
+    // Every handler's trace reaches the terminal as soon as it has run.
+    const auto traced = [this](auto handler) {
+        return [this, handler](auto&&...) {
+            handler();
+            trace_.flush();
+            errors_.flush();
+        };
+    };
+    connect(dropMenu1, &QComboBox::activated, this, [this](int index) {
+        om_vendor(dropMenu1->itemText(index));
+        trace_.flush();
+    });
+    connect(radio_normal, &QRadioButton::clicked, this, traced([this] { rb_normal(); }));
+    connect(radio_speed, &QRadioButton::clicked, this, traced([this] { rb_speed(); }));
+    connect(button_abk, &QPushButton::clicked, this, traced([this] { clicked_fileopen_abk(); }));
+    connect(button_csv, &QPushButton::clicked, this, traced([this] { clicked_filesave_csv(); }));
+    connect(button_start, &QPushButton::clicked, this, traced([this] { start_clicked(); }));
 }
 
 void fit_application_font(QSize window) {
@@ -246,21 +326,18 @@ void MainFrame::om_vendor(const QString& label) {
     dropVar = label;
     exported_from = label.toStdString();
     trace_.line("After: ", exported_from);
-    trace_.flush();
 }
 
 void MainFrame::rb_normal() {
     abk_to_speed = "Normal";
     entry_addrname->setEnabled(true);
     trace_.line("Normal");
-    trace_.flush();
 }
 
 void MainFrame::rb_speed() {
     abk_to_speed = "Speed";
     entry_addrname->setEnabled(false);
     trace_.line("Speed");
-    trace_.flush();
 }
 
 std::vector<std::string> MainFrame::preview_loader(const std::string& file_name) const {
@@ -279,7 +356,6 @@ void MainFrame::clicked_fileopen_abk() {
         trace_.line(error.what());
     }
     if (exported_from.empty() && !path.isEmpty()) choose_recognised_vendor(path.toStdString());
-    trace_.flush();
 }
 
 void MainFrame::choose_recognised_vendor(const std::string& file_name) {
@@ -307,7 +383,6 @@ void MainFrame::clicked_filesave_csv() {
     const QString folder = QFileInfo(absolute).absolutePath();
     const QString path = dialogs_.save_file(this, "Save as ...", folder, "CSV File (*.csv)");
     trace_.line(path.toStdString());
-    trace_.flush();
     entry_csv->setText(path);
 }
 
@@ -317,8 +392,6 @@ void MainFrame::start_clicked() {
                               entry_addrname->text().toStdString(),
                               entry_csv->text().toStdString()};
     run_conversion(form, ui, trace_, errors_);
-    trace_.flush();
-    errors_.flush();
 }
 
 }  // namespace ondrel

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "makers.h"
 #include "trace.h"
 #include "window_dialogs.h"
 
@@ -22,7 +23,7 @@ class QRadioButton;
 namespace ondrel {
 
 // The vendor menu: its initial value and, after it, the seven labels in menu order.
-extern const std::array<const char*, 8> g_vendor_list;
+extern const std::array<const char*, kMakers.size() + 1> g_vendor_list;
 extern const char* const g_ver;
 
 // Makes the application font smaller until the whole form fits in a window of that size.
@@ -68,6 +69,7 @@ public:
 
 private:
     void build_rows();
+    void connect_handlers();
     void show_preview();
     // While no vendor is chosen, chooses the maker whose format the file shows.
     void choose_recognised_vendor(const std::string& file_name);

@@ -19,7 +19,8 @@ extern const char* const kNoName;
 // the later columns of its row, so it is written in double quotes with inner quotes doubled.
 template <typename String>
 void append_field(String& row, std::string_view value) {
-    // A plain loop: find_first_of looks each character up in the set one call at a time.
+    // One pass with the four tests inlined: find_first_of looks each character up in the set
+    // one call at a time.
     const bool needs_quotes = std::any_of(value.begin(), value.end(), [](char c) {
         return c == ',' || c == '"' || c == '\r' || c == '\n';
     });

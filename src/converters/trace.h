@@ -19,9 +19,9 @@ public:
     Trace& operator=(const Trace&) = delete;
 
     // Texts, numbers, and anything with an append_trace_text(std::string&, const T&).
-    template <typename... Parts>
-    void line(const Parts&... parts) {
-        (append(parts), ...);
+    template <typename... Pieces>
+    void line(const Pieces&... pieces) {
+        (append(pieces), ...);
         buffer_ += '\n';
         if (buffer_.size() >= kFlushAt) write_out();
     }

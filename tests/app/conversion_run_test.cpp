@@ -8,8 +8,10 @@
 #include <sstream>
 
 #include "encode.h"
+#include "fake_run_ui.h"
 #include "layouts.h"
 #include "temp_dir.h"
+#include "trace_capture.h"
 
 namespace ondrel {
 namespace {
@@ -17,21 +19,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-class FakeUi : public RunUi {
-public:
-    void show_error(const std::string& title, const std::string& message) override {
-        events.push_back("error " + title + ": " + message);
-    }
-    void show_info(const std::string& message, const std::string& summary,
-                   const std::string& details) override {
-        events.push_back("info " + message);
-        last_summary = summary;
-        last_details = details;
-    }
-    void set_busy(bool busy) override { events.push_back(busy ? "busy" : "normal"); }
-    std::vector<std::string> events;
-    std::string last_summary, last_details;
-};
+using testing::FakeUi;
 
 const std::string kCanonBook =
     "# export\r\nsubdbid: 1\r\nuuid: u1\r\ncn: Front Desk\r\ndialdata: 111\r\n"
@@ -40,23 +28,22 @@ const std::string kCanonBook =
 class RunTest : public ::testing::Test {
 protected:
     RunResult run(ConversionForm form) {
-        (trace.flush(), trace_text.str(""));
+        capture.take();
         errors.str("");
         ui.events.clear();
-        outcome = run_conversion(form, ui, trace, errors);
+        outcome = run_conversion(form, ui, capture.trace, errors);
         return outcome.result;
     }
     ConversionForm canon_form(const std::string& type = "Normal") {
         return {dir.write("book.abk", kCanonBook), "Canon", type, "Local", ""};
     }
-    std::string trace_lines() { return (trace.flush(), trace_text.str()); }
+    std::string trace_lines() { return capture.take(); }
 
     testing::TempDir dir;
     FakeUi ui;
     RunOutcome outcome{RunResult::form_error, {}};
-    std::ostringstream trace_text;
+    testing::TraceCapture capture;
     std::ostringstream errors;
-    Trace trace{trace_text};
 };
 
 TEST_F(RunTest, ConvertsToTheDefaultOutputBesideTheInput) {
@@ -155,8 +142,9 @@ TEST_F(RunTest, AnExportWithoutContactsWritesTheHeaderAndFails) {
         dir.write("km.csv", testing::utf16le("pre\r\npre\r\nSendMode\tName\r\nTotal 0\r\n"));
     EXPECT_EQ(run({book, "KM", "Normal", "Local", ""}), RunResult::failed);
     EXPECT_EQ(testing::read_file(book + ".kovalt.csv"), std::string(kNormalHeader) + "\r\n");
-    EXPECT_THAT(trace_lines(), HasSubstr("ERRRRRRRRORRRRRR1\n  --> Saving converted contacts in "));
-    EXPECT_THAT(trace_lines(), HasSubstr("Finished unsuccessfully\n"));
+    const std::string lines = trace_lines();
+    EXPECT_THAT(lines, HasSubstr("ERRRRRRRRORRRRRR1\n  --> Saving converted contacts in "));
+    EXPECT_THAT(lines, HasSubstr("Finished unsuccessfully\n"));
     EXPECT_THAT(ui.events, ElementsAre("busy", "normal", "info Failed!"));
 }
 

@@ -7,23 +7,12 @@
 #include <sstream>
 
 #include "conversion_run.h"
+#include "fake_run_ui.h"
 #include "temp_dir.h"
+#include "trace_capture.h"
 
 namespace ondrel {
 namespace {
-
-class SilentUi : public RunUi {
-public:
-    void show_error(const std::string&, const std::string& message) override { last = message; }
-    void show_info(const std::string& message, const std::string& summary,
-                   const std::string& details) override {
-        last = message;
-        this->summary = summary;
-        this->details = details;
-    }
-    void set_busy(bool) override {}
-    std::string last, summary, details;
-};
 
 // The line under "Succeed!", and the list of contacts left out.
 struct Report {
@@ -91,22 +80,22 @@ TEST_P(MakerTest, ConvertsToBothLayoutsAsExpected) {
     std::filesystem::copy_file(folder + "/" + maker.export_name, input);
     for (const char* type : {"Normal", "Speed"}) {
         const bool normal = std::string(type) == "Normal";
-        SilentUi ui;
-        std::ostringstream trace_text, errors;
-        Trace trace(trace_text);
+        testing::FakeUi ui;
+        testing::TraceCapture capture;
+        std::ostringstream errors;
         const RunOutcome outcome =
-            run_conversion({input, maker.label, type, "Local", ""}, ui, trace, errors);
+            run_conversion({input, maker.label, type, "Local", ""}, ui, capture.trace, errors);
         EXPECT_EQ(outcome.result, RunResult::succeeded) << type << ": " << errors.str();
-        EXPECT_EQ(ui.last, "Succeed!");
+        EXPECT_EQ(ui.events.back(), "info Succeed!");
         const std::string expected =
             folder + (normal ? "/expected-normal.csv" : "/expected-speed.csv");
         EXPECT_EQ(testing::read_file(input + ".kovalt.csv"), testing::read_file(expected))
             << maker.label << " " << type;
-        EXPECT_THAT((trace.flush(), trace_text.str()),
+        EXPECT_THAT(capture.take(),
                     ::testing::StartsWith(std::string(maker.label) + " converter created!\n"));
         const Report& report = normal ? maker.normal : maker.speed;
-        EXPECT_EQ(ui.summary, report.summary) << type;
-        EXPECT_EQ(ui.details, report.details) << type;
+        EXPECT_EQ(ui.last_summary, report.summary) << type;
+        EXPECT_EQ(ui.last_details, report.details) << type;
     }
     // Reading leaves nothing beside the export.
     EXPECT_EQ(dir.listing(),

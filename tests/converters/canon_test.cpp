@@ -5,9 +5,8 @@
 
 #include <sstream>
 
-#include "conversion_error.h"
+#include "converter_fixture.h"
 #include "layouts.h"
-#include "temp_dir.h"
 
 namespace ondrel {
 namespace {
@@ -15,18 +14,11 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::Pair;
 
-class CanonTest : public ::testing::Test {
+class CanonTest : public testing::ConverterFixture<CanonConverter> {
 protected:
-    RecordList read(const std::string& bytes) {
-        return converter.csv_to_dictlist(dir.write("book.abk", bytes));
-    }
+    CanonTest() : ConverterFixture(kCanonMaker, "book.abk") {}
     std::string fails(const std::string& bytes) {
-        try {
-            read(bytes);
-        } catch (const ConversionError& error) {
-            return error.what();
-        }
-        return "no error";
+        return failure([&] { read(bytes); });
     }
     // name=value pairs of a record, in order.
     static std::vector<std::pair<std::string, std::string>> pairs(const ContactRecord& record) {
@@ -36,17 +28,13 @@ protected:
         }
         return result;
     }
-
-    testing::TempDir dir;
-    std::ostringstream trace_text;
-    Trace trace{trace_text};
-    CanonConverter converter{"Canon", trace};
 };
 
 TEST_F(CanonTest, CreationIsTheOnlyTraceLine) {
+    EXPECT_EQ(traced(), "Canon converter created!\n");
     read("subdbid: 1\nuuid: u1\ncn: A\n");
     converter.dict_to_speed(read("subdbid: 1\ndialdata: 1\n"));
-    EXPECT_EQ((trace.flush(), trace_text.str()), "Canon converter created!\n");
+    EXPECT_EQ(traced(), "");
 }
 
 TEST_F(CanonTest, RecordsStartAtSubdbidLines) {

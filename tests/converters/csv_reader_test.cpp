@@ -6,7 +6,8 @@
 #include <optional>
 #include <sstream>
 
-#include "conversion_error.h"
+#include "failure.h"
+#include "trace_capture.h"
 
 namespace ondrel {
 namespace {
@@ -20,9 +21,8 @@ struct Parsed {
 };
 
 Parsed parse(const std::string& text, char delimiter = ',') {
-    std::ostringstream trace_text;
-    Trace trace(trace_text);
-    const RecordList records = parse_csv(text, delimiter, "book.csv", trace);
+    testing::TraceCapture capture;
+    const RecordList records = parse_csv(text, delimiter, "book.csv", capture.trace);
     Parsed parsed;
     if (!records.empty()) {
         for (const std::string_view name : records.front().names())
@@ -88,9 +88,8 @@ TEST(CsvReader, Rules) {
 }
 
 TEST(CsvReader, AnEmptyFirstLineNamesNothing) {
-    std::ostringstream trace_text;
-    Trace trace(trace_text);
-    const RecordList records = parse_csv("\na,b\n1,2\n", ',', "x.csv", trace);
+    testing::TraceCapture capture;
+    const RecordList records = parse_csv("\na,b\n1,2\n", ',', "x.csv", capture.trace);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_TRUE(records[0].names().empty());
     EXPECT_EQ(records[0].find("a"), std::nullopt);
@@ -98,9 +97,8 @@ TEST(CsvReader, AnEmptyFirstLineNamesNothing) {
 }
 
 TEST(CsvReader, ARepeatedHeaderNameKeepsTheLaterColumn) {
-    std::ostringstream trace_text;
-    Trace trace(trace_text);
-    const RecordList records = parse_csv("Fax,Name,Fax\n1,A,3\n1,B\n", ',', "x.csv", trace);
+    testing::TraceCapture capture;
+    const RecordList records = parse_csv("Fax,Name,Fax\n1,A,3\n1,B\n", ',', "x.csv", capture.trace);
     EXPECT_EQ(*records[0].find("Fax"), "3");
     EXPECT_EQ(records[1].find("Fax"), std::nullopt);  // the later column is missing on a short line
 }
@@ -115,10 +113,9 @@ TEST(CsvReader, RecordsKnowTheLineTheyStartOn) {
 }
 
 TEST(CsvReader, EveryRecordIsTracedAsItIsRead) {
-    std::ostringstream trace_text;
-    Trace trace(trace_text);
-    parse_csv("Name,Fax\nA,1\nB\n", ',', "x.csv", trace);
-    EXPECT_EQ((trace.flush(), trace_text.str()), "Name=A, Fax=1\nName=B\n");
+    testing::TraceCapture capture;
+    parse_csv("Name,Fax\nA,1\nB\n", ',', "x.csv", capture.trace);
+    EXPECT_EQ(capture.take(), "Name=A, Fax=1\nName=B\n");
 }
 
 TEST(CsvReader, BadTextFailsNamingTheLine) {
@@ -132,12 +129,7 @@ TEST(CsvReader, BadTextFailsNamingTheLine) {
         {"a,b\n1,2\n\"open,3\n4,5\n", "book.csv: line 3: a quoted value is never closed"},
     };
     for (const auto& c : cases) {
-        try {
-            parse(c.text);
-            ADD_FAILURE() << "no error for " << c.message;
-        } catch (const ConversionError& error) {
-            EXPECT_EQ(std::string(error.what()), c.message);
-        }
+        EXPECT_EQ(testing::failure_of([&] { parse(c.text); }), c.message);
     }
 }
 

@@ -13,7 +13,7 @@ using ::testing::ElementsAre;
 
 class FujiXeroxTest : public testing::ConverterFixture<FjXrxConverter> {
 protected:
-    FujiXeroxTest() : ConverterFixture("Fuji Xerox") {}
+    FujiXeroxTest() : ConverterFixture(kFujiXeroxMaker) {}
 };
 
 const std::string kHeader = "MFADDRT,MFCN,MFSN,MFGN,MFFAX,MFAUX1,MFMAIL\n";
@@ -44,7 +44,7 @@ TEST_F(FujiXeroxTest, MarkerLinesAreDropped) {
 
 TEST_F(FujiXeroxTest, TracesEffectiveLinesAndTheirCount) {
     read("\"*\"head\nMFCN\nA");
-    EXPECT_EQ((trace.flush(), trace_text.str()),
+    EXPECT_EQ(traced(),
               "effective: MFCN\n\neffective: A\n2lines are saved in the temp file\n"
               "MFCN=A\n");
 }

@@ -5,10 +5,9 @@
 
 #include <sstream>
 
-#include "conversion_error.h"
+#include "converter_fixture.h"
 #include "encode.h"
 #include "layouts.h"
-#include "temp_dir.h"
 
 namespace ondrel {
 namespace {
@@ -25,13 +24,12 @@ std::string km_text(const std::vector<std::string>& table) {
     return text + "Total entries\r\n";
 }
 
-class KMTest : public ::testing::Test {
+class KMTest : public testing::ConverterFixture<KMConverter> {
 protected:
+    KMTest() : ConverterFixture(kKMMaker) {}
     std::string write(const std::string& bytes) { return dir.write("book.csv", bytes); }
-    RecordList read_bytes(const std::string& bytes) {
-        (trace.flush(), trace_text.str(""));
-        return converter.csv_to_dictlist(write(bytes));
-    }
+    RecordList read_bytes(const std::string& bytes) { return ConverterFixture::read(bytes); }
+    // The export as UTF-16LE.
     RecordList read(const std::string& text) { return read_bytes(testing::utf16le(text)); }
     // The "Name" of each record, "-" where absent.
     std::vector<std::string> names(const RecordList& records) {
@@ -42,19 +40,6 @@ protected:
         }
         return result;
     }
-    std::string failure(const std::function<void()>& action) {
-        try {
-            action();
-        } catch (const ConversionError& error) {
-            return error.what();
-        }
-        return "no error";
-    }
-
-    testing::TempDir dir;
-    std::ostringstream trace_text;
-    Trace trace{trace_text};
-    KMConverter converter{"KM", trace};
 };
 
 TEST_F(KMTest, FramingLinesAreDropped) {
@@ -110,13 +95,13 @@ TEST_F(KMTest, FramingLinesAreDropped) {
 TEST_F(KMTest, TracesTheSizeAndEachKeptLine) {
     read(km_text({kHeader, "Fax\tA"}));
     const std::size_t size = testing::utf16le(km_text({kHeader, "Fax\tA"})).size();
-    EXPECT_EQ((trace.flush(), trace_text.str()),
+    EXPECT_EQ(traced(),
               std::to_string(size) + "\n" + kHeader + "\nFax\tA\n" + "SendMode=Fax, Name=A\n");
 }
 
 TEST_F(KMTest, AnEmptyExportHasNoLines) {
     EXPECT_TRUE(read_bytes("").empty());
-    EXPECT_EQ((trace.flush(), trace_text.str()), "0\n");
+    EXPECT_EQ(traced(), "0\n");
 }
 
 TEST_F(KMTest, AnOddSizeIsPaddedInMemoryOnly) {
@@ -128,8 +113,8 @@ TEST_F(KMTest, AnOddSizeIsPaddedInMemoryOnly) {
     for (int run = 0; run < 2; ++run) {
         const RecordList records = read_bytes(bytes);
         EXPECT_EQ(names(records), (std::vector<std::string>{"A", "B"}));
-        EXPECT_EQ((trace.flush(), trace_text.str())
-                      .substr(0, (trace.flush(), trace_text.str()).find(kHeader)),
+        const std::string lines = traced();
+        EXPECT_EQ(lines.substr(0, lines.find(kHeader)),
                   std::to_string(even + 1) + "\nappend data\n" + std::to_string(even + 2) + "\n");
         EXPECT_EQ(testing::read_file(dir.file("book.csv")).size(), even + 1);
     }
@@ -178,7 +163,7 @@ TEST_F(KMTest, NormalLayoutTakesFaxAndEmailContacts) {
         "Email\t A, B \t\ta@x",
         "Fax\tNo Number\t\t",
     }));
-    (trace.flush(), trace_text.str(""));
+    traced();
     const Rows rows = converter.dict_to_normal(records, "Local");
     EXPECT_THAT(
         rows, ElementsAre(kNormalHeader,
@@ -189,11 +174,10 @@ TEST_F(KMTest, NormalLayoutTakesFaxAndEmailContacts) {
                           "Single,,\" A, B \",,,\" A, B \",,a@x,,,21,NA,,,,,,Local,Local,,",
                           "Single,,No Number,,,No Number,,,,,21,NA,,,,,,Local,Local,,"));
     const auto line = [&](std::size_t i) { return std::string(rows[i]) + "\n"; };
-    EXPECT_EQ((trace.flush(), trace_text.str()),
-              line(1) + line(2) +
-                  "Not a fax or email : fax\nNot a fax or email : Fax \n"
-                  "Not a fax or email : \n" +
-                  line(3) + line(4) + line(5) + line(6));
+    EXPECT_EQ(traced(), line(1) + line(2) +
+                            "Not a fax or email : fax\nNot a fax or email : Fax \n"
+                            "Not a fax or email : \n" +
+                            line(3) + line(4) + line(5) + line(6));
 }
 
 TEST_F(KMTest, SpeedDialsTakeFaxContactsOnly) {
@@ -205,11 +189,11 @@ TEST_F(KMTest, SpeedDialsTakeFaxContactsOnly) {
         "Fax\t \t",
         "Fax\tLast\t444",
     }));
-    (trace.flush(), trace_text.str(""));
+    traced();
     EXPECT_THAT(converter.dict_to_speed(records),
                 ElementsAre(kSpeedHeader, "FaxSpeedDial,Front Desk,,0,,111|",
                             "FaxSpeedDial,No Name,,1,,", "FaxSpeedDial,Last,,2,,444|"));
-    EXPECT_EQ((trace.flush(), trace_text.str()), "");
+    EXPECT_EQ(traced(), "");
 }
 
 TEST_F(KMTest, RequiredColumns) {

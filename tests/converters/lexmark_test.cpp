@@ -13,7 +13,7 @@ using ::testing::ElementsAre;
 
 class LexmarkTest : public testing::ConverterFixture<LexmarkConverter> {
 protected:
-    LexmarkTest() : ConverterFixture("Lexmark") {}
+    LexmarkTest() : ConverterFixture(kLexmarkMaker) {}
 };
 
 const std::string kHeader = "guid,firstname,lastname,phone,email,organization\n";

@@ -13,7 +13,7 @@ using ::testing::ElementsAre;
 
 class SamsungTest : public testing::ConverterFixture<SamConverter> {
 protected:
-    SamsungTest() : ConverterFixture("Samsung (XOA)") {}
+    SamsungTest() : ConverterFixture(kSamsungMaker) {}
 };
 
 const std::string kHeader = "No,User Name,Email,Fax,A,B,C,D,E,F,G\n";
@@ -44,7 +44,7 @@ TEST_F(SamsungTest, AHeaderWithTenCommasGivesWayToTheNextLine) {
 
 TEST_F(SamsungTest, TracesEffectiveLinesAndTheirCount) {
     read("User Name,Fax\r\n,,,,,,,,,,\r\nA,1");
-    EXPECT_EQ((trace.flush(), trace_text.str()),
+    EXPECT_EQ(traced(),
               "effective: User Name,Fax\r\n\neffective: A,1\n2lines are saved in the temp file\n"
               "User Name=A, Fax=1\n");
 }

@@ -13,7 +13,7 @@ using ::testing::ElementsAre;
 
 class SharpTest : public testing::ConverterFixture<SharpConverter> {
 protected:
-    SharpTest() : ConverterFixture("Sharp") {}
+    SharpTest() : ConverterFixture(kSharpMaker) {}
 };
 
 const std::string kHeader = "search-string,name,fax-number,mail-address\n";

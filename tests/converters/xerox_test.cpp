@@ -13,7 +13,7 @@ using ::testing::ElementsAre;
 
 class XeroxTest : public testing::ConverterFixture<XeroxConverter> {
 protected:
-    XeroxTest() : ConverterFixture("Xerox") {}
+    XeroxTest() : ConverterFixture(kXeroxMaker) {}
 };
 
 const std::string kHeader = "DisplayName,LastName,FirstName,FaxNumber,E-mailAddress,Company\n";
@@ -70,7 +70,7 @@ TEST_F(XeroxTest, ColumnNamesAreMatchedExactly) {
 
 TEST_F(XeroxTest, ReadingTracesEveryRecordAndWritesNothing) {
     const RecordList records = read(kHeader + "A,B,C,1,a@x,Acme\n");
-    EXPECT_EQ((trace.flush(), trace_text.str()),
+    EXPECT_EQ(traced(),
               "DisplayName=A, LastName=B, FirstName=C, FaxNumber=1, "
               "E-mailAddress=a@x, Company=Acme\n");
     EXPECT_EQ(dir.listing(), "book.csv\n");

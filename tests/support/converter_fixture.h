@@ -3,47 +3,44 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "contact_record.h"
-#include "conversion_error.h"
+#include "failure.h"
+#include "maker.h"
 #include "temp_dir.h"
-#include "trace.h"
+#include "trace_capture.h"
 
 namespace ondrel::testing {
 
 template <typename ConverterType>
 class ConverterFixture : public ::testing::Test {
 protected:
-    explicit ConverterFixture(const char* label) : converter(label, trace) {}
+    explicit ConverterFixture(const Maker& maker, std::string file_name = "book.csv")
+        : file_name_(std::move(file_name)), converter(maker.label, capture.trace) {}
 
     // Writes the export and reads it; the trace then holds the reading alone.
     RecordList read(const std::string& bytes) {
-        const std::string path = dir.write("book.csv", bytes);
-        (trace.flush(), trace_text.str(""));
-        return converter.csv_to_dictlist(path);
+        const std::string file = dir.write(file_name_, bytes);
+        capture.take();
+        return converter.csv_to_dictlist(file);
     }
     Rows normal(const std::string& bytes, const std::string& addr_name = "Local") {
         return converter.dict_to_normal(read(bytes), addr_name);
     }
     Rows speed(const std::string& bytes) { return converter.dict_to_speed(read(bytes)); }
-    // The description of the failure that `action` ends in.
-    static std::string failure(const std::function<void()>& action) {
-        try {
-            action();
-        } catch (const ConversionError& error) {
-            return error.what();
-        }
-        return "no error";
-    }
-    std::string path() const { return dir.file("book.csv"); }
+    static std::string failure(const std::function<void()>& action) { return failure_of(action); }
+    std::string path() const { return dir.file(file_name_); }
+    // The trace lines written since the last read or call.
+    std::string traced() { return capture.take(); }
 
+private:
+    std::string file_name_;
+
+protected:
     TempDir dir;
-    std::ostringstream trace_text;
-    Trace trace{trace_text};
+    TraceCapture capture;
     ConverterType converter;
 };
 

@@ -1,0 +1,24 @@
+// A trace that a test reads back.
+#pragma once
+
+#include <sstream>
+#include <string>
+
+#include "trace.h"
+
+namespace ondrel::testing {
+
+struct TraceCapture {
+    // The trace lines written since the last call.
+    std::string take() {
+        trace.flush();
+        std::string lines = text.str();
+        text.str("");
+        return lines;
+    }
+
+    std::ostringstream text;  // before the trace, which writes into it until it goes
+    Trace trace{text};
+};
+
+}  // namespace ondrel::testing
