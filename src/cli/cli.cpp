@@ -1,13 +1,16 @@
 #include "cli.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
 #include "conversion_run.h"
-#include "output_file.h"
+#include "decoding.h"
+#include "files.h"
+#include "makers.h"
 #include "recognise.h"
+#include "system_text.h"
 #include "text.h"
-#include "vendor_table.h"
 #include "version.h"
 
 namespace ondrel {
@@ -18,43 +21,60 @@ constexpr int kExitNotConverted = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitConversionFailed = 3;
 
+// "canon, km, ..." with every name the command takes for a maker.
+std::string command_names_of_makers() {
+    std::string names;
+    for (const Maker* maker : kMakers) {
+        for (const char* name : maker->command_names) {
+            names += (names.empty() ? "" : ", ") + std::string(name);
+        }
+    }
+    return names;
+}
+
 void write_usage(std::ostream& out) {
-    out << "usage: ondrel-convert [--vendor LABEL|auto] [--type normal|speed] [--name NAME] "
-           "[--output PATH] [--report FILE] INPUT\n"
+    out << "usage: ondrel-convert [options] INPUT...\n"
            "       ondrel-convert -h | --help | --version\n"
            "\n"
-           "Converts the address-book export INPUT to a Kovalt Teravane contact import.\n"
+           "Converts each address-book export INPUT to a Kovalt Teravane contact import.\n"
            "\n"
-           "  -v, --vendor LABEL   maker that exported INPUT, one of:\n";
-    for (const Maker* maker : kMakers) {
+           "  -v, --vendor MAKER   maker that exported INPUT: a label of the window's menu\n"
+           "                       in any case,\n";
+    for (const Maker* maker : kMakers)
         out << "                         \"" << maker->label << "\"\n";
-    }
-    out << "                         auto: recognise the maker from the file\n"
+    out << "                       or one of " << command_names_of_makers() << ";\n"
+        << "                       auto: recognise the maker from the file\n"
            "  -t, --type TYPE      normal (address book) or speed (fax speed dials)\n"
            "  -n, --name NAME      address-book name of normal rows (default Local)\n"
-           "  -o, --output PATH    output file (default INPUT.kovalt.csv)\n"
-           "      --report FILE    write the contacts left out as CSV (line, name, reason)\n"
+           "  -o, --output PATH    output file (default INPUT.kovalt.csv); with several\n"
+           "                       INPUTs, an existing folder for NAME.kovalt.csv files\n"
+           "      --report PATH    write the contacts left out as CSV (line, name, reason);\n"
+           "                       with several INPUTs, a folder for NAME.report.csv files\n"
+           "      --encoding NAME  text encoding of a comma-separated export (default: the\n"
+           "                       system's), e.g. utf-8, windows-1252, iso-8859-15, cp932\n"
+           "  -q, --quiet          no trace on standard output\n"
            "  -h, --help           show this help\n"
            "      --version        show the version\n"
            "\n"
            "Exit status: 0 converted, 1 nothing converted (\"Failed!\"), 2 form or usage\n"
-           "error, 3 the conversion failed.\n";
+           "error, 3 the conversion failed; with several INPUTs, the highest of theirs.\n";
 }
 
 class CommandUi : public RunUi {
 public:
-    explicit CommandUi(std::ostream& err) : err_(err) {}
+    CommandUi(std::ostream& err, std::string prefix) : err_(err), prefix_(std::move(prefix)) {}
     void show_error(const std::string&, const std::string& message) override {
-        err_ << "Error: " << message << '\n';
+        err_ << prefix_ << "Error: " << escape_controls(message) << '\n';
     }
     void show_info(const std::string& message, const std::string& summary,
                    const std::string&) override {
-        err_ << message << '\n' << summary << '\n';
+        err_ << prefix_ << message << '\n' << prefix_ << summary << '\n';
     }
     void set_busy(bool) override {}
 
 private:
     std::ostream& err_;
+    std::string prefix_;
 };
 
 int exit_status(RunResult result) {
@@ -79,8 +99,8 @@ struct UsageError {
 
 struct Options {
     ConversionForm form{"", "", "", "Local", ""};
-    std::optional<std::string> input;
-    std::string report_path;
+    std::vector<std::string> inputs;
+    bool quiet = false;
     bool help = false;
     bool version = false;
 };
@@ -91,13 +111,9 @@ std::string* value_slot(Options& options, const std::string& name) {
     if (name == "--type" || name == "-t") return &options.form.output_type;
     if (name == "--name" || name == "-n") return &options.form.addr_name;
     if (name == "--output" || name == "-o") return &options.form.output_path;
-    if (name == "--report") return &options.report_path;
+    if (name == "--report") return &options.form.report_path;
+    if (name == "--encoding") return &options.form.text_encoding;
     return nullptr;
-}
-
-void take_input(Options& options, const std::string& arg) {
-    if (options.input) throw UsageError{"more than one INPUT: \"" + arg + "\""};
-    options.input = arg;
 }
 
 Options parse(const std::vector<std::string>& args) {
@@ -106,13 +122,15 @@ Options parse(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (only_inputs || arg == "-" || !arg.starts_with('-')) {
-            take_input(options, arg);
+            options.inputs.push_back(arg);
         } else if (arg == "--") {
             only_inputs = true;
         } else if (arg == "-h" || arg == "--help") {
             options.help = true;
         } else if (arg == "--version") {
             options.version = true;
+        } else if (arg == "-q" || arg == "--quiet") {
+            options.quiet = true;
         } else {
             const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string::npos;
             const std::string name = arg.substr(0, equals);
@@ -138,18 +156,69 @@ std::string output_type_of(const std::string& type) {
     throw UsageError{"--type must be normal or speed, not \"" + type + "\""};
 }
 
+// A maker's label for the run: the name as typed when it means no maker of the list, so that
+// the run reports it as it reports any label without a converter.
+std::string vendor_label_of(const std::string& name) {
+    if (name.empty() || equals_ignoring_ascii_case(name, "auto")) {
+        return name.empty() ? "" : "auto";
+    }
+    if (const Maker* maker = maker_named(name)) return maker->label;
+    throw UsageError{"unknown maker \"" + name + "\"; the makers are " + command_names_of_makers() +
+                     " (or their labels, or auto)"};
+}
+
+void check_encoding(const Options& options) {
+    const std::string& name = options.form.text_encoding;
+    if (name.empty()) return;
+    const std::string codeset = canonical_codeset(name);
+    if (codeset != "UTF-8" && codeset != "CP1252" && !system_has_codec(codeset)) {
+        throw UsageError{"unknown text encoding \"" + name + "\""};
+    }
+    const Maker* maker = maker_labelled(options.form.vendor);
+    if (maker && maker->format != ExportFormat::comma_separated) {
+        throw UsageError{"--encoding is for comma-separated exports; " + std::string(maker->label) +
+                         " exports have a fixed encoding"};
+    }
+}
+
+bool is_folder(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::is_directory(fs_path(std::string(trim(path))), ignored);
+}
+
+Options parse_and_check(const std::vector<std::string>& args) {
+    Options options = parse(args);
+    if (options.help || options.version) return options;
+    if (options.inputs.empty()) throw UsageError{"missing INPUT"};
+    options.form.output_type = output_type_of(options.form.output_type);
+    options.form.vendor = vendor_label_of(options.form.vendor);
+    check_encoding(options);
+    if (options.inputs.size() > 1) {
+        for (const std::string* folder : {&options.form.output_path, &options.form.report_path}) {
+            if (!folder->empty() && !is_folder(*folder)) {
+                throw UsageError{
+                    "with several INPUTs, --output and --report name existing "
+                    "folders; \"" +
+                    *folder + "\" is none"};
+            }
+        }
+    }
+    return options;
+}
+
 // "--vendor auto": the maker the file's format shows. A missing file is left to the run,
 // which reports it first.
-bool recognise_vendor(ConversionForm& form, Trace& trace, std::ostream& err) {
+bool recognise_vendor(ConversionForm& form, Trace& trace, RunUi& ui) {
     std::error_code ignored;
     const std::string input(trim(form.input_path));
-    if (!std::filesystem::is_regular_file(input, ignored)) {
+    if (!std::filesystem::is_regular_file(fs_path(input), ignored)) {
         form.vendor.clear();
         return true;
     }
     const std::optional<std::string> maker = recognise_maker(input);
     if (!maker) {
-        err << "Error: Cannot tell which maker exported this file; choose one with --vendor\n";
+        ui.show_error("Error",
+                      "Cannot tell which maker exported this file; choose one with --vendor");
         return false;
     }
     trace.line("Recognised: ", *maker);
@@ -157,16 +226,42 @@ bool recognise_vendor(ConversionForm& form, Trace& trace, std::ostream& err) {
     return true;
 }
 
-bool names_input_or_output(const std::string& report_path, const ConversionForm& form) {
-    const auto resolved = [](const std::string& path) {
-        std::error_code ignored;
-        return std::filesystem::weakly_canonical(std::filesystem::absolute(path), ignored);
-    };
-    const std::string input(trim(form.input_path));
-    std::string output(trim(form.output_path));
-    if (output.empty()) output = input + ".kovalt.csv";
-    const auto report = resolved(std::string(trim(report_path)));
-    return report == resolved(input) || report == resolved(output);
+bool report_names_input_or_output(const ConversionForm& typed) {
+    const ConversionForm form = resolve_form(typed);
+    return !form.report_path.empty() && (names_same_file(form.report_path, form.input_path) ||
+                                         names_same_file(form.report_path, form.output_path));
+}
+
+// The form of one INPUT of several: its files in the folders named.
+ConversionForm form_in_batch(const ConversionForm& common, const std::string& input) {
+    ConversionForm form = common;
+    form.input_path = input;
+    const std::string name = utf8_path(fs_path(std::string(trim(input))).filename());
+    if (!common.output_path.empty()) {
+        form.output_path = utf8_path(fs_path(std::string(trim(common.output_path))) /
+                                     fs_path(name + ".kovalt.csv"));
+    }
+    if (!common.report_path.empty()) {
+        form.report_path = utf8_path(fs_path(std::string(trim(common.report_path))) /
+                                     fs_path(name + ".report.csv"));
+    }
+    return form;
+}
+
+struct ExportResult {
+    int status;
+    std::optional<ConversionReport> report;
+};
+
+ExportResult convert_one(ConversionForm form, RunUi& ui, Trace& trace, std::ostream& err) {
+    if (form.vendor == "auto" && !recognise_vendor(form, trace, ui)) return {kExitUsage, {}};
+    if (report_names_input_or_output(form)) {
+        ui.show_error("Error", "Report file must differ from the input and output files");
+        return {kExitUsage, {}};
+    }
+    const RunOutcome outcome = run_conversion(form, ui, trace, err);
+    trace.flush();
+    return {exit_status(outcome.result), outcome.report};
 }
 
 }  // namespace
@@ -174,43 +269,41 @@ bool names_input_or_output(const std::string& report_path, const ConversionForm&
 int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Options options;
     try {
-        options = parse(args);
-        if (options.help) {
-            write_usage(out);
-            return kExitSucceeded;
-        }
-        if (options.version) {
-            out << "ondrel-convert " << kVersion << '\n';
-            return kExitSucceeded;
-        }
-        if (!options.input) throw UsageError{"missing INPUT"};
-        options.form.output_type = output_type_of(options.form.output_type);
+        options = parse_and_check(args);
     } catch (const UsageError& error) {
-        err << "ondrel-convert: " << error.what << '\n';
+        err << "ondrel-convert: " << escape_controls(error.what) << '\n';
         write_usage(err);
         return kExitUsage;
     }
-    options.form.input_path = *options.input;
-    CommandUi ui(err);
-    Trace trace(out);
-    if (options.form.vendor == "auto" && !recognise_vendor(options.form, trace, err)) {
-        return kExitUsage;
+    if (options.help) {
+        write_usage(out);
+        return kExitSucceeded;
     }
-    if (!options.report_path.empty() && names_input_or_output(options.report_path, options.form)) {
-        ui.show_error("Error", "Report file must differ from the input and output files");
-        return kExitUsage;
+    if (options.version) {
+        out << "ondrel-convert " << kVersion << '\n';
+        return kExitSucceeded;
     }
-    const RunOutcome outcome = run_conversion(options.form, ui, trace, err);
-    trace.flush();
-    if (outcome.report && !options.report_path.empty()) {
-        try {
-            write_text_file(options.report_path, report_rows(*outcome.report), nullptr);
-        } catch (const std::exception& error) {
-            err << error.what() << '\n';
-            return kExitConversionFailed;
-        }
+    std::ostream nowhere(nullptr);
+    Trace trace(options.quiet ? nowhere : out, options.quiet ? nullptr : &err);
+    options.form.hint_encoding_option = true;
+    if (options.inputs.size() == 1) {
+        options.form.input_path = options.inputs.front();
+        CommandUi ui(err, "");
+        return convert_one(options.form, ui, trace, err).status;
     }
-    return exit_status(outcome.result);
+    int status = kExitSucceeded;
+    std::size_t converted = 0;
+    std::size_t contacts = 0;
+    for (const std::string& input : options.inputs) {
+        CommandUi ui(err, escape_controls(input) + ": ");
+        const ExportResult result = convert_one(form_in_batch(options.form, input), ui, trace, err);
+        status = std::max(status, result.status);
+        if (result.status == kExitSucceeded) ++converted;
+        if (result.report) contacts += result.report->rows_written;
+    }
+    err << converted << " of " << options.inputs.size() << " exports converted, " << contacts
+        << " contacts in all\n";
+    return status;
 }
 
 }  // namespace ondrel

@@ -3,11 +3,12 @@
 #include <vector>
 
 #include "cli.h"
+#include "console.h"
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    const int status = ondrel::run_cli(args, std::cout, std::cerr);
+    ondrel::prepare_console();
+    const int status = ondrel::run_cli(ondrel::command_arguments(argc, argv), std::cout, std::cerr);
     std::cout.flush();
     return status;
 }

@@ -13,7 +13,11 @@ namespace ondrel {
 
 class Trace {
 public:
-    explicit Trace(std::ostream& out) : out_(out) { buffer_.reserve(kFlushAt + 4096); }
+    // When `errors` is given and `out` stops taking lines (a closed pipe), that is said there
+    // once and the trace goes on unwritten: the trace is a side channel of the conversion.
+    explicit Trace(std::ostream& out, std::ostream* errors = nullptr) : out_(out), errors_(errors) {
+        buffer_.reserve(kFlushAt + 4096);
+    }
     ~Trace() { flush(); }
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
@@ -28,7 +32,8 @@ public:
 
     void flush() {
         write_out();
-        out_.flush();
+        if (!lost_) out_.flush();
+        notice_loss();
     }
 
 private:
@@ -51,11 +56,21 @@ private:
 
     void write_out() {
         if (buffer_.empty()) return;
-        out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        if (!lost_) out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
         buffer_.clear();
+        notice_loss();
+    }
+
+    void notice_loss() {
+        if (lost_ || !errors_ || out_.good()) return;
+        lost_ = true;
+        *errors_ << "The trace cannot be written (standard output is closed); the conversion "
+                    "goes on without it\n";
     }
 
     std::ostream& out_;
+    std::ostream* errors_;
+    bool lost_ = false;
     std::string buffer_;
 };
 

@@ -76,7 +76,6 @@ TEST(Cli, ExitStatusFollowsTheResult) {
         {{"-v", "Canon", "-t", "normal", "-o", book, book},
          2,
          "Error: Output file must differ from the input file\n"},
-        {{"-v", "canon", "-t", "normal", book}, 2, "Error: Program Error! - vendor\n"},
         {{"-v", "Canon", "-t", "normal", bad},
          3,
          bad + ": line 1: no \": \" in \"cn=Sales\"\nError: Conversion failed: " + bad +
@@ -93,7 +92,10 @@ TEST(Cli, ExitStatusFollowsTheResult) {
 TEST(Cli, UsageErrorsExitTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {},
-        {"a.abk", "b.abk"},
+        {"-v", "kanon", "-t", "normal", "a.abk"},
+        {"-v", "Canon", "-t", "normal", "--encoding", "utf-8", "a.abk"},
+        {"-v", "xerox", "-t", "normal", "--encoding", "NO-SUCH-ENCODING", "a.abk"},
+        {"-v", "xerox", "-t", "normal", "-o", "no-such-folder", "a.csv", "b.csv"},
         {"--type", "Normal", "a.abk"},
         {"--colour", "a.abk"},
         {"a.abk", "--vendor"},
@@ -122,7 +124,12 @@ TEST(Cli, HelpListsTheVendorsAndVersionPrints) {
 TEST(Cli, DoubleDashEndsTheOptions) {
     testing::TempDir dir;
     const std::string book = dir.write("-book.abk", kBook);
-    EXPECT_EQ(cli({"-v", "Canon", "-t", "speed", "--", book}).status, 0);
+    const Outcome result = cli({"-v", "Canon", "-t", "speed", "--", book});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "Succeed!\n1 of 2 contacts converted, 1 left out\n");
+    EXPECT_EQ(testing::read_file(book + ".kovalt.csv"),
+              "RecordType,DisplayName,Furigana,FaxSpeedDialCode,Notes,FaxSpeedDialEntries\r\n"
+              "FaxSpeedDial,Front Desk,,0,,111|\r\n");
 }
 
 TEST(Cli, ReportListsTheContactsLeftOut) {

@@ -1,0 +1,16 @@
+// The command's arguments and its console.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ondrel {
+
+// The arguments after the program's name, in UTF-8.
+std::vector<std::string> command_arguments(int argc, char** argv);
+
+// Readies the standard streams for UTF-8 text, and lets a closed standard output fail its
+// writes instead of ending the process.
+void prepare_console();
+
+}  // namespace ondrel

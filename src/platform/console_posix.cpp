@@ -1,0 +1,15 @@
+#include <signal.h>
+
+#include "console.h"
+
+namespace ondrel {
+
+std::vector<std::string> command_arguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+void prepare_console() {
+    ::signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace ondrel

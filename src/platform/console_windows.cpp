@@ -1,0 +1,27 @@
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include "console.h"
+#include "wide_text.h"
+
+namespace ondrel {
+
+// The narrow argv holds the ANSI code page's rendering of the names: read the wide command
+// line instead.
+std::vector<std::string> command_arguments(int, char**) {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    for (int i = 1; i < count; ++i) args.push_back(utf8_from_wide(wide[i]));
+    LocalFree(wide);
+    return args;
+}
+
+// The trace and the messages are UTF-8 with LF line ends, on the console (its output code
+// page set to UTF-8) and in a redirected file alike.
+void prepare_console() {
+    SetConsoleOutputCP(CP_UTF8);
+}
+
+}  // namespace ondrel

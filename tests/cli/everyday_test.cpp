@@ -1,0 +1,213 @@
+// What a technician converting a whole site uses: maker names, the wrong maker caught, several
+// exports at once, a quiet trace, the export's encoding, and the manual.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "cli.h"
+#include "temp_dir.h"
+
+namespace ondrel {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+const std::string kFixtures = ONDREL_FIXTURES;
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome cli(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = run_cli(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::string fixture(const std::string& folder, const std::string& name) {
+    return kFixtures + "/" + folder + "/" + name;
+}
+
+TEST(MakerNames, LabelsInAnyCaseAndShortNamesChooseTheMaker) {
+    struct Case {
+        const char* name;
+        const char* folder;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"canon", "canon", "book.abk"},
+        {"CANON", "canon", "book.abk"},
+        {"km", "km", "book.csv"},
+        {"Lexmark", "lexmark", "book.csv"},
+        {"lexmark", "lexmark", "book.csv"},
+        {"samsung", "samsung", "book.csv"},
+        {"Samsung (XOA)", "samsung", "book.csv"},
+        {"samsung (xoa)", "samsung", "book.csv"},
+        {"xerox", "xerox", "book.csv"},
+        {"Fuji Xerox", "fujixerox", "book.csv"},
+        {"fujixerox", "fujixerox", "book.csv"},
+        {"fuji-xerox", "fujixerox", "book.csv"},
+        {"Sharp", "sharp", "book.csv"},
+        {"SHARP", "sharp", "book.csv"},
+    };
+    testing::TempDir dir;
+    for (const Case& c : cases) {
+        const Outcome result = cli(
+            {"-v", c.name, "-t", "normal", "-o", dir.file("out.csv"), fixture(c.folder, c.file)});
+        EXPECT_EQ(result.status, 0) << c.name << result.err;
+        EXPECT_EQ(testing::read_file(dir.file("out.csv")),
+                  testing::read_file(fixture(c.folder, "expected-normal.csv")))
+            << c.name;
+    }
+}
+
+TEST(MakerNames, AnUnknownNameIsAUsageErrorListingTheMakers) {
+    const Outcome result = cli({"-v", "Brother", "-t", "normal", "book.csv"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_THAT(result.err,
+                StartsWith("ondrel-convert: unknown maker \"Brother\"; the makers are canon, km, "
+                           "lexmark, samsung, xerox, fujixerox, fuji-xerox, sharp (or their "
+                           "labels, or auto)\n"));
+}
+
+TEST(WrongMaker, AnExportWithNoneOfTheMakersColumnsFails) {
+    testing::TempDir dir;
+    const std::string sharp = fixture("sharp", "book.csv");
+    const std::string blank_first = dir.write("blank.csv", "\nDisplayName,FaxNumber\nA,1\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string description;
+    };
+    const Case cases[] = {
+        {{"-v", "xerox", "-t", "normal", "-o", dir.file("out.csv"), sharp},
+         sharp + ": line 1: the header has none of the columns of a Xerox export (DisplayName, "
+                 "FaxNumber, E-mailAddress, ...); it looks like a Sharp export"},
+        {{"-v", "xerox", "-t", "speed", "-o", dir.file("out.csv"), sharp},
+         sharp + ": line 1: the header has none of the columns of a Xerox export (DisplayName, "
+                 "FaxNumber, ...); it looks like a Sharp export"},
+        {{"-v", "xerox", "-t", "normal", "-o", dir.file("out.csv"), blank_first},
+         blank_first + ": line 1: the header has none of the columns of a Xerox export "
+                       "(DisplayName, FaxNumber, E-mailAddress, ...)"},
+        {{"-v", "canon", "-t", "normal", "-o", dir.file("out.csv"), sharp},
+         sharp + ": line 1: no \": \" in \"search-string,name,fax-number,mail-address,category\""},
+        {{"-v", "canon", "-t", "speed", "-o", dir.file("out.csv"),
+          dir.write("keys.abk", "subdbid: 1\nphone: 1\n")},
+         dir.file("keys.abk") + ": line 1: the records have none of the keys of a Canon export "
+                                "(cn, cnread, dialdata, mailaddress)"},
+    };
+    for (const Case& c : cases) {
+        const Outcome result = cli(c.args);
+        EXPECT_EQ(result.status, 3) << c.description;
+        EXPECT_EQ(result.err,
+                  c.description + "\nError: Conversion failed: " + c.description + "\n");
+    }
+    EXPECT_EQ(dir.listing(), "blank.csv\nkeys.abk\n");
+}
+
+TEST(WrongMaker, RecordsOfTheRightMakerLeftOutStillSucceed) {
+    testing::TempDir dir;
+    const Outcome result =
+        cli({"-v", "xerox", "-t", "normal", "-o", dir.file("out.csv"),
+             dir.write("book.csv", "DisplayName,FaxNumber,E-mailAddress\nA,,\nB,,\n")});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "Succeed!\n0 of 2 contacts converted, 2 left out\n");
+}
+
+TEST(Batch, EachExportConvertsAsIfAlone) {
+    testing::TempDir dir;
+    std::filesystem::create_directory(dir.path() / "out");
+    const std::string canon = dir.write("a.abk", testing::read_file(fixture("canon", "book.abk")));
+    const std::string sharp = dir.write("b.csv", testing::read_file(fixture("sharp", "book.csv")));
+    const std::string bad = dir.write("c.csv", "name,fax-number\n\"open\n");
+    const std::string out = dir.file("out");
+    const Outcome result =
+        cli({"-v", "auto", "-t", "normal", "-q", "-o", out, "--report", out, canon, sharp, bad});
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.out, "");
+    EXPECT_THAT(result.err, HasSubstr(canon + ": Succeed!\n" + canon + ": "));
+    EXPECT_THAT(result.err, HasSubstr(sharp + ": Succeed!\n" + sharp + ": "));
+    EXPECT_THAT(result.err, HasSubstr(bad + ": Error: Conversion failed: " + bad +
+                                      ": line 2: a quoted value is never closed\n"));
+    EXPECT_THAT(result.err, HasSubstr("2 of 3 exports converted, "));
+    EXPECT_EQ(testing::read_file(out + "/a.abk.kovalt.csv"),
+              testing::read_file(fixture("canon", "expected-normal.csv")));
+    EXPECT_EQ(testing::read_file(out + "/b.csv.kovalt.csv"),
+              testing::read_file(fixture("sharp", "expected-normal.csv")));
+    EXPECT_THAT(testing::read_file(out + "/b.csv.report.csv"),
+                StartsWith("line,display name,reason\r\n"));
+    EXPECT_FALSE(std::filesystem::exists(out + "/c.csv.kovalt.csv"));
+}
+
+TEST(Batch, OneInputPrintsAsBefore) {
+    testing::TempDir dir;
+    const Outcome result = cli(
+        {"-v", "sharp", "-t", "speed", "-o", dir.file("out.csv"), fixture("sharp", "book.csv")});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_THAT(result.err, StartsWith("Succeed!\n"));
+    EXPECT_THAT(result.err, ::testing::Not(HasSubstr("exports converted")));
+}
+
+TEST(Quiet, NoTraceButTheSameMessages) {
+    testing::TempDir dir;
+    for (const char* flag : {"-q", "--quiet"}) {
+        const Outcome result = cli({flag, "-v", "xerox", "-t", "normal", "-o", dir.file("out.csv"),
+                                    fixture("xerox", "book.csv")});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, "");
+        EXPECT_THAT(result.err, StartsWith("Succeed!\n"));
+    }
+}
+
+TEST(Encoding, NamesTheEncodingOfACommaSeparatedExport) {
+    testing::TempDir dir;
+    const std::string book =
+        dir.write("book.csv", "name,fax-number,mail-address\nM\xFCller,1,\nCaf\xE9,2,\n");
+    const std::string expected_row = "Single,,M\xC3\xBCller,,,,1,,,,21,NA,,,,,,Local,Local,,\r\n";
+    for (const char* name : {"windows-1252", "CP1252", "ISO-8859-1", "latin1"}) {
+        const Outcome result = cli(
+            {"-v", "sharp", "-t", "normal", "--encoding", name, "-o", dir.file("out.csv"), book});
+        EXPECT_EQ(result.status, 0) << name << result.err;
+        EXPECT_THAT(testing::read_file(dir.file("out.csv")), HasSubstr(expected_row)) << name;
+    }
+    const Outcome undecodable =
+        cli({"-v", "sharp", "-t", "normal", "-o", dir.file("other.csv"), book});
+    EXPECT_EQ(undecodable.status, 3);
+    EXPECT_THAT(undecodable.err,
+                StartsWith(book + ": line 2: byte 0xFC at offset 30 is not valid UTF-8 (if the "
+                                  "export uses another encoding, give it with --encoding, e.g. "
+                                  "--encoding windows-1252)\n"));
+    const Outcome fixed = cli({"-v", "km", "-t", "normal", "--encoding", "utf-8", book});
+    EXPECT_EQ(fixed.status, 2);
+    EXPECT_THAT(fixed.err, StartsWith("ondrel-convert: --encoding is for comma-separated exports; "
+                                      "KM exports have a fixed encoding\n"));
+    const Outcome unknown = cli({"-v", "sharp", "-t", "normal", "--encoding", "klingon", book});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_THAT(unknown.err, StartsWith("ondrel-convert: unknown text encoding \"klingon\"\n"));
+}
+
+TEST(Manual, EveryOptionOfTheHelpIsInTheManPage) {
+    const std::string help = cli({"--help"}).out;
+    std::ifstream page(ONDREL_MAN_PAGE);
+    ASSERT_TRUE(page) << ONDREL_MAN_PAGE;
+    const std::string manual((std::istreambuf_iterator<char>(page)), {});
+    // Roff writes each hyphen of an option as "\-".
+    const std::string plain = std::regex_replace(manual, std::regex(R"(\\-)"), "-");
+    const std::regex option(R"((^|[ ,\[])(--?[a-z][a-z-]*))");
+    std::set<std::string> options;
+    for (std::sregex_iterator it(help.begin(), help.end(), option), end; it != end; ++it) {
+        options.insert((*it)[2]);
+    }
+    EXPECT_GE(options.size(), 12u);
+    for (const std::string& name : options) {
+        EXPECT_THAT(plain, HasSubstr(name)) << name;
+    }
+}
+
+}  // namespace
+}  // namespace ondrel
