@@ -29,12 +29,18 @@ for file in /usr/bin/ondrel /usr/bin/ondrel-convert \
     /usr/share/applications/org.ondrel.Ondrel.desktop \
     /usr/share/metainfo/org.ondrel.Ondrel.metainfo.xml \
     /usr/share/icons/hicolor/scalable/apps/org.ondrel.Ondrel.svg \
-    /usr/share/man/man1/ondrel-convert.1; do
+    /usr/share/man/man1/ondrel-convert.1 \
+    /usr/share/bash-completion/completions/ondrel-convert; do
     [ -e "$root$file" ] || fail "$file is missing"
 done
 desktop-file-validate "$root/usr/share/applications/org.ondrel.Ondrel.desktop"
 appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/org.ondrel.Ondrel.metainfo.xml" >/dev/null
 man -l "$root/usr/share/man/man1/ondrel-convert.1" >/dev/null 2>&1 || fail "the man page does not render"
+
+# The completion loads in bash and offers the makers after --vendor.
+offered=$(bash -c 'source "$1"; COMP_WORDS=(ondrel-convert --vendor fuj); COMP_CWORD=2
+    _ondrel_convert; echo "${COMPREPLY[*]}"' _ "$root/usr/share/bash-completion/completions/ondrel-convert")
+[ "$offered" = "fujixerox fuji-xerox" ] || fail "the bash completion offered '$offered'"
 
 version=$("$root/usr/bin/ondrel-convert" --version)
 [ "$version" = "ondrel-convert v0.2" ] || fail "--version printed '$version'"

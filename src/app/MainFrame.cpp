@@ -4,14 +4,18 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QUrl>
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -122,6 +126,15 @@ private:
     WindowDialogs& dialogs_;
 };
 
+// The first local file among the dropped URLs.
+std::optional<QString> dropped_file(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return std::nullopt;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) return QDir::toNativeSeparators(url.toLocalFile());
+    }
+    return std::nullopt;
+}
+
 std::string preview_trace_line(int number, const std::string& line) {
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, "add: (%d.%d)", number, 0);
@@ -146,6 +159,10 @@ MainFrame::MainFrame(QWidget* master_window, WindowDialogs& dialogs, Trace& trac
     }
     root_grid->addWidget(this, 0, 0, Qt::AlignLeft | Qt::AlignTop);
     build_rows();
+    setAcceptDrops(true);
+    // A file dropped on the path or the preview opens it rather than pasting its address.
+    entry_abk->setAcceptDrops(false);
+    txt_preview->setAcceptDrops(false);
 }
 
 namespace {
@@ -345,8 +362,24 @@ std::vector<std::string> MainFrame::preview_loader(const std::string& file_name)
 }
 
 void MainFrame::clicked_fileopen_abk() {
-    const QString path = dialogs_.open_file(this, "Choose the address book file", "./",
-                                            "Address Book File (*.abk *.csv)");
+    open_export(dialogs_.open_file(this, "Choose the address book file", "./",
+                                   "Address Book File (*.abk *.csv)"));
+}
+
+// A file dropped on the window is opened as if chosen in the open dialog.
+void MainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (dropped_file(event->mimeData())) event->acceptProposedAction();
+}
+
+void MainFrame::dropEvent(QDropEvent* event) {
+    const std::optional<QString> path = dropped_file(event->mimeData());
+    if (!path) return;
+    event->acceptProposedAction();
+    open_export(*path);
+    trace_.flush();
+}
+
+void MainFrame::open_export(const QString& path) {
     trace_.line(path.toStdString());
     entry_abk->setText(path);
     try {

@@ -67,7 +67,14 @@ public:
     QRadioButton* radio_normal = nullptr;
     QRadioButton* radio_speed = nullptr;
 
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
+    // What choosing a file does: the path, the preview and, while no vendor is chosen, the
+    // recognised maker.
+    void open_export(const QString& path);
     void build_rows();
     void connect_handlers();
     void show_preview();

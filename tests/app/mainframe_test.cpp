@@ -4,9 +4,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QUrl>
 #include <QtTest>
 #include <deque>
 #include <sstream>
@@ -310,6 +312,38 @@ private slots:
         open(fixtures + "/km/book.csv");
         QCOMPARE(frame->exported_from, std::string("Sharp"));
         QVERIFY(!trace_lines().contains("After: KM"));
+    }
+
+    // A drop as the window receives it from the desktop.
+    bool drop(QWidget* target, const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &dropped);
+        return dropped.isAccepted();
+    }
+
+    void droppingAFileOpensItAsTheDialogDoes() {
+        const std::string fixtures = ONDREL_FIXTURES;
+        const std::string path = fixtures + "/xerox/book.csv";
+        QVERIFY(drop(frame, {QUrl::fromLocalFile(QString::fromStdString(path))}));
+        QCOMPARE(frame->entry_abk->text(), QString::fromStdString(path));
+        QCOMPARE(frame->preview_lines.front(),
+                 std::string("DisplayName,LastName,FirstName,FaxNumber,E-mailAddress,Company"));
+        QVERIFY(frame->txt_preview->toPlainText().startsWith("DisplayName,LastName"));
+        QCOMPARE(frame->exported_from, std::string("Xerox"));
+        const QStringList lines = trace_lines();
+        QCOMPARE(lines.first(), QString::fromStdString(path));
+        QCOMPARE(lines.last(), QString("After: Xerox"));
+        // Onto the path field too; a chosen vendor stays; what is no local file is refused.
+        QVERIFY(drop(frame->entry_abk,
+                     {QUrl::fromLocalFile(QString::fromStdString(fixtures + "/sharp/book.csv"))}));
+        QCOMPARE(frame->exported_from, std::string("Xerox"));
+        QVERIFY(!drop(frame, {QUrl("https://example.org/book.csv")}));
+        QCOMPARE(frame->entry_abk->text(), QString::fromStdString(fixtures + "/sharp/book.csv"));
     }
 
     void anUnknownFormatChoosesNoMaker() {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "cli.h"
+#include "makers.h"
 #include "temp_dir.h"
 
 namespace ondrel {
@@ -206,6 +207,18 @@ TEST(Manual, EveryOptionOfTheHelpIsInTheManPage) {
     EXPECT_GE(options.size(), 12u);
     for (const std::string& name : options) {
         EXPECT_THAT(plain, HasSubstr(name)) << name;
+    }
+}
+
+// The completion is a shell script of its own: it must keep up with the makers.
+TEST(Manual, TheCompletionOffersEveryMakerName) {
+    std::ifstream script(ONDREL_COMPLETION);
+    ASSERT_TRUE(script) << ONDREL_COMPLETION;
+    const std::string text((std::istreambuf_iterator<char>(script)), {});
+    for (const Maker* maker : kMakers) {
+        for (const char* name : maker->command_names) {
+            EXPECT_THAT(text, HasSubstr(std::string(" ") + name + " ")) << name;
+        }
     }
 }
 
