@@ -5,7 +5,7 @@ _ondrel_convert() {
     prev=${COMP_WORDS[COMP_CWORD-1]}
     case $prev in
         -v | --vendor)
-            mapfile -t COMPREPLY < <(compgen -W "auto canon km lexmark samsung xerox fujixerox fuji-xerox sharp" -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W " auto canon km lexmark samsung xerox fujixerox fuji-xerox sharp " -- "$cur")
             return ;;
         -t | --type)
             mapfile -t COMPREPLY < <(compgen -W "normal speed" -- "$cur")
