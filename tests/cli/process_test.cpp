@@ -1,0 +1,79 @@
+// The real program under signals and a closed standard output.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "temp_dir.h"
+
+namespace ondrel {
+namespace {
+
+using ::testing::HasSubstr;
+
+// A Xerox export large enough that its conversion takes a noticeable time.
+std::string large_export(std::size_t rows) {
+    std::string text = "DisplayName,FaxNumber,E-mailAddress\n";
+    for (std::size_t i = 0; i < rows; ++i) {
+        text += "Contact " + std::to_string(i) + ",0312" + std::to_string(i) + ",c" +
+                std::to_string(i) + "@example.org\n";
+    }
+    return text;
+}
+
+bool has_temporary_file(const std::filesystem::path& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with(".ondrel-")) return true;
+    }
+    return false;
+}
+
+TEST(CliProcess, ASignalRemovesTheTemporaryFile) {
+    testing::TempDir dir;
+    const std::string book = dir.write("book.csv", large_export(400000));
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::execl(ONDREL_CONVERT, ONDREL_CONVERT, "-q", "-v", "xerox", "-t", "normal", "-o",
+                    dir.file("out.csv").c_str(), book.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!has_temporary_file(dir.path()) && std::chrono::steady_clock::now() < give_up) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        ::kill(child, signal_number);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << signal_number << " came too late";
+        EXPECT_EQ(WTERMSIG(status), signal_number);
+        EXPECT_EQ(dir.listing(), "book.csv\n") << "signal " << signal_number;
+    }
+}
+
+TEST(CliProcess, AClosedStandardOutputDoesNotStopTheConversion) {
+    testing::TempDir dir;
+    const std::string book = dir.write("book.csv", large_export(20000));
+    const std::string command =
+        "bash -c '\"$0\" -v xerox -t normal \"$1\" 2>\"$2\" | head -c 1 "
+        ">/dev/null; exit ${PIPESTATUS[0]}' " +
+        std::string(ONDREL_CONVERT) + " " + book + " " + dir.file("stderr");
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(testing::read_file(dir.file("stderr")),
+              "The trace cannot be written (standard output is closed); the conversion goes on "
+              "without it\nSucceed!\n20000 of 20000 contacts converted, 0 left out\n");
+    EXPECT_THAT(testing::read_file(book + ".kovalt.csv"),
+                HasSubstr("Single,,Contact 19999,,,,031219999,c19999@example.org,"));
+}
+
+}  // namespace
+}  // namespace ondrel
