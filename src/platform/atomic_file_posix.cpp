@@ -46,8 +46,25 @@ void install_signal_cleanup() {
     }
 }
 
+// Blocks the cleanup's signals while it lives, so that none comes between a temporary file's
+// creation and its registration.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal_number);
+        ::sigprocmask(SIG_BLOCK, &held, &previous_);
+    }
+    ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
 int hold_pending(const std::string& path) {
-    install_signal_cleanup();
     for (int i = 0; i < kSlots; ++i) {
         if (g_pending_used[i]) continue;
         std::memcpy(g_pending[i], path.c_str(), std::min(path.size() + 1, sizeof g_pending[i]));
@@ -130,6 +147,8 @@ AtomicFile::AtomicFile(const std::string& path, const std::string& what)
     if (s.target.empty()) s.fail("create");
     // A short name: the output's own name may already be as long as a name can be.
     s.temporary = folder_of(s.target) + "/.ondrel-XXXXXX";
+    install_signal_cleanup();
+    const SignalsHeld held;
     s.fd = ::mkstemp(s.temporary.data());
     if (s.fd < 0) {
         s.temporary.clear();
@@ -187,6 +206,8 @@ void AtomicFile::commit() {
     if (::close(fd) != 0) s.fail("write");
     if (::rename(s.temporary.c_str(), s.target.c_str()) != 0) s.fail("replace");
     s.committed = true;
+    release_pending(s.pending_slot);
+    s.pending_slot = -1;
 }
 
 }  // namespace ondrel

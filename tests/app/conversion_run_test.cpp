@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <sstream>
@@ -11,6 +10,7 @@
 #include "fake_run_ui.h"
 #include "layouts.h"
 #include "temp_dir.h"
+#include "test_system.h"
 #include "trace_capture.h"
 
 namespace ondrel {
@@ -212,7 +212,7 @@ TEST_F(RunTest, AnOutputThatCannotBeWrittenFails) {
 }
 
 TEST_F(RunTest, AReadOnlyFolderLeavesNoFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    if (const auto reason = testing::root_ignores_modes()) GTEST_SKIP() << *reason;
     ConversionForm form = canon_form();
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);

@@ -2,12 +2,13 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "conversion_error.h"
 #include "temp_dir.h"
+#include "test_system.h"
 #include "trace_capture.h"
 
 namespace ondrel {
@@ -43,13 +44,14 @@ TEST(OutputFile, LargeOutputsArriveWhole) {
 
 TEST(OutputFile, AReplacedFileKeepsItsPermissions) {
     testing::TempDir dir;
+    if (const auto reason = testing::no_permission_bits()) GTEST_SKIP() << *reason;
     testing::TraceCapture capture;
     const std::string path = dir.write("out.csv", "old");
-    ::chmod(path.c_str(), 0640);
+    namespace fs = std::filesystem;
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(path, mode);
     write_output_file(path, {"new"}, capture.trace);
-    struct stat info;
-    ASSERT_EQ(::stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(fs::status(path).permissions(), mode);
     EXPECT_EQ(testing::read_file(path), "new\r\n");
 }
 

@@ -2,12 +2,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <sstream>
 
 #include "temp_dir.h"
+#include "test_system.h"
 
 namespace ondrel {
 namespace {
@@ -181,23 +181,19 @@ TEST(Cli, AutoRecognisesTheMaker) {
 TEST(CliProcess, RunsEndToEnd) {
     testing::TempDir dir;
     const std::string book = dir.write("book.abk", kBook);
-    const std::string command = std::string(ONDREL_CONVERT) + " -v Canon -t normal " + book +
-                                " > " + dir.file("stdout") + " 2> " + dir.file("stderr");
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string convert = testing::shell_path(ONDREL_CONVERT);
+    const std::string command = convert + " -v Canon -t normal " + book + " > " +
+                                dir.file("stdout") + " 2> " + dir.file("stderr");
+    EXPECT_EQ(testing::shell_exit_code(command), 0);
     EXPECT_EQ(testing::read_file(dir.file("stderr")),
               "Succeed!\n2 of 2 contacts converted, 0 left out\n");
     EXPECT_THAT(testing::read_file(dir.file("stdout")), HasSubstr("Finished successfully!\n"));
     EXPECT_THAT(testing::read_file(book + ".kovalt.csv"),
                 HasSubstr("Single,u1,Front Desk,,,,111,f@x,,,21,NA,,,,,,Local,Local,,\r\n"));
 
-    const std::string failing = std::string(ONDREL_CONVERT) + " -v Canon -t normal " +
-                                dir.write("bad.abk", "x\n") + " > /dev/null 2> " +
-                                dir.file("stderr");
-    const int failed = std::system(failing.c_str());
-    ASSERT_TRUE(WIFEXITED(failed));
-    EXPECT_EQ(WEXITSTATUS(failed), 3);
+    const std::string failing = convert + " -v Canon -t normal " + dir.write("bad.abk", "x\n") +
+                                " > " + dir.file("stdout") + " 2> " + dir.file("stderr");
+    EXPECT_EQ(testing::shell_exit_code(failing), 3);
 }
 
 }  // namespace

@@ -1,18 +1,27 @@
 #include "temp_dir.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <vector>
+
+#include "files.h"
 
 namespace ondrel::testing {
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ondrel-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a test folder");
-    path_ = pattern;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = "ondrel-test-" + std::to_string(random());
+        const std::filesystem::path candidate = std::filesystem::temp_directory_path() / name;
+        if (std::filesystem::create_directory(candidate)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot create a test folder");
 }
 
 TempDir::~TempDir() {
@@ -22,9 +31,13 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+std::string TempDir::file(const std::string& name) const {
+    return utf8_path(path_ / fs_path(name));
+}
+
 std::string TempDir::write(const std::string& name, const std::string& bytes) const {
     const std::string target = file(name);
-    std::ofstream out(target, std::ios::binary);
+    std::ofstream out(fs_path(target), std::ios::binary);
     out << bytes;
     if (!out) throw std::runtime_error("cannot write " + target);
     return target;
@@ -33,7 +46,7 @@ std::string TempDir::write(const std::string& name, const std::string& bytes) co
 std::string TempDir::listing() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-        names.push_back(entry.path().filename().string());
+        names.push_back(utf8_path(entry.path().filename()));
     }
     std::sort(names.begin(), names.end());
     std::string text;
@@ -42,7 +55,7 @@ std::string TempDir::listing() const {
 }
 
 std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(fs_path(path), std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }

@@ -16,7 +16,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
     // Writes `bytes` to a file of the folder and returns its path.
     std::string write(const std::string& name, const std::string& bytes) const;
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::string file(const std::string& name) const;
     // Names of the files in the folder, sorted.
     std::string listing() const;
 

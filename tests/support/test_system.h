@@ -1,0 +1,19 @@
+// What the tests need to know of the system they run on.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace ondrel::testing {
+
+// The exit code of a shell command, or nothing when a signal ended it.
+std::optional<int> shell_exit_code(const std::string& command);
+
+// Why a test of this kind cannot hold here, or nothing when it can.
+std::optional<std::string> no_permission_bits();  // files without POSIX permission bits
+std::optional<std::string> root_ignores_modes();  // root writes into read-only folders
+
+// The program's path as the system's shell takes it.
+std::string shell_path(const std::string& path);
+
+}  // namespace ondrel::testing

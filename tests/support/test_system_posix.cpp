@@ -1,0 +1,29 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "test_system.h"
+
+namespace ondrel::testing {
+
+std::optional<int> shell_exit_code(const std::string& command) {
+    const int status = std::system(command.c_str());
+    if (!WIFEXITED(status)) return std::nullopt;
+    return WEXITSTATUS(status);
+}
+
+std::optional<std::string> no_permission_bits() {
+    return std::nullopt;
+}
+
+std::optional<std::string> root_ignores_modes() {
+    if (::geteuid() == 0) return "root writes into read-only folders";
+    return std::nullopt;
+}
+
+std::string shell_path(const std::string& path) {
+    return path;
+}
+
+}  // namespace ondrel::testing

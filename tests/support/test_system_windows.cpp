@@ -1,0 +1,28 @@
+#include <cstdlib>
+
+#include "test_system.h"
+
+namespace ondrel::testing {
+
+std::optional<int> shell_exit_code(const std::string& command) {
+    return std::system(command.c_str());
+}
+
+std::optional<std::string> no_permission_bits() {
+    return "Windows files have no POSIX permission bits";
+}
+
+std::optional<std::string> root_ignores_modes() {
+    return "a read-only folder on Windows does not stop new files";
+}
+
+// The tests run under Wine on a POSIX file system, which its drive Z: holds.
+std::string shell_path(const std::string& path) {
+    std::string windows = path.starts_with('/') ? "Z:" + path : path;
+    for (char& c : windows) {
+        if (c == '/') c = '\\';
+    }
+    return windows;
+}
+
+}  // namespace ondrel::testing
