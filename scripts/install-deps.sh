@@ -9,6 +9,7 @@ packages=(
     xvfb xauth
     desktop-file-utils appstream file man-db
     clang libclang-rt-14-dev
+    g++-mingw-w64-x86-64-posix googletest wine wine64 unzip
 )
 
 missing=()

@@ -4,7 +4,9 @@
 #   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. each fuzz target for FUZZ_SECONDS (default 20);
 #   4. the .deb: built and checked (under CI, CI=true, installed on the machine and removed
-#      again; elsewhere unpacked into a scratch folder).
+#      again; elsewhere unpacked into a scratch folder);
+#   5. the Windows programs: cross-built with MinGW-w64, the suite and the command end to end
+#      under Wine, and the Windows download.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -27,3 +29,6 @@ if [ "${CI:-}" = "true" ]; then
 else
     scripts/check-package.sh
 fi
+
+echo "== Windows (MinGW-w64 and Wine)"
+scripts/test-windows.sh

@@ -74,6 +74,10 @@ AtomicFile::AtomicFile(const std::string& path, const std::string& what)
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         s.fail("replace", ERROR_DIRECTORY);
     }
+    // Windows refuses to replace a read-only file: say so before anything is read.
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        s.fail("replace", ERROR_ACCESS_DENIED);
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
         s.temporary = temporary_name(folder_of(s.target));
         s.handle = CreateFileW(s.temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,

@@ -2,6 +2,11 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+
 #include "console.h"
 #include "wide_text.h"
 
@@ -22,6 +27,8 @@ std::vector<std::string> command_arguments(int, char**) {
 // page set to UTF-8) and in a redirected file alike.
 void prepare_console() {
     SetConsoleOutputCP(CP_UTF8);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 }
 
 }  // namespace ondrel

@@ -10,8 +10,22 @@
 namespace ondrel {
 namespace {
 
-// "CP932" and "windows-1251" name code pages; 0 for any other name.
+// The code pages of names that iconv users know.
+struct NamedCodePage {
+    const char* name;
+    UINT code_page;
+};
+constexpr NamedCodePage kNamedCodePages[] = {
+    {"ISO-8859-1", 28591}, {"LATIN1", 28591},      {"ISO-8859-2", 28592}, {"ISO-8859-5", 28595},
+    {"ISO-8859-7", 28597}, {"ISO-8859-15", 28605}, {"LATIN-9", 28605},    {"KOI8-R", 20866},
+    {"EUC-JP", 20932},     {"EUC-KR", 51949},      {"GBK", 936},          {"BIG5", 950},
+};
+
+// "CP932", "windows-1251" and the names above name code pages; 0 for any other name.
 UINT code_page_of(const std::string& name) {
+    for (const NamedCodePage& named : kNamedCodePages) {
+        if (equals_ignoring_ascii_case(name, named.name)) return named.code_page;
+    }
     for (const std::string_view prefix : {"CP", "WINDOWS-"}) {
         if (name.size() > prefix.size() &&
             equals_ignoring_ascii_case(std::string_view(name).substr(0, prefix.size()), prefix)) {

@@ -7,28 +7,33 @@
 
 #include "decoding.h"
 #include "hostile_fixture.h"
+#include "test_system.h"
+
+#include <iostream>
 
 namespace ondrel {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::StartsWith;
 
 TEST_F(HostileTest, AReportThatCannotBeWrittenStopsEverything) {
     EXPECT_EQ(run(dir.file("out.csv"), dir.file("none/report.csv")), RunResult::conversion_failed);
-    EXPECT_EQ(errors.str(), dir.file("none/report.csv") +
-                                ": cannot create the report file: No such file or directory\n");
+    // The reason after it is the system's own.
+    const std::string description =
+        dir.file("none/report.csv") + ": cannot create the report file: ";
+    EXPECT_THAT(errors.str(), StartsWith(description));
+    ASSERT_EQ(ui.events.size(), 3u);
     EXPECT_THAT(ui.events,
                 ElementsAre("busy", "normal",
-                            "error Error: Conversion failed: " + dir.file("none/report.csv") +
-                                ": cannot create the report file: No such file or "
-                                "directory"));
+                            StartsWith("error Error: Conversion failed: " + description)));
     EXPECT_EQ(dir.listing(), "book.abk\n");
     EXPECT_EQ(run(dir.file("out.csv"), dir.file("report.csv")), RunResult::succeeded);
     EXPECT_EQ(testing::read_file(dir.file("report.csv")), "line,display name,reason\r\n");
 }
 
 TEST_F(HostileTest, ANulInACanonValueFails) {
-    const std::string bad = dir.write("nul.abk", std::string("subdbid: 1\ncn: De\0sk\n", 21));
+    const std::string bad = dir.write("zero.abk", std::string("subdbid: 1\ncn: De\0sk\n", 21));
     EXPECT_EQ(run(dir.file("out.csv"), "", bad), RunResult::conversion_failed);
     EXPECT_EQ(errors.str(), bad + ": line 2: NUL character at column 7\n");
 }
@@ -45,6 +50,12 @@ TEST_F(HostileTest, ControlCharactersInMessagesAreEscaped) {
         {"c1\xC2\x9B.abk", "cn\t\x7F\n", "c1\\u009B.abk: line 1: no \": \" in \"cn\\t\\x7F\""},
     };
     for (const Case& c : cases) {
+        if (c.file_name.find('\n') != std::string::npos) {
+            if (const auto reason = testing::no_control_characters_in_names()) {
+                std::cout << "skipped " << c.shown << ": " << *reason << "\n";
+                continue;
+            }
+        }
         const std::string input = dir.write(c.file_name, c.bytes);
         EXPECT_EQ(run(dir.file("out.csv"), "", input), RunResult::conversion_failed);
         EXPECT_EQ(errors.str(), dir.file("") + c.shown + "\n");

@@ -90,6 +90,33 @@ TEST(SystemDefault, PlainCLocaleCountsAsUtf8) {
     EXPECT_THROW(decode_system_default("\xFC"), DecodeError);
 }
 
+// The ANSI code pages of Windows, through the system's own converter on either system. (The
+// systems' tables differ at the edges: Windows takes 0x98 in code page 1251, iconv does not.)
+TEST(SystemDefault, CodePages932And1251DecodeStrictlyWithTheOffsetOfABadByte) {
+    EXPECT_EQ(decode_with_codeset("taro~1\\ \x93\xFA\x96\x7B", "CP932"),
+              "taro~1\\ \xE6\x97\xA5\xE6\x9C\xAC");
+    EXPECT_EQ(decode_with_codeset("\xCC\xE8\xF0", "CP1251"), "\xD0\x9C\xD0\xB8\xD1\x80");
+    struct Case {
+        std::string bytes, codeset;
+        std::size_t offset;
+        std::string what;
+    };
+    const Case bad[] = {
+        {"ab\x82\xA0\x81\x20", "CP932", 4, "byte 0x81 at offset 4 is not valid CP932"},
+        {"\x93\xFA\x81", "CP932", 2, "byte 0x81 at offset 2 is not valid CP932"},
+        {"name,\x81", "CP932", 5, "byte 0x81 at offset 5 is not valid CP932"},
+    };
+    for (const auto& c : bad) {
+        try {
+            decode_with_codeset(c.bytes, c.codeset);
+            FAIL() << "no error for " << c.what;
+        } catch (const DecodeError& error) {
+            EXPECT_EQ(error.offset, c.offset);
+            EXPECT_EQ(std::string(error.what()), c.what);
+        }
+    }
+}
+
 TEST(SystemDefault, OtherCodesetsDecodeStrictlyThroughIconv) {
     EXPECT_EQ(decode_with_codeset("M\xFCller \xA4", "ISO-8859-15"), "M\xC3\xBCller \xE2\x82\xAC");
     EXPECT_EQ(decode_with_codeset("\x80", "CP1252"), "\xE2\x82\xAC");

@@ -12,6 +12,7 @@ std::optional<int> shell_exit_code(const std::string& command);
 // Why a test of this kind cannot hold here, or nothing when it can.
 std::optional<std::string> no_permission_bits();  // files without POSIX permission bits
 std::optional<std::string> root_ignores_modes();  // root writes into read-only folders
+std::optional<std::string> no_control_characters_in_names();
 
 // The program's path as the system's shell takes it.
 std::string shell_path(const std::string& path);

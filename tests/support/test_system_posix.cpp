@@ -22,6 +22,10 @@ std::optional<std::string> root_ignores_modes() {
     return std::nullopt;
 }
 
+std::optional<std::string> no_control_characters_in_names() {
+    return std::nullopt;
+}
+
 std::string shell_path(const std::string& path) {
     return path;
 }

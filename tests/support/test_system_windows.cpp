@@ -17,6 +17,10 @@ std::optional<std::string> root_ignores_modes() {
 }
 
 // The tests run under Wine on a POSIX file system, which its drive Z: holds.
+std::optional<std::string> no_control_characters_in_names() {
+    return "Windows file names cannot hold control characters";
+}
+
 std::string shell_path(const std::string& path) {
     std::string windows = path.starts_with('/') ? "Z:" + path : path;
     for (char& c : windows) {

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Cross-builds the Qt-free programs and tests for Windows with MinGW-w64 (-Werror), runs the
+# whole GoogleTest suite and the command end to end under Wine, and builds and checks the
+# Windows download (build-win/ondrel-<version>-win64.zip). Wine's prefix is inside build-win/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=build-win
+export WINEPREFIX="$PWD/$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$WINEPREFIX"
+
+# Wine's background server can keep a test runner's pipe open: start it first, stop it last.
+wineserver -p >/dev/null 2>&1 </dev/null || true  # one may run already
+trap 'wineserver -k 2>/dev/null || true' EXIT
+wine cmd /c exit >/dev/null 2>&1 || true
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DONDREL_WINDOW=OFF -DONDREL_WERROR=ON >/dev/null
+cmake --build "$build" -j"$(nproc)"
+
+echo "== test suite under Wine"
+ctest --test-dir "$build" --output-on-failure --timeout 120 -j4
+
+echo "== ondrel-convert.exe end to end under Wine"
+exe="$PWD/$build/src/cli/ondrel-convert.exe"
+work=$(mktemp -d)
+trap 'rm -rf "$work"; wineserver -k 2>/dev/null || true' EXIT
+fail() { echo "Windows check failed: $*" >&2; exit 1; }
+# convert LOCALE ARGS...: the exit status of the command under Wine in that locale
+convert() {
+    local locale=$1
+    shift
+    LC_ALL=$locale wine "$exe" -q "$@" 2>"$work/err" && status=0 || status=$?
+}
+
+for folder in tests/fixtures/*/; do
+    maker=$(basename "$folder")
+    input=$(ls "$folder" | grep -v '^expected-' | head -n 1)
+    for type in normal speed; do
+        # The fixtures are UTF-8, not the ANSI code page of Wine's English locale.
+        convert C.UTF-8 -v auto --encoding utf-8 -t "$type" -o "$work/out.csv" "$folder$input"
+        [ "$status" -eq 0 ] || fail "$maker $type: exit $status: $(cat "$work/err")"
+        cmp -s "$work/out.csv" "$folder/expected-$type.csv" || fail "$maker $type: wrong output"
+    done
+done
+echo "every maker's fixture converts to both layouts"
+
+echo "old" >"$work/out.csv"
+convert C.UTF-8 -v xerox -t speed -o "$work/out.csv" tests/fixtures/xerox/book.csv
+cmp -s "$work/out.csv" tests/fixtures/xerox/expected-speed.csv || fail "an existing output was not replaced"
+cp tests/fixtures/xerox/book.csv "$work/same.csv"
+convert C.UTF-8 -v xerox -t speed -o "$work/same.csv" "$work/same.csv"
+[ "$status" -eq 2 ] && grep -q "Output file must differ from the input file" "$work/err" ||
+    fail "an output equal to the input was not refused"
+cmp -s "$work/same.csv" tests/fixtures/xerox/book.csv || fail "the input was changed"
+cp tests/fixtures/xerox/expected-normal.csv "$work/read-only.csv"
+wine cmd /c attrib +r "$(winepath -w "$work/read-only.csv")" >/dev/null 2>&1
+convert C.UTF-8 -v xerox -t speed -o "$work/read-only.csv" tests/fixtures/xerox/book.csv
+[ "$status" -eq 3 ] && grep -q "read-only.csv: cannot replace the output file: " "$work/err" ||
+    fail "a read-only output: exit $status: $(cat "$work/err")"
+cmp -s "$work/read-only.csv" tests/fixtures/xerox/expected-normal.csv || fail "a read-only output changed"
+echo "an existing output is replaced, a read-only one and the input as output are refused"
+
+# The ANSI code page: 1252 for an English locale, 932 for a Japanese one.
+printf 'name,fax-number,mail-address\r\nM\xfcller,0301,\r\n' >"$work/latin.csv"
+convert en_US.UTF-8 -v sharp -t normal -o "$work/latin.out" "$work/latin.csv"
+[ "$status" -eq 0 ] && grep -q "Single,,Müller,,,,0301," "$work/latin.out" ||
+    fail "a Windows-1252 export under code page 1252: $(cat "$work/err")"
+printf 'name,fax-number,mail-address\r\n\x93\xfa\x96\x7b,0301,taro~1@example.jp\r\n\x82\xa0\x81\x20,0302,\r\n' >"$work/japan.csv"
+convert ja_JP.UTF-8 -v sharp -t normal -o "$work/japan.out" "$work/japan.csv"
+[ "$status" -eq 3 ] && grep -q "japan.csv: line 3: byte 0x81 at offset 61 is not valid CP932" "$work/err" ||
+    fail "a bad byte under code page 932: $(cat "$work/err")"
+head -c 59 "$work/japan.csv" >"$work/japan-good.csv"
+convert ja_JP.UTF-8 -v sharp -t normal -o "$work/japan.out" "$work/japan-good.csv"
+[ "$status" -eq 0 ] && grep -q "Single,,日本,,,,0301,taro~1@example.jp," "$work/japan.out" ||
+    fail "a code page 932 export: $(cat "$work/err")"
+echo "exports in code pages 1252 and 932 decode, a bad byte is reported with its line and offset"
+
+for name in Кириллица 日本語; do
+    cp tests/fixtures/canon/book.abk "$work/$name.abk"
+    convert C.UTF-8 -v canon -t normal -o "$work/$name.csv" "$work/$name.abk"
+    [ "$status" -eq 0 ] || fail "input and output named $name: $(cat "$work/err")"
+    cmp -s "$work/$name.csv" tests/fixtures/canon/expected-normal.csv || fail "$name: wrong output"
+    convert C.UTF-8 -v canon -t speed "$work/$name.abk"
+    cmp -s "$work/$name.abk.kovalt.csv" tests/fixtures/canon/expected-speed.csv ||
+        fail "$name: wrong default output"
+done
+echo "input and output names in Cyrillic and Japanese convert"
+
+echo "== the Windows download"
+(cd "$build" && rm -f ondrel-*-win64.zip && cpack -G ZIP >/dev/null)
+zip=$(ls "$build"/ondrel-*-win64.zip)
+mkdir "$work/unpacked"
+(cd "$work/unpacked" && unzip -q "$PWD/../../$zip" 2>/dev/null || unzip -q "$OLDPWD/$zip")
+for file in ondrel-convert.exe README.md ondrel-convert.txt; do
+    [ -e "$work/unpacked/$file" ] || fail "$file is missing from $zip"
+done
+if x86_64-w64-mingw32-objdump -p "$work/unpacked/ondrel-convert.exe" | grep -iE "DLL Name: .*(stdc\+\+|gcc|winpthread)"; then
+    fail "ondrel-convert.exe needs DLLs of the compiler"
+fi
+version=$(wine "$work/unpacked/ondrel-convert.exe" --version | tr -d '\r')
+[ "$version" = "ondrel-convert v0.2" ] || fail "the unpacked program printed '$version'"
+echo "$zip: the unpacked program runs"
