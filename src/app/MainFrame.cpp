@@ -109,8 +109,8 @@ public:
         dialogs_.error_box(master_, q(title), q(message));
     }
     void show_info(const std::string& message, const std::string& summary,
-                   const std::string& details) override {
-        dialogs_.info_box(master_, q(message), q(summary), q(details));
+                   const std::function<std::string()>& details) override {
+        dialogs_.info_box(master_, q(message), q(summary), q(details()));
     }
     void set_busy(bool busy) override {
         if (busy) {

@@ -13,8 +13,8 @@ std::string report_summary(const ConversionReport& report) {
 std::string report_details(const ConversionReport& report) {
     std::string text;
     for (const LeftOut& contact : report.left_out) {
-        text += "line " + std::to_string(contact.line) + ": " + in_quotes(contact.name) + ": " +
-                contact.reason + "\n";
+        text.append("line ").append(std::to_string(contact.line)).append(": ");
+        text.append(in_quotes(contact.name)).append(": ").append(contact.reason).append("\n");
     }
     return text;
 }

@@ -14,7 +14,7 @@ namespace ondrel {
 struct ConversionReport {
     std::size_t records_read = 0;
     std::size_t rows_written = 0;
-    std::vector<LeftOut> left_out;
+    LeftOutList left_out;
 };
 
 // "98 of 120 contacts converted, 22 left out"

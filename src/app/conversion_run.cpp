@@ -144,7 +144,7 @@ Conversion convert(const Maker& maker, Converter& converter, const ConversionFor
         return {RunResult::no_rows, {}};
     }
     conversion.report.rows_written = rows.size() - 1;
-    conversion.report.left_out = converter.left_out();
+    conversion.report.left_out = converter.take_left_out();
     trace.line("  --> Saving converted contacts in ", form.output_path);
     output.write(rows, &trace);
     if (report_file) {
@@ -168,17 +168,13 @@ std::string failure_description(const std::exception& error, const ConversionFor
     return escape_controls(description);
 }
 
-RunOutcome announce(const Conversion& conversion, RunUi& ui, Trace& trace) {
-    if (conversion.result == RunResult::succeeded) {
-        trace.line("Finished successfully!");
-        ui.show_info("Succeed!", report_summary(conversion.report),
-                     report_details(conversion.report));
-    } else {
-        trace.line("Finished unsuccessfully");
-        ui.show_info("Failed!", report_summary(conversion.report),
-                     report_details(conversion.report));
-    }
-    return {conversion.result, conversion.report};
+RunOutcome announce(Conversion& conversion, RunUi& ui, Trace& trace) {
+    const bool succeeded = conversion.result == RunResult::succeeded;
+    trace.line(succeeded ? "Finished successfully!" : "Finished unsuccessfully");
+    const ConversionReport& report = conversion.report;
+    ui.show_info(succeeded ? "Succeed!" : "Failed!", report_summary(report),
+                 [&report] { return report_details(report); });
+    return {conversion.result, std::move(conversion.report)};
 }
 
 }  // namespace
@@ -220,7 +216,7 @@ RunOutcome run_conversion(const ConversionForm& typed, RunUi& ui, Trace& trace,
     std::unique_ptr<Converter> converter = make_converter(form.vendor, trace);
     if (!converter) return no_converter(ui, trace, form.vendor);
     try {
-        const Conversion conversion = convert(*maker, *converter, form, trace);
+        Conversion conversion = convert(*maker, *converter, form, trace);
         cursor.restore();
         if (conversion.result == RunResult::no_rows) return {RunResult::no_rows, {}};
         return announce(conversion, ui, trace);

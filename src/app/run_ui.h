@@ -1,6 +1,7 @@
 // What the conversion run needs from whoever drives it: the window or the command.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace ondrel {
@@ -10,9 +11,10 @@ public:
     virtual ~RunUi() = default;
     virtual void show_error(const std::string& title, const std::string& message) = 0;
     // An information box without a title of its own: the message, a one-line `summary`
-    // under it and `details` (several lines) to be shown on request.
+    // under it and `details` (several lines) to be shown on request. The details are made only
+    // when asked for: a million contacts left out make a long text.
     virtual void show_info(const std::string& message, const std::string& summary,
-                           const std::string& details) = 0;
+                           const std::function<std::string()>& details) = 0;
     // Busy (wait) cursor on or off, followed by a display update so that it shows at once.
     virtual void set_busy(bool busy) = 0;
 };

@@ -67,7 +67,7 @@ public:
         err_ << prefix_ << "Error: " << escape_controls(message) << '\n';
     }
     void show_info(const std::string& message, const std::string& summary,
-                   const std::string&) override {
+                   const std::function<std::string()>&) override {
         err_ << prefix_ << message << '\n' << prefix_ << summary << '\n';
     }
     void set_busy(bool) override {}
@@ -250,18 +250,18 @@ ConversionForm form_in_batch(const ConversionForm& common, const std::string& in
 
 struct ExportResult {
     int status;
-    std::optional<ConversionReport> report;
+    std::size_t contacts_written;
 };
 
 ExportResult convert_one(ConversionForm form, RunUi& ui, Trace& trace, std::ostream& err) {
-    if (form.vendor == "auto" && !recognise_vendor(form, trace, ui)) return {kExitUsage, {}};
+    if (form.vendor == "auto" && !recognise_vendor(form, trace, ui)) return {kExitUsage, 0};
     if (report_names_input_or_output(form)) {
         ui.show_error("Error", "Report file must differ from the input and output files");
-        return {kExitUsage, {}};
+        return {kExitUsage, 0};
     }
     const RunOutcome outcome = run_conversion(form, ui, trace, err);
     trace.flush();
-    return {exit_status(outcome.result), outcome.report};
+    return {exit_status(outcome.result), outcome.report ? outcome.report->rows_written : 0};
 }
 
 }  // namespace
@@ -299,7 +299,7 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         const ExportResult result = convert_one(form_in_batch(options.form, input), ui, trace, err);
         status = std::max(status, result.status);
         if (result.status == kExitSucceeded) ++converted;
-        if (result.report) contacts += result.report->rows_written;
+        contacts += result.contacts_written;
     }
     err << converted << " of " << options.inputs.size() << " exports converted, " << contacts
         << " contacts in all\n";

@@ -30,7 +30,7 @@ class KMLineReader {
 public:
     explicit KMLineReader(std::string_view text) : text_(text) {}
     bool next(std::string_view& line);
-    std::size_t text_bytes() const { return text_.size(); }
+    std::string_view text() const { return text_; }
 
 private:
     std::string_view text_;
@@ -46,7 +46,7 @@ class KMTableLines : public LineSource {
 public:
     explicit KMTableLines(std::string_view text);
     bool next(SourceLine& line) override;
-    std::size_t text_bytes() const override { return reader_.text_bytes(); }
+    std::string_view whole_text() const override { return reader_.text(); }
 
 private:
     // The next line that passes the filter, the closing one included.

@@ -88,6 +88,12 @@ void RecordList::reserve_for_text(std::size_t text_bytes) {
     entries_.reserve(text_bytes / 16);
 }
 
+void RecordList::reserve(std::size_t records, std::size_t values, std::size_t value_bytes) {
+    entries_.reserve(records);
+    value_ends_.reserve(values);
+    values_.reserve(value_bytes);
+}
+
 void RecordList::add_value(std::string_view value) {
     Entry& entry = entries_.back();
     if (entry.value_count >= name_sets_[entry.names]->size()) return;

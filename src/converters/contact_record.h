@@ -62,6 +62,8 @@ public:
 
     // The line of the export on which the record starts.
     std::size_t line() const;
+    // The list the record belongs to.
+    const RecordList& list() const { return *list_; }
     const FieldNames& names() const;
     // The values in column order; fewer than the names when the line was short.
     std::size_t size() const;
@@ -86,6 +88,8 @@ public:
 
     // Makes room for the records of a text of `text_bytes`, whose values it cannot outgrow.
     void reserve_for_text(std::size_t text_bytes);
+    // Makes room for that many records, values and bytes of values.
+    void reserve(std::size_t records, std::size_t values, std::size_t value_bytes);
 
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }

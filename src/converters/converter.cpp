@@ -21,8 +21,11 @@ Rows Converter::dict_to_speed(const RecordList&) {
     return {};
 }
 
-void Converter::leave_out(const ContactRecord& record, std::string_view name, std::string reason) {
-    left_out_.push_back({record.line(), std::string(name), std::move(reason)});
+void Converter::leave_out(const ContactRecord& record, std::string_view name,
+                          std::string_view reason) {
+    // Room for the case that the filter leaves out every record.
+    if (left_out_.empty()) left_out_.reserve(record.list().size(), record.list().value_bytes());
+    left_out_.add(record.line(), name, reason);
 }
 
 Rows Converter::speed_dials_with_fax(const RecordList& records, std::string_view fax_column,

@@ -7,18 +7,11 @@
 #include <vector>
 
 #include "contact_record.h"
+#include "left_out.h"
 #include "rows.h"
 #include "trace.h"
 
 namespace ondrel {
-
-// A record that a mapping's filter left out: the line it starts on, the contact's name as
-// the export has it, and why in plain words.
-struct LeftOut {
-    std::size_t line;
-    std::string name;
-    std::string reason;
-};
 
 // Reasons shared by several makers.
 inline constexpr const char* kNoFaxOrEmail = "no fax number or e-mail address";
@@ -40,14 +33,16 @@ public:
     virtual Rows dict_to_speed(const RecordList& diclist_address);
 
     // The records that the mappings' filters left out, in record order.
-    const std::vector<LeftOut>& left_out() const { return left_out_; }
+    const LeftOutList& left_out() const { return left_out_; }
+    // Hands the list over, for a report that outlives the converter.
+    LeftOutList take_left_out() { return std::move(left_out_); }
 
     const std::string vendor;
     // The text encoding of a comma-separated export; empty for the system's default.
     std::string text_encoding;
 
 protected:
-    void leave_out(const ContactRecord& record, std::string_view name, std::string reason);
+    void leave_out(const ContactRecord& record, std::string_view name, std::string_view reason);
 
     // The speed dials of the makers whose records need only a fax number: every record with
     // one gives a row named by the required `name_column` ("No Name" when blank), with the
@@ -58,7 +53,7 @@ protected:
     Trace& trace;
 
 private:
-    std::vector<LeftOut> left_out_;
+    LeftOutList left_out_;
 };
 
 }  // namespace ondrel

@@ -91,6 +91,19 @@ private:
     std::string quoted_;
 };
 
+// Room for as many records as the text has lines and as many values as it has fields, at
+// most: reserved room that stays unused costs address space only, while growing a buffer of
+// a million short records would hold its old and new copies at once.
+void reserve_for_records(RecordList& records, std::string_view text, char delimiter) {
+    std::size_t line_ends = 0;
+    std::size_t delimiters = 0;
+    for (const char c : text) {
+        line_ends += c == '\n' || c == '\r';
+        delimiters += c == delimiter;
+    }
+    records.reserve(line_ends + 1, line_ends + 1 + delimiters, text.size());
+}
+
 }  // namespace
 
 bool TextLineSource::next(SourceLine& line) {
@@ -120,7 +133,7 @@ RecordList parse_csv(std::string_view text, char delimiter, const std::string& f
 RecordList parse_csv(LineSource& lines, char delimiter, const std::string& file_name,
                      Trace& trace) {
     RecordList records;
-    records.reserve_for_text(lines.text_bytes());
+    reserve_for_records(records, lines.whole_text(), delimiter);
     CsvParser parser(lines, delimiter, file_name);
     if (parser.at_end()) return records;
     auto header = std::make_shared<FieldNames>();

@@ -25,8 +25,8 @@ public:
     virtual ~LineSource() = default;
     // The next line; false at the end.
     virtual bool next(SourceLine& line) = 0;
-    // The size of the whole text the lines come from.
-    virtual std::size_t text_bytes() const = 0;
+    // The whole text the lines come from.
+    virtual std::string_view whole_text() const = 0;
 };
 
 // The lines of a text, numbered from 1; with a test, only the lines that pass it.
@@ -36,7 +36,7 @@ public:
                             std::function<bool(std::string_view)> keep_line = {})
         : reader_(text), keep_line_(std::move(keep_line)) {}
     bool next(SourceLine& line) override;
-    std::size_t text_bytes() const override { return reader_.text_bytes(); }
+    std::string_view whole_text() const override { return reader_.text(); }
 
 private:
     LineReader reader_;

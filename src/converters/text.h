@@ -74,7 +74,7 @@ class LineReader {
 public:
     explicit LineReader(std::string_view text) : text_(text) {}
     bool next(TextLine& line);
-    std::size_t text_bytes() const { return text_.size(); }
+    std::string_view text() const { return text_; }
 
 private:
     std::string_view text_;

@@ -14,10 +14,10 @@ public:
         events.push_back("error " + title + ": " + message);
     }
     void show_info(const std::string& message, const std::string& summary,
-                   const std::string& details) override {
+                   const std::function<std::string()>& details) override {
         events.push_back("info " + message);
         last_summary = summary;
-        last_details = details;
+        last_details = details();
     }
     void set_busy(bool busy) override { events.push_back(busy ? "busy" : "normal"); }
 
