@@ -205,4 +205,31 @@ std::string make_export(const std::string& vendor, std::size_t count) {
     throw std::invalid_argument("no generator for " + vendor);
 }
 
+std::string make_shape(const std::string& shape, std::size_t bytes) {
+    std::string text;
+    text.reserve(bytes + 64);
+    if (shape == "canon-keys") {
+        text = "subdbid: 1\nuuid: u\ncn: A\n";
+        for (std::size_t i = 1; text.size() < bytes; ++i) {
+            text.append("k").append(std::to_string(i)).append(": v\n");
+        }
+    } else if (shape == "cr-rows") {
+        text = "DisplayName,LastName,FirstName,FaxNumber,E-mailAddress,Company\r";
+        while (text.size() < bytes) text += "A\r";
+    } else if (shape == "short-rows") {
+        text = "DisplayName,FaxNumber,E-mailAddress\r\n";
+        while (text.size() < bytes) text += "A\r\n";
+    } else if (shape == "empty-header") {
+        text.assign(bytes, ',');
+        text += "\n";
+    } else {
+        throw std::invalid_argument("no shape " + shape);
+    }
+    return text;
+}
+
+std::string shape_vendor(const std::string& shape) {
+    return shape == "canon-keys" ? kCanonMaker.label : kXeroxMaker.label;
+}
+
 }  // namespace ondrel::bench

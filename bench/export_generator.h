@@ -10,4 +10,13 @@ namespace ondrel::bench {
 // The export bytes of `count` contacts of the maker with this vendor label.
 std::string make_export(const std::string& vendor, std::size_t count);
 
+// An export of about `bytes` of a shape that once cost far more than its size: "canon-keys"
+// (one Canon record of many distinct keys), "cr-rows" (a Xerox header, then one-letter rows
+// with CR line ends), "short-rows" (rows of one letter and CR LF that the filter leaves out),
+// "empty-header" (a header of empty names). Throws for another name.
+std::string make_shape(const std::string& shape, std::size_t bytes);
+
+// The maker whose converter reads the shape.
+std::string shape_vendor(const std::string& shape);
+
 }  // namespace ondrel::bench

@@ -1,4 +1,4 @@
-// ondrel-make-export LABEL COUNT PATH (or --list): writes a generated export for the benchmark
+// ondrel-make-export LABEL COUNT PATH (or --list, or --shape NAME BYTES PATH): writes a generated export for the benchmark
 // script.
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +11,13 @@ int main(int argc, char** argv) {
     // --list: the labels, one a line, for the benchmark script.
     if (argc == 2 && std::string(argv[1]) == "--list") {
         for (const ondrel::Maker* maker : ondrel::kMakers) std::cout << maker->label << '\n';
+        return 0;
+    }
+    // --shape NAME BYTES PATH: a shape of export; its maker's label goes to standard output.
+    if (argc == 5 && std::string(argv[1]) == "--shape") {
+        std::ofstream(argv[4], std::ios::binary)
+            << ondrel::bench::make_shape(argv[2], std::strtoull(argv[3], nullptr, 10));
+        std::cout << ondrel::bench::shape_vendor(argv[2]) << '\n';
         return 0;
     }
     if (argc != 4) {

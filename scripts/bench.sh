@@ -3,8 +3,15 @@
 # against cat copying the export and the output once, and the peak memory; then the core
 # alone under Google Benchmark. Prints a Markdown table.
 # Usage: scripts/bench.sh [SIZES...]   (default: 10000 100000 1000000)
+#        scripts/bench.sh shapes         the shapes of export that once cost far more than
+#                                        their size, at 1 MB and 10 MB, against their bound
 set -euo pipefail
 cd "$(dirname "$0")/.."
+shapes=false
+if [ "${1:-}" = shapes ]; then
+    shapes=true
+    shift
+fi
 sizes=("$@")
 [ ${#sizes[@]} -eq 0 ] && sizes=(10000 100000 1000000)
 need=()
@@ -33,8 +40,33 @@ best_of() {
     done
     awk -v ns="$best" 'BEGIN { printf "%.4f", ns / 1e9 }'
 }
-run_convert() { "$convert" -v "$vendor" -t normal -o "$work/out.csv" "$work/in" >/dev/null 2>&1; }
+run_convert() { "$convert" -v "$vendor" -t normal -o "$work/out.csv" "$work/in" >/dev/null 2>&1 || true; }
 copy_both() { cat "$work/in" >"$work/copy1"; cat "$work/out.csv" >"$work/copy2"; }
+
+if $shapes; then
+    # The bound: five times the export, 32 bytes for each line and header column, and 10 MiB.
+    echo "| shape | MB | lines | header columns | convert s | s per MB | peak MiB | bound MiB |"
+    echo "|---|---|---|---|---|---|---|---|"
+    for shape in canon-keys cr-rows short-rows empty-header; do
+        for mb in 1 10; do
+            vendor=$(build-bench/bench/ondrel-make-export --shape "$shape" $((mb * 1000000)) "$work/in")
+            read -r lines columns < <(awk 'BEGIN { RS = "\r\n|\r|\n" }
+                NR == 1 { commas = gsub(/,/, ",") } END { print NR, commas + 1 }' "$work/in")
+            [ "$shape" = canon-keys ] && columns=0
+            run_convert  # warms the page cache
+            convert_s=$(best_of 3 run_convert)
+            # A shape may fail to convert (exit 1 or 3): its cost counts all the same.
+            peak_kb=$({ /usr/bin/time -f %M "$convert" -v "$vendor" -t normal -o "$work/out.csv" \
+                "$work/in" 2>&1 >/dev/null || true; } | tail -n 1)
+            bytes=$(stat -c %s "$work/in")
+            awk -v s="$shape" -v b="$bytes" -v l="$lines" -v c="$columns" -v t="$convert_s" -v p="$peak_kb" 'BEGIN {
+                mb = b / 1e6
+                printf "| %s | %.0f | %d | %d | %.3f | %.3f | %.1f | %.1f |\n",
+                    s, mb, l, c, t, t / mb, p / 1024, (5 * b + 32 * (l + c)) / 1048576 + 10 }'
+        done
+    done
+    exit 0
+fi
 
 echo "| maker | contacts | export MiB | convert s | cat s | ratio | s per 1M contacts | peak MiB | memory limit MiB |"
 echo "|---|---|---|---|---|---|---|---|---|"

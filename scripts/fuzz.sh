@@ -40,6 +40,17 @@ seed() {  # seed TARGET: a corpus folder for the target, from the fixtures
         esac
         i=$((i + 1))
     done
+    # Shapes that once cost far more than their size.
+    for file in fuzz/seeds/*; do
+        case $1 in
+            canon_reader) [[ $file == *.abk ]] && cp "$file" "$dir/shape-${file##*/}" ;;
+            csv_reader) [[ $file == *.csv ]] && { printf ','; cat "$file"; } > "$dir/shape-${file##*/}" ;;
+            any_maker)
+                for label in 0 1 2 3 4 5 6; do
+                    { printf "\\x$(printf %02x $label)"; cat "$file"; } > "$dir/shape-${file##*/}-$label"
+                done ;;
+        esac
+    done
     echo "$dir"
 }
 

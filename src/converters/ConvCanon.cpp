@@ -1,5 +1,7 @@
 #include "ConvCanon.h"
 
+#include <limits>
+
 #include "conversion_error.h"
 #include "file_reading.h"
 #include "layouts.h"
@@ -24,36 +26,50 @@ constexpr const char* kCommandNames[] = {"canon"};
 constexpr Column kNameKeys[] = {kCommonName, kNameReading, kMailAddress};
 
 // Keys in the order of their first appearance; a repeated key keeps its place and takes
-// the later value. Keys and values are views into the decoded export.
+// the later value. Keys and values are pieces of the decoded export, kept as offsets: a record
+// may hold a hundred thousand keys.
 class RecordBuilder {
 public:
+    explicit RecordBuilder(std::string_view text) : text_(text) {}
+
     bool empty() const { return keys_.empty(); }
 
     void set(std::string_view key, std::string_view value, std::size_t line) {
         if (keys_.empty()) first_line_ = line;
-        const auto key_at = [this](std::size_t i) { return keys_[i]; };
+        const auto key_at = [this](std::size_t i) { return text_of(keys_[i]); };
         if (const auto found = index_.find(key, key_at)) {
-            values_[*found] = value;
+            values_[*found] = piece_of(value);
             return;
         }
-        keys_.push_back(key);
-        values_.push_back(value);
+        keys_.push_back(piece_of(key));
+        values_.push_back(piece_of(value));
         index_.add(key, static_cast<std::uint32_t>(keys_.size() - 1), key_at);
     }
 
     void close_into(RecordList& records) {
         records.start_record(names_for_keys(), first_line_);
-        for (const std::string_view value : values_) records.add_value(value);
+        for (const Piece value : values_) records.add_value(text_of(value));
         keys_.clear();
         values_.clear();
         index_ = NameIndex();
     }
 
 private:
+    struct Piece {
+        std::uint32_t begin;
+        std::uint32_t length;
+    };
+
+    Piece piece_of(std::string_view part) const {
+        return {static_cast<std::uint32_t>(part.data() - text_.data()),
+                static_cast<std::uint32_t>(part.size())};
+    }
+    std::string_view text_of(Piece piece) const { return text_.substr(piece.begin, piece.length); }
+
     bool same_keys(const FieldNames& names) const {
         if (names.size() != keys_.size()) return false;
         for (std::size_t i = 0; i < keys_.size(); ++i) {
-            if (names[i] != keys_[i]) return false;
+            if (names[i] != text_of(keys_[i])) return false;
         }
         return true;
     }
@@ -65,14 +81,15 @@ private:
         }
         auto names = std::make_shared<FieldNames>();
         names->set_line(first_line_);
-        for (const std::string_view key : keys_) names->add(key);
+        for (const Piece key : keys_) names->add(text_of(key));
         if (known_names_.size() < kKnownNameSets) known_names_.push_back(names);
         return names;
     }
 
     static constexpr std::size_t kKnownNameSets = 32;
-    std::vector<std::string_view> keys_;
-    std::vector<std::string_view> values_;
+    std::string_view text_;
+    std::vector<Piece> keys_;
+    std::vector<Piece> values_;
     NameIndex index_;
     std::size_t first_line_ = 1;
     std::vector<std::shared_ptr<const FieldNames>> known_names_;
@@ -99,7 +116,10 @@ RecordList CanonConverter::csv_to_dictlist(const std::string& file_name) {
     const std::string text = read_text_file(file_name, Encoding::windows1252);
     RecordList records;
     records.reserve_for_text(text.size());
-    RecordBuilder current;
+    if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
+        throw ConversionError(file_name + ": the export is too large to convert");
+    }
+    RecordBuilder current(text);
     std::size_t line_number = 0;
     LineReader reader(text);
     for (TextLine line; reader.next(line);) {

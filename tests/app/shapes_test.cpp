@@ -1,0 +1,81 @@
+// Shapes of export that once cost far more time or memory than their size: each still gives
+// the result it should (their cost is measured by scripts/bench.sh shapes, not here).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ConvCanon.h"
+#include "conversion_run.h"
+#include "fake_run_ui.h"
+#include "temp_dir.h"
+#include "trace_capture.h"
+
+namespace ondrel {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+struct Shapes : ::testing::Test {
+    RunOutcome run(const std::string& vendor, const std::string& bytes,
+                   const std::string& type = "Normal") {
+        errors.str("");
+        const std::string input = dir.write("export", bytes);
+        ConversionForm form{input, vendor, type, "Local", dir.file("out.csv")};
+        form.report_path = dir.file("report.csv");
+        return run_conversion(form, ui, capture.trace, errors);
+    }
+
+    testing::TempDir dir;
+    testing::FakeUi ui;
+    testing::TraceCapture capture;
+    std::ostringstream errors;
+};
+
+TEST_F(Shapes, ACanonRecordWithManyDistinctKeys) {
+    std::string text = "subdbid: 1\nuuid: u\ncn: First\n";
+    for (int i = 1; i <= 20000; ++i) text += "k" + std::to_string(i) + ": v" + std::to_string(i) + "\n";
+    text += "cn: Last\ndialdata: 123\n";
+    testing::TraceCapture trace;
+    CanonConverter converter(kCanonMaker.label, trace.trace);
+    const RecordList records = converter.csv_to_dictlist(dir.write("book.abk", text));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].size(), 20004u);
+    // A repeated key keeps its place and takes the later value.
+    EXPECT_EQ(records[0].names()[2], "cn");
+    EXPECT_EQ(records[0].find("cn"), "Last");
+    EXPECT_EQ(records[0].find("k19999"), "v19999");
+    EXPECT_EQ(records[0].names()[20003], "dialdata");
+}
+
+TEST_F(Shapes, ManyOneLetterRowsWithCarriageReturns) {
+    std::string text = "DisplayName,LastName,FirstName,FaxNumber,E-mailAddress,Company\r";
+    for (int i = 0; i < 50000; ++i) text += "A\r";
+    const RunOutcome outcome = run("Xerox", text);
+    EXPECT_EQ(outcome.result, RunResult::succeeded);
+    EXPECT_EQ(ui.last_summary, "0 of 50000 contacts converted, 50000 left out");
+    const std::string report = testing::read_file(dir.file("report.csv"));
+    EXPECT_THAT(report, StartsWith("line,display name,reason\r\n2,A,no fax number or e-mail "
+                                   "address\r\n3,A,no fax number or e-mail address\r\n"));
+    EXPECT_THAT(report, HasSubstr("\r\n50001,A,no fax number or e-mail address\r\n"));
+}
+
+TEST_F(Shapes, ManyShortRowsThatTheFilterLeavesOut) {
+    std::string text = "DisplayName,FaxNumber,E-mailAddress\r\n";
+    for (int i = 0; i < 30000; ++i) text += (i % 2 ? "B\r\n" : "A\r\n");
+    EXPECT_EQ(run("Xerox", text, "Speed").result, RunResult::succeeded);
+    EXPECT_EQ(ui.last_summary, "0 of 30000 contacts converted, 30000 left out");
+    EXPECT_THAT(ui.last_details, StartsWith("line 2: \"A\": no fax number\nline 3: \"B\": no fax "
+                                            "number\n"));
+    EXPECT_THAT(ui.last_details, ::testing::EndsWith("line 30001: \"B\": no fax number\n"));
+}
+
+TEST_F(Shapes, AHeaderOfManyEmptyNames) {
+    const std::string input_text = std::string(100000, ',') + "\nA,1\n";
+    EXPECT_EQ(run("Xerox", input_text).result, RunResult::conversion_failed);
+    EXPECT_EQ(errors.str(), dir.file("export") +
+                                ": line 1: the header has none of the columns of a Xerox export "
+                                "(DisplayName, FaxNumber, E-mailAddress, ...)\n");
+}
+
+}  // namespace
+}  // namespace ondrel
