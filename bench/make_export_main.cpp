@@ -1,5 +1,5 @@
-// ondrel-make-export LABEL COUNT PATH (or --list, or --shape NAME BYTES PATH): writes a generated export for the benchmark
-// script.
+// ondrel-make-export LABEL COUNT PATH (or --list, or --shape NAME BYTES PATH): writes a generated
+// export for the benchmark script.
 #include <cstdlib>
 #include <fstream>
 #include <iostream>

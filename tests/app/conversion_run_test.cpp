@@ -222,6 +222,41 @@ TEST_F(RunTest, AReadOnlyFolderLeavesNoFile) {
     EXPECT_EQ(dir.listing(), "book.abk\n");
 }
 
+TEST_F(RunTest, AnExportOfAnotherMakerFailsAndWritesNothing) {
+    const std::string fixtures = ONDREL_FIXTURES;
+    struct Case {
+        std::string input, vendor, type, reason;
+    };
+    const Case cases[] = {
+        {fixtures + "/sharp/book.csv", "Xerox", "Normal",
+         "line 1: the header has none of the columns of a Xerox export (DisplayName, FaxNumber, "
+         "E-mailAddress, ...); it looks like a Sharp export"},
+        {fixtures + "/xerox/book.csv", "Sharp", "Speed",
+         "line 1: the header has none of the columns of a Sharp export (name, fax-number); it "
+         "looks like a Xerox export"},
+        {fixtures + "/lexmark/book.csv", "Samsung (XOA)", "Normal",
+         "line 1: the header has none of the columns of a Samsung (XOA) export (User Name, Fax, "
+         "Email); it looks like a Lexmark export"},
+        {dir.write("blank.csv", "\nFaxNumber\n1\n"), "Xerox", "Speed",
+         "line 1: the header has none of the columns of a Xerox export (DisplayName, FaxNumber, "
+         "...)"},
+        {testing::utf16le_file(dir, "km.csv", "a\r\nb\r\nKind\tWho\r\nFax\tA\r\nend\r\n"), "KM",
+         "Normal",
+         "line 3: the header has none of the columns of a KM export (Name, FaxPhoneNo, "
+         "MailAddress, ...)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run({c.input, c.vendor, c.type, "Local", dir.file("out.csv")}),
+                  RunResult::conversion_failed)
+            << c.reason;
+        EXPECT_EQ(errors.str(), c.input + ": " + c.reason + "\n");
+        EXPECT_THAT(ui.events,
+                    ElementsAre("busy", "normal",
+                                "error Error: Conversion failed: " + c.input + ": " + c.reason));
+    }
+    EXPECT_EQ(dir.listing(), "blank.csv\nkm.csv\n");
+}
+
 TEST_F(RunTest, ConversionsFollowOneAnother) {
     const ConversionForm form = canon_form();
     EXPECT_EQ(run(form), RunResult::succeeded);

@@ -354,6 +354,23 @@ private slots:
         QCOMPARE(frame->exported_from, std::string());
     }
 
+    void anExportOfAnotherMakerShowsAFailureBox() {
+        const std::string fixtures = ONDREL_FIXTURES;
+        const std::string sharp = fixtures + "/sharp/book.csv";
+        choose_vendor("Xerox");
+        open(sharp);
+        QTest::mouseClick(frame->radio_normal, Qt::LeftButton);
+        frame->entry_csv->setText(QString::fromStdString(dir->file("out.csv")));
+        QTest::mouseClick(frame->button_start, Qt::LeftButton);
+        QCOMPARE(dialogs->boxes,
+                 QStringList({QString::fromStdString(
+                     "error Error: Conversion failed: " + sharp +
+                     ": line 1: the header has none of the columns of a Xerox export "
+                     "(DisplayName, FaxNumber, E-mailAddress, ...); it looks like a Sharp "
+                     "export")}));
+        QCOMPARE(QString::fromStdString(dir->listing()), QString());
+    }
+
     void theResultBoxListsWhatWasLeftOut() {
         const std::string book =
             dir->write("book.abk", "subdbid: 1\ncn: A\ndialdata: 1\nsubdbid: 1\ncn: Mail Only\n");

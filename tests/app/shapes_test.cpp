@@ -33,7 +33,8 @@ struct Shapes : ::testing::Test {
 
 TEST_F(Shapes, ACanonRecordWithManyDistinctKeys) {
     std::string text = "subdbid: 1\nuuid: u\ncn: First\n";
-    for (int i = 1; i <= 20000; ++i) text += "k" + std::to_string(i) + ": v" + std::to_string(i) + "\n";
+    for (int i = 1; i <= 20000; ++i)
+        text += "k" + std::to_string(i) + ": v" + std::to_string(i) + "\n";
     text += "cn: Last\ndialdata: 123\n";
     testing::TraceCapture trace;
     CanonConverter converter(kCanonMaker.label, trace.trace);

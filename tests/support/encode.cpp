@@ -22,4 +22,8 @@ std::string utf16le(std::string_view utf8) {
     return bytes;
 }
 
+std::string utf16le_file(const TempDir& dir, const std::string& name, std::string_view utf8) {
+    return dir.write(name, utf16le(utf8));
+}
+
 }  // namespace ondrel::testing
