@@ -19,8 +19,10 @@ std::string report_details(const ConversionReport& report) {
     return text;
 }
 
-Rows report_rows(const ConversionReport& report) {
-    Rows rows{"line,display name,reason"};
+Rows report_rows(const ConversionReport& report, RowSink* sink) {
+    Rows rows;
+    rows.spill_into(sink);
+    rows.push_back("line,display name,reason");
     for (const LeftOut& contact : report.left_out) {
         std::string row = std::to_string(contact.line);
         row += ',';

@@ -21,7 +21,8 @@ struct ConversionReport {
 std::string report_summary(const ConversionReport& report);
 // One line for each contact left out: "line 7: "Archive": no fax number".
 std::string report_details(const ConversionReport& report);
-// The left-out contacts as CSV rows, header first: line, display name as read, reason.
-Rows report_rows(const ConversionReport& report);
+// The left-out contacts as CSV rows, header first: line, display name as read, reason; with a
+// sink, the rows go there as they are made.
+Rows report_rows(const ConversionReport& report, RowSink* sink = nullptr);
 
 }  // namespace ondrel

@@ -129,6 +129,7 @@ Conversion convert(const Maker& maker, Converter& converter, const ConversionFor
     if (!form.report_path.empty()) report_file.emplace(form.report_path, "report file");
 
     converter.text_encoding = form.text_encoding;
+    if (output.takes_rows_early()) converter.send_rows_to(&output);
     Conversion conversion{RunResult::succeeded, {}};
     const RecordList records = converter.csv_to_dictlist(form.input_path);
     conversion.report.records_read = records.size();
@@ -138,7 +139,7 @@ Conversion convert(const Maker& maker, Converter& converter, const ConversionFor
     } else if (const auto layout = layout_of(form.output_type)) {
         check_export_fits(maker, records, *layout, form.input_path);
     }
-    const Rows rows = make_rows(converter, records, form, trace);
+    Rows rows = make_rows(converter, records, form, trace);
     if (rows.empty()) {
         trace.line("ERRRRRRRRORRRRRR2");
         return {RunResult::no_rows, {}};
@@ -148,7 +149,9 @@ Conversion convert(const Maker& maker, Converter& converter, const ConversionFor
     trace.line("  --> Saving converted contacts in ", form.output_path);
     output.write(rows, &trace);
     if (report_file) {
-        report_file->write(report_rows(conversion.report), nullptr);
+        Rows report = report_rows(conversion.report,
+                                  report_file->takes_rows_early() ? &*report_file : nullptr);
+        report_file->write(report, nullptr);
         report_file->commit();
     }
     output.commit();

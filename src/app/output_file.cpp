@@ -1,11 +1,17 @@
 #include "output_file.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace ondrel {
 
-void RowsFile::write(const Rows& rows, Trace* trace) {
+void RowsFile::write(Rows& rows, Trace* trace) {
+    if (rows.spilled() > 0) {
+        rows.spill();
+        if (trace) trace_written_rows(*trace);
+        return;
+    }
     // The rows are written from where they are, each followed by its line end.
     constexpr std::size_t kRowsPerWrite = 512;
     constexpr std::string_view kLineEnd = "\r\n";
@@ -23,15 +29,29 @@ void RowsFile::write(const Rows& rows, Trace* trace) {
     file_.write(pieces);
 }
 
-void write_text_file(const std::string& path, const Rows& rows, Trace* trace) {
+void RowsFile::trace_written_rows(Trace& trace) {
+    // Rows end with CR LF, and no value holds a CR: a CR LF always ends a row.
+    std::string pending;  // the start of a row that ends in a later piece
+    file_.read_back([&](std::string_view piece) {
+        pending.append(piece);
+        std::size_t start = 0;
+        for (std::size_t end; (end = pending.find("\r\n", start)) != std::string::npos;
+             start = end + 2) {
+            trace.line(std::string_view(pending).substr(start, end - start));
+        }
+        pending.erase(0, start);
+    });
+}
+
+void write_text_file(const std::string& path, Rows rows, Trace* trace) {
     RowsFile file(path, "output file");
     file.write(rows, trace);
     file.commit();
 }
 
-void write_output_file(const std::string& path, const Rows& rows, Trace& trace) {
+void write_output_file(const std::string& path, Rows rows, Trace& trace) {
     trace.line("  --> Saving converted contacts in ", path);
-    write_text_file(path, rows, &trace);
+    write_text_file(path, std::move(rows), &trace);
 }
 
 }  // namespace ondrel

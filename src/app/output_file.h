@@ -11,24 +11,30 @@ namespace ondrel {
 
 // A file of rows, prepared before the conversion reads anything, so that an output that
 // cannot be written fails first and a failed run leaves no file anywhere.
-class RowsFile {
+class RowsFile : public RowSink {
 public:
     // `what` names the file in messages ("output file", "report file").
     RowsFile(const std::string& path, const std::string& what) : file_(path, what) {}
-    // Writes every row followed by CR LF, each traced when there is a trace; the file is not
-    // in place until commit.
-    void write(const Rows& rows, Trace* trace);
+    // Rows may be sent here as they are made when the file can give them back for the trace.
+    bool takes_rows_early() const { return file_.can_read_back(); }
+    void write_rows(std::span<const std::string_view> pieces) override { file_.write(pieces); }
+    // Writes every row followed by CR LF (the rest of them, when some came early), each traced
+    // when there is a trace; the file is not in place until commit.
+    void write(Rows& rows, Trace* trace);
     void commit() { file_.commit(); }
 
 private:
+    // Traces the rows written, read back from the file.
+    void trace_written_rows(Trace& trace);
+
     AtomicFile file_;
 };
 
 // Writes and commits the rows at once: on any failure (a ConversionError naming the file) no
 // file appears and an existing one keeps its content.
-void write_text_file(const std::string& path, const Rows& rows, Trace* trace);
+void write_text_file(const std::string& path, Rows rows, Trace* trace);
 
 // The conversion's output: traces "  --> Saving converted contacts in <path>" first.
-void write_output_file(const std::string& path, const Rows& rows, Trace& trace);
+void write_output_file(const std::string& path, Rows rows, Trace& trace);
 
 }  // namespace ondrel

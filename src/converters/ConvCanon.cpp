@@ -144,7 +144,7 @@ RecordList CanonConverter::csv_to_dictlist(const std::string& file_name) {
 
 Rows CanonConverter::dict_to_normal(const RecordList& diclist_address,
                                     const std::string& addr_name) {
-    NormalRows rows(addr_name, diclist_address);
+    NormalRows rows(addr_name, diclist_address, row_sink_);
     for (const ContactRecord& record : diclist_address) {
         NormalContact contact;
         contact.id = record.required(kUuid);
@@ -157,7 +157,7 @@ Rows CanonConverter::dict_to_normal(const RecordList& diclist_address,
 }
 
 Rows CanonConverter::dict_to_speed(const RecordList& diclist_address) {
-    SpeedRows rows(diclist_address);
+    SpeedRows rows(diclist_address, row_sink_);
     for (const ContactRecord& record : diclist_address) {
         const auto dial_data = record.filled(kDialData);
         if (!dial_data) {

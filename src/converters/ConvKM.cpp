@@ -121,7 +121,7 @@ RecordList KMConverter::csv_to_dictlist(const std::string& file_name) {
 }
 
 Rows KMConverter::dict_to_normal(const RecordList& diclist_address, const std::string& addr_name) {
-    NormalRows rows(addr_name, diclist_address);
+    NormalRows rows(addr_name, diclist_address, row_sink_);
     for (const ContactRecord& record : diclist_address) {
         const std::string_view send_mode = record.required(kSendMode);
         if (send_mode != "Fax" && send_mode != "Email") {
@@ -142,7 +142,7 @@ Rows KMConverter::dict_to_normal(const RecordList& diclist_address, const std::s
 }
 
 Rows KMConverter::dict_to_speed(const RecordList& diclist_address) {
-    SpeedRows rows(diclist_address);
+    SpeedRows rows(diclist_address, row_sink_);
     for (const ContactRecord& record : diclist_address) {
         const auto send_mode = record.find(kSendMode);
         if (!send_mode || *send_mode != "Fax") {

@@ -28,7 +28,7 @@ RecordList XeroxConverter::csv_to_dictlist(const std::string& file_name) {
 
 Rows XeroxConverter::dict_to_normal(const RecordList& diclist_address,
                                     const std::string& addr_name) {
-    NormalRows rows(addr_name, diclist_address);
+    NormalRows rows(addr_name, diclist_address, row_sink_);
     for (const ContactRecord& record : diclist_address) {
         if (!record.filled(kFaxNumber) && !record.filled(kEmailAddress)) {
             leave_out(record, record.value_or_empty(kDisplayName), kNoFaxOrEmail);

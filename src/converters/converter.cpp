@@ -30,7 +30,7 @@ void Converter::leave_out(const ContactRecord& record, std::string_view name,
 
 Rows Converter::speed_dials_with_fax(const RecordList& records, std::string_view fax_column,
                                      std::string_view name_column, std::string_view notes_column) {
-    SpeedRows rows(records);
+    SpeedRows rows(records, row_sink_);
     for (const ContactRecord& record : records) {
         const auto fax = record.filled(fax_column);
         if (!fax) {

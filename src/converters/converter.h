@@ -32,6 +32,9 @@ public:
     // The rows of the speed-dial layout, header first.
     virtual Rows dict_to_speed(const RecordList& diclist_address);
 
+    // Where the mappings' rows go as they are made; nullptr keeps them all in the rows.
+    void send_rows_to(RowSink* sink) { row_sink_ = sink; }
+
     // The records that the mappings' filters left out, in record order.
     const LeftOutList& left_out() const { return left_out_; }
     // Hands the list over, for a report that outlives the converter.
@@ -51,6 +54,7 @@ protected:
                               std::string_view name_column, std::string_view notes_column = {});
 
     Trace& trace;
+    RowSink* row_sink_ = nullptr;
 
 private:
     LeftOutList left_out_;

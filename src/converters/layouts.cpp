@@ -21,10 +21,13 @@ constexpr std::size_t kFixedRowBytes = 64;
 
 }  // namespace
 
-NormalRows::NormalRows(std::string_view addr_name, const RecordList& records) {
+NormalRows::NormalRows(std::string_view addr_name, const RecordList& records, RowSink* sink) {
+    rows_.spill_into(sink);
+    // A row may hold a value twice (a name as display name and first name); room that stays
+    // unused costs address space only, while a buffer that outgrows its room is copied whole.
     rows_.reserve(
         records.size() + 1,
-        records.value_bytes() + (records.size() + 1) * (kFixedRowBytes + addr_name.size()));
+        2 * records.value_bytes() + (records.size() + 1) * (kFixedRowBytes + addr_name.size()));
     if (addr_name == "Local") {
         book_type_ = "Local";
         book_name_ = "Local";
@@ -59,9 +62,10 @@ std::string_view NormalRows::add(const NormalContact& c) {
     return rows_.end_row();
 }
 
-SpeedRows::SpeedRows(const RecordList& records) {
+SpeedRows::SpeedRows(const RecordList& records, RowSink* sink) {
+    rows_.spill_into(sink);
     rows_.reserve(records.size() + 1,
-                  records.value_bytes() + (records.size() + 1) * kFixedRowBytes);
+                  2 * records.value_bytes() + (records.size() + 1) * kFixedRowBytes);
     rows_.push_back(kSpeedHeader);
 }
 

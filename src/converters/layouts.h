@@ -50,8 +50,9 @@ struct NormalContact {
 // Builds the rows of the normal layout: the header, then one row per added contact.
 class NormalRows {
 public:
-    // Room is made at once for rows from all of `records`.
-    NormalRows(std::string_view addr_name, const RecordList& records);
+    // Room is made at once for rows from all of `records`. With a sink, the rows go there as
+    // they are made.
+    NormalRows(std::string_view addr_name, const RecordList& records, RowSink* sink = nullptr);
     // Returns the row as written.
     std::string_view add(const NormalContact& contact);
     Rows take() { return std::move(rows_); }
@@ -72,7 +73,7 @@ struct SpeedDial {
 // Builds the rows of the speed-dial layout, numbering the rows written from 0.
 class SpeedRows {
 public:
-    explicit SpeedRows(const RecordList& records);
+    explicit SpeedRows(const RecordList& records, RowSink* sink = nullptr);
     void add(const SpeedDial& dial);
     Rows take() { return std::move(rows_); }
 

@@ -1,6 +1,7 @@
 // The one way the program writes a file: the whole file appears at once or not at all.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -23,6 +24,10 @@ public:
 
     // Appends the pieces in order.
     void write(std::span<const std::string_view> pieces);
+    // True when what was written can be read again: a temporary file, not a device or FIFO.
+    bool can_read_back() const;
+    // Hands what was written so far to `take`, in pieces of up to a megabyte, from the start.
+    void read_back(const std::function<void(std::string_view)>& take);
     // Makes the written text the file's content: flushed to the disk, then put in place.
     void commit();
 

@@ -191,6 +191,25 @@ void AtomicFile::write(std::span<const std::string_view> pieces) {
     }
 }
 
+bool AtomicFile::can_read_back() const {
+    return !state_->temporary.empty();
+}
+
+void AtomicFile::read_back(const std::function<void(std::string_view)>& take) {
+    State& s = *state_;
+    std::vector<char> buffer(std::size_t(1) << 20);
+    for (off_t offset = 0;;) {
+        const ssize_t count = ::pread(s.fd, buffer.data(), buffer.size(), offset);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            s.fail("read back");
+        }
+        if (count == 0) return;
+        take(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
+        offset += count;
+    }
+}
+
 void AtomicFile::commit() {
     State& s = *state_;
     if (s.temporary.empty()) {

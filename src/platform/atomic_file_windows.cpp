@@ -80,8 +80,8 @@ AtomicFile::AtomicFile(const std::string& path, const std::string& what)
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         s.temporary = temporary_name(folder_of(s.target));
-        s.handle = CreateFileW(s.temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        s.handle = CreateFileW(s.temporary.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (s.handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) break;
     }
     if (s.handle == INVALID_HANDLE_VALUE) {
@@ -111,6 +111,31 @@ void AtomicFile::write(std::span<const std::string_view> pieces) {
             piece.remove_prefix(written);
         }
     }
+}
+
+bool AtomicFile::can_read_back() const {
+    return true;
+}
+
+void AtomicFile::read_back(const std::function<void(std::string_view)>& take) {
+    State& s = *state_;
+    LARGE_INTEGER end{};
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(s.handle, start, &end, FILE_CURRENT) ||
+        !SetFilePointerEx(s.handle, start, nullptr, FILE_BEGIN)) {
+        s.fail("read back");
+    }
+    std::vector<char> buffer(std::size_t(1) << 20);
+    for (;;) {
+        DWORD count = 0;
+        if (!ReadFile(s.handle, buffer.data(), static_cast<DWORD>(buffer.size()), &count,
+                      nullptr)) {
+            s.fail("read back");
+        }
+        if (count == 0) break;
+        take(std::string_view(buffer.data(), count));
+    }
+    if (!SetFilePointerEx(s.handle, end, nullptr, FILE_BEGIN)) s.fail("read back");
 }
 
 void AtomicFile::commit() {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "ConvXerox.h"
 #include "encode.h"
 #include "fake_run_ui.h"
 #include "layouts.h"
@@ -255,6 +256,36 @@ TEST_F(RunTest, AnExportOfAnotherMakerFailsAndWritesNothing) {
                                 "error Error: Conversion failed: " + c.input + ": " + c.reason));
     }
     EXPECT_EQ(dir.listing(), "blank.csv\nkm.csv\n");
+}
+
+// Rows of a large conversion go to the file as they are made: the file and the trace are the
+// same as for rows kept in memory.
+TEST_F(RunTest, ALargeConversionWritesAndTracesEveryRowInOrder) {
+    std::string text = "DisplayName,FaxNumber,E-mailAddress,Company\n";
+    for (int i = 0; i < 40000; ++i) {
+        text += "Contact " + std::to_string(i) +
+                (i % 7 == 0 ? ",," : ",0312" + std::to_string(i) + ",") + "c" + std::to_string(i) +
+                "@example.org,\"Acme, Inc.\"\n";
+    }
+    const std::string book = dir.write("big.csv", text);
+    testing::TraceCapture reference;
+    XeroxConverter converter(kXeroxMaker.label, reference.trace);
+    const Rows rows = converter.dict_to_normal(converter.csv_to_dictlist(book), "Local");
+    std::string expected_file, expected_trace;
+    for (const std::string_view row : rows) {
+        expected_file.append(row).append("\r\n");
+        expected_trace.append(row).append("\n");
+    }
+    ASSERT_GT(expected_file.size(), 3u << 20);
+
+    EXPECT_EQ(run({book, "Xerox", "Normal", "Local", dir.file("out.csv")}), RunResult::succeeded);
+    EXPECT_EQ(testing::read_file(dir.file("out.csv")), expected_file);
+    const std::string traced = trace_lines();
+    const std::string saving = "  --> Saving converted contacts in " + dir.file("out.csv") + "\n";
+    ASSERT_THAT(traced, HasSubstr(saving));
+    EXPECT_EQ(traced.substr(traced.find(saving) + saving.size()),
+              expected_trace + "Finished successfully!\n");
+    EXPECT_EQ(dir.listing(), "big.csv\nout.csv\n");
 }
 
 TEST_F(RunTest, ConversionsFollowOneAnother) {
