@@ -33,8 +33,10 @@ struct Shapes : ::testing::Test {
 
 TEST_F(Shapes, ACanonRecordWithManyDistinctKeys) {
     std::string text = "subdbid: 1\nuuid: u\ncn: First\n";
-    for (int i = 1; i <= 20000; ++i)
-        text += "k" + std::to_string(i) + ": v" + std::to_string(i) + "\n";
+    for (int i = 1; i <= 20000; ++i) {
+        const std::string number = std::to_string(i);
+        text.append("k").append(number).append(": v").append(number).append("\n");
+    }
     text += "cn: Last\ndialdata: 123\n";
     testing::TraceCapture trace;
     CanonConverter converter(kCanonMaker.label, trace.trace);
