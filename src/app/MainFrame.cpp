@@ -181,20 +181,19 @@ QFrame* description_row() {
 
 // A file button and the field of its path.
 QFrame* file_row(QPushButton* button, QLineEdit* entry, int margin_y) {
-    return row_frame({
-        {.widget = button,
-         .width_chars = 20,
-         .extra = 12,
-         .margin_x = 10,
-         .margin_y = margin_y,
-         .anchor = kWest},
-        {.widget = entry,
-         .width_chars = 55,
-         .extra = 8,
-         .margin_x = 4,
-         .margin_y = margin_y,
-         .anchor = kWest},
-    });
+    const Cell button_cell{.widget = button,
+                           .width_chars = 20,
+                           .extra = 12,
+                           .margin_x = 10,
+                           .margin_y = margin_y,
+                           .anchor = kWest};
+    const Cell entry_cell{.widget = entry,
+                          .width_chars = 55,
+                          .extra = 8,
+                          .margin_x = 4,
+                          .margin_y = margin_y,
+                          .anchor = kWest};
+    return row_frame({button_cell, entry_cell});
 }
 
 QGroupBox* preview_row(QPlainTextEdit* preview) {
@@ -212,21 +211,26 @@ QGroupBox* preview_row(QPlainTextEdit* preview) {
     return frame;
 }
 
+// A label in the first column and a field of the form in the second.
+QFrame* labelled_row(const char* label, Qt::Alignment label_anchor, QWidget* field, int field_chars,
+                     int field_extra, int field_margin_x) {
+    const Cell label_cell{.widget = new QLabel(label),
+                          .width_chars = 20,
+                          .extra = 0,
+                          .margin_x = 10,
+                          .margin_y = 5,
+                          .anchor = label_anchor};
+    const Cell field_cell{.widget = field,
+                          .width_chars = field_chars,
+                          .extra = field_extra,
+                          .margin_x = field_margin_x,
+                          .margin_y = 5,
+                          .anchor = kWest};
+    return row_frame({label_cell, field_cell});
+}
+
 QFrame* vendor_row(QComboBox* menu) {
-    return row_frame({
-        {.widget = new QLabel("Exported from ..."),
-         .width_chars = 20,
-         .extra = 0,
-         .margin_x = 10,
-         .margin_y = 5,
-         .anchor = kEast},
-        {.widget = menu,
-         .width_chars = 30,
-         .extra = 24,
-         .margin_x = 4,
-         .margin_y = 5,
-         .anchor = kWest},
-    });
+    return labelled_row("Exported from ...", kEast, menu, 30, 24, 4);
 }
 
 QFrame* output_type_row(QRadioButton* normal, QRadioButton* speed) {
@@ -239,20 +243,7 @@ QFrame* output_type_row(QRadioButton* normal, QRadioButton* speed) {
 }
 
 QFrame* addr_name_row(QLineEdit* entry) {
-    return row_frame({
-        {.widget = new QLabel("Address Book Name"),
-         .width_chars = 20,
-         .extra = 0,
-         .margin_x = 10,
-         .margin_y = 5,
-         .anchor = kWest},
-        {.widget = entry,
-         .width_chars = 55,
-         .extra = 8,
-         .margin_x = 10,
-         .margin_y = 5,
-         .anchor = kWest},
-    });
+    return labelled_row("Address Book Name", kWest, entry, 55, 8, 10);
 }
 
 QFrame* start_row(QPushButton* button) {

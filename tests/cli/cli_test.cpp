@@ -1,4 +1,5 @@
 #include "cli.h"
+#include "run_command.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,16 +20,8 @@ const std::string kBook =
     "subdbid: 1\nuuid: u1\ncn: Front Desk\ndialdata: 111\nmailaddress: f@x\n"
     "subdbid: 1\nuuid: u2\ncn: Mail Only\nmailaddress: m@x\n";
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome cli(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = run_cli(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using testing::cli;
+using testing::Outcome;
 
 TEST(Cli, ConvertsWithTheWindowsRun) {
     testing::TempDir dir;

@@ -10,6 +10,7 @@
 
 #include "cli.h"
 #include "makers.h"
+#include "run_command.h"
 #include "temp_dir.h"
 
 namespace ondrel {
@@ -20,16 +21,8 @@ using ::testing::StartsWith;
 
 const std::string kFixtures = ONDREL_FIXTURES;
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome cli(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = run_cli(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using testing::cli;
+using testing::Outcome;
 
 std::string fixture(const std::string& folder, const std::string& name) {
     return kFixtures + "/" + folder + "/" + name;

@@ -1,0 +1,23 @@
+// Runs ondrel-convert's code in the test process, with its streams captured.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli.h"
+
+namespace ondrel::testing {
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+inline Outcome cli(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = run_cli(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+}  // namespace ondrel::testing
