@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "temp_dir.h"
@@ -150,6 +151,22 @@ TEST(Cli, ReportIsNotWrittenWhenTheConversionFailsOrPointsAtTheFiles) {
     }
     EXPECT_EQ(testing::read_file(book), kBook);
     EXPECT_EQ(dir.listing(), "bad.abk\nbook.abk\n");
+}
+
+TEST(Cli, AReportThatIsAHardLinkToTheInputOrOutputIsRefused) {
+    testing::TempDir dir;
+    const std::string book = dir.write("book.abk", kBook);
+    const std::string output = dir.write("out.csv", "old output");
+    std::filesystem::create_hard_link(book, dir.file("book-link.csv"));
+    std::filesystem::create_hard_link(output, dir.file("out-link.csv"));
+    for (const char* link : {"book-link.csv", "out-link.csv"}) {
+        const Outcome result =
+            cli({"-v", "Canon", "-t", "speed", "-o", output, "--report", dir.file(link), book});
+        EXPECT_EQ(result.status, 2) << link;
+        EXPECT_EQ(result.err, "Error: Report file must differ from the input and output files\n");
+    }
+    EXPECT_EQ(testing::read_file(book), kBook);
+    EXPECT_EQ(testing::read_file(output), "old output");
 }
 
 TEST(Cli, AutoRecognisesTheMaker) {
