@@ -11,14 +11,16 @@ mkdir -p "$WINEPREFIX"
 # Wine's background server can keep a test runner's pipe open: start it first, stop it last.
 wineserver -p >/dev/null 2>&1 </dev/null || true  # one may run already
 trap 'wineserver -k 2>/dev/null || true' EXIT
-wine cmd /c exit >/dev/null 2>&1 || true
+timeout 300 wine cmd /c exit >/dev/null 2>&1 || true
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DCMAKE_BUILD_TYPE=Release -DONDREL_WINDOW=OFF -DONDREL_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 echo "== test suite under Wine"
-ctest --test-dir "$build" --output-on-failure --timeout 120 -j4
+# A Wine helper that a test's child process starts may hold the runner's pipe open after the
+# test has ended, which ctest sees as a timeout: such a test gets a second try, a real hang not.
+ctest --test-dir "$build" --output-on-failure --timeout 60 --repeat after-timeout:2 -j4
 
 echo "== ondrel-convert.exe end to end under Wine"
 exe="$PWD/$build/src/cli/ondrel-convert.exe"
@@ -29,7 +31,7 @@ fail() { echo "Windows check failed: $*" >&2; exit 1; }
 convert() {
     local locale=$1
     shift
-    LC_ALL=$locale wine "$exe" -q "$@" 2>"$work/err" && status=0 || status=$?
+    LC_ALL=$locale timeout 120 wine "$exe" -q "$@" 2>"$work/err" && status=0 || status=$?
 }
 
 for folder in tests/fixtures/*/; do
@@ -53,7 +55,7 @@ convert C.UTF-8 -v xerox -t speed -o "$work/same.csv" "$work/same.csv"
     fail "an output equal to the input was not refused"
 cmp -s "$work/same.csv" tests/fixtures/xerox/book.csv || fail "the input was changed"
 cp tests/fixtures/xerox/expected-normal.csv "$work/read-only.csv"
-wine cmd /c attrib +r "$(winepath -w "$work/read-only.csv")" >/dev/null 2>&1
+timeout 120 wine cmd /c attrib +r "$(winepath -w "$work/read-only.csv")" >/dev/null 2>&1
 convert C.UTF-8 -v xerox -t speed -o "$work/read-only.csv" tests/fixtures/xerox/book.csv
 [ "$status" -eq 3 ] && grep -q "read-only.csv: cannot replace the output file: " "$work/err" ||
     fail "a read-only output: exit $status: $(cat "$work/err")"
@@ -97,6 +99,6 @@ done
 if x86_64-w64-mingw32-objdump -p "$work/unpacked/ondrel-convert.exe" | grep -iE "DLL Name: .*(stdc\+\+|gcc|winpthread)"; then
     fail "ondrel-convert.exe needs DLLs of the compiler"
 fi
-version=$(wine "$work/unpacked/ondrel-convert.exe" --version | tr -d '\r')
+version=$(timeout 120 wine "$work/unpacked/ondrel-convert.exe" --version | tr -d '\r')
 [ "$version" = "ondrel-convert v0.2" ] || fail "the unpacked program printed '$version'"
 echo "$zip: the unpacked program runs"
