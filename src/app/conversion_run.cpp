@@ -67,9 +67,8 @@ std::optional<Layout> layout_of(const std::string& output_type) {
     return std::nullopt;
 }
 
-Rows make_rows(Converter& converter, const RecordList& records, const ConversionForm& form,
-               Trace& trace) {
-    const std::optional<Layout> layout = layout_of(form.output_type);
+Rows make_rows(Converter& converter, const RecordList& records, std::optional<Layout> layout,
+               const ConversionForm& form, Trace& trace) {
     if (layout == Layout::speed) return converter.dict_to_speed(records);
     if (layout == Layout::normal) {
         const bool local = equals_ignoring_ascii_case(form.addr_name, "local");
@@ -86,8 +85,7 @@ std::string telling_columns(const Maker& maker, Layout layout) {
     bool more = false;
     for (const Column& column : maker.columns) {
         if (!column.read_for(layout)) continue;
-        if (column.role != Role::contact_name && column.role != Role::fax &&
-            column.role != Role::email) {
+        if (!column.names_contact() && !column.holds_address()) {
             more = true;
             continue;
         }
@@ -129,17 +127,18 @@ Conversion convert(const Maker& maker, Converter& converter, const ConversionFor
     if (!form.report_path.empty()) report_file.emplace(form.report_path, "report file");
 
     converter.text_encoding = form.text_encoding;
-    if (output.takes_rows_early()) converter.send_rows_to(&output);
+    converter.send_rows_to(output.early_sink());
+    const std::optional<Layout> layout = layout_of(form.output_type);
     Conversion conversion{RunResult::succeeded, {}};
     const RecordList records = converter.csv_to_dictlist(form.input_path);
     conversion.report.records_read = records.size();
     if (records.empty()) {
         trace.line("ERRRRRRRRORRRRRR1");
         conversion.result = RunResult::failed;
-    } else if (const auto layout = layout_of(form.output_type)) {
+    } else if (layout) {
         check_export_fits(maker, records, *layout, form.input_path);
     }
-    Rows rows = make_rows(converter, records, form, trace);
+    Rows rows = make_rows(converter, records, layout, form, trace);
     if (rows.empty()) {
         trace.line("ERRRRRRRRORRRRRR2");
         return {RunResult::no_rows, {}};
@@ -149,8 +148,7 @@ Conversion convert(const Maker& maker, Converter& converter, const ConversionFor
     trace.line("  --> Saving converted contacts in ", form.output_path);
     output.write(rows, &trace);
     if (report_file) {
-        Rows report = report_rows(conversion.report,
-                                  report_file->takes_rows_early() ? &*report_file : nullptr);
+        Rows report = report_rows(conversion.report, report_file->early_sink());
         report_file->write(report, nullptr);
         report_file->commit();
     }

@@ -15,8 +15,9 @@ class RowsFile : public RowSink {
 public:
     // `what` names the file in messages ("output file", "report file").
     RowsFile(const std::string& path, const std::string& what) : file_(path, what) {}
-    // Rows may be sent here as they are made when the file can give them back for the trace.
-    bool takes_rows_early() const { return file_.can_read_back(); }
+    // Where rows may go as they are made: this file when it can give them back for the trace,
+    // else nowhere (a device or FIFO gets them all at the end).
+    RowSink* early_sink() { return file_.can_read_back() ? this : nullptr; }
     void write_rows(std::span<const std::string_view> pieces) override { file_.write(pieces); }
     // Writes every row followed by CR LF (the rest of them, when some came early), each traced
     // when there is a trace; the file is not in place until commit.

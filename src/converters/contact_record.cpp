@@ -9,27 +9,17 @@ namespace {
 
 constexpr std::size_t kMost = std::numeric_limits<std::uint32_t>::max();
 
-[[noreturn]] void too_large(std::size_t line) {
-    throw ConversionError(line, "the export is too large to convert");
-}
-
 }  // namespace
 
 void FieldNames::add(std::string_view name) {
-    if (text_.size() + name.size() > kMost || ends_.size() >= kMost) too_large(1);
-    text_ += name;
-    ends_.push_back(static_cast<std::uint32_t>(text_.size()));
-    index_.add(name, static_cast<std::uint32_t>(ends_.size() - 1),
-               [this](std::size_t i) { return (*this)[i]; });
-}
-
-std::string_view FieldNames::operator[](std::size_t index) const {
-    const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
-    return std::string_view(text_).substr(begin, ends_[index] - begin);
+    if (names_.bytes() + name.size() > kMost || names_.size() >= kMost) export_too_large(1);
+    names_.push_back(name);
+    index_.add(name, static_cast<std::uint32_t>(names_.size() - 1),
+               [this](std::size_t i) { return names_[i]; });
 }
 
 std::optional<std::size_t> FieldNames::index_of(std::string_view name) const {
-    return index_.find(name, [this](std::size_t i) { return (*this)[i]; });
+    return index_.find(name, [this](std::size_t i) { return names_[i]; });
 }
 
 std::optional<std::string_view> ContactRecord::find(std::string_view name) const {
@@ -67,39 +57,35 @@ std::size_t ContactRecord::size() const {
 }
 
 std::string_view ContactRecord::value(std::size_t index) const {
-    const std::size_t slot = list_->entries_[index_].first_value + index;
-    const std::size_t begin = slot == 0 ? 0 : list_->value_ends_[slot - 1];
-    return std::string_view(list_->values_).substr(begin, list_->value_ends_[slot] - begin);
+    return list_->values_[list_->entries_[index_].first_value + index];
 }
 
 void RecordList::start_record(std::shared_ptr<const FieldNames> names, std::size_t line) {
-    if (line > kMost || entries_.size() >= kMost) too_large(line);
+    if (line > kMost || entries_.size() >= kMost) export_too_large(line);
     const auto [known, added] =
         name_set_index_.try_emplace(names.get(), static_cast<std::uint32_t>(name_sets_.size()));
     if (added) name_sets_.push_back(std::move(names));
-    entries_.push_back({known->second, static_cast<std::uint32_t>(value_ends_.size()), 0,
+    entries_.push_back({known->second, static_cast<std::uint32_t>(values_.size()), 0,
                         static_cast<std::uint32_t>(line)});
 }
 
 void RecordList::reserve_for_text(std::size_t text_bytes) {
     // Reserved room that stays unused costs address space only.
-    values_.reserve(text_bytes);
-    value_ends_.reserve(text_bytes / 4);
+    values_.reserve(text_bytes / 4, text_bytes);
     entries_.reserve(text_bytes / 16);
 }
 
 void RecordList::reserve(std::size_t records, std::size_t values, std::size_t value_bytes) {
     entries_.reserve(records);
-    value_ends_.reserve(values);
-    values_.reserve(value_bytes);
+    values_.reserve(values, value_bytes);
 }
 
 void RecordList::add_value(std::string_view value) {
     Entry& entry = entries_.back();
     if (entry.value_count >= name_sets_[entry.names]->size()) return;
-    if (values_.size() + value.size() > kMost || value_ends_.size() >= kMost) too_large(entry.line);
-    values_ += value;
-    value_ends_.push_back(static_cast<std::uint32_t>(values_.size()));
+    if (values_.bytes() + value.size() > kMost || values_.size() >= kMost)
+        export_too_large(entry.line);
+    values_.push_back(value);
     ++entry.value_count;
 }
 

@@ -14,6 +14,7 @@
 #include "index_iterator.h"
 #include "large_buffer.h"
 #include "name_index.h"
+#include "packed_texts.h"
 #include "rows.h"
 
 namespace ondrel {
@@ -25,9 +26,9 @@ public:
     // Appends a name; a repeated name selects its later column.
     void add(std::string_view name);
 
-    std::size_t size() const { return ends_.size(); }
-    bool empty() const { return ends_.empty(); }
-    std::string_view operator[](std::size_t index) const;
+    std::size_t size() const { return names_.size(); }
+    bool empty() const { return names_.empty(); }
+    std::string_view operator[](std::size_t index) const { return names_[index]; }
     // The column a name selects.
     std::optional<std::size_t> index_of(std::string_view name) const;
     // The line of the export that holds the names.
@@ -39,8 +40,7 @@ public:
     const_iterator end() const { return {*this, size()}; }
 
 private:
-    std::string text_;
-    std::vector<std::uint32_t> ends_;
+    PackedTexts<std::uint32_t> names_;
     NameIndex index_;
     std::size_t line_ = 1;
 };
@@ -94,7 +94,7 @@ public:
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     // The bytes of all values together.
-    std::size_t value_bytes() const { return values_.size(); }
+    std::size_t value_bytes() const { return values_.bytes(); }
     ContactRecord operator[](std::size_t index) const { return ContactRecord(*this, index); }
     ContactRecord front() const { return (*this)[0]; }
     ContactRecord back() const { return (*this)[size() - 1]; }
@@ -118,8 +118,7 @@ private:
     std::vector<std::shared_ptr<const FieldNames>> name_sets_;
     std::unordered_map<const FieldNames*, std::uint32_t> name_set_index_;
     LargeVector<Entry> entries_;
-    LargeString values_;                     // every value, one after the other
-    LargeVector<std::uint32_t> value_ends_;  // where each value ends in values_
+    PackedTexts<std::uint32_t, LargeBufferAllocator> values_;  // every record's, in order
 };
 
 // "name=value, name=value": a record in the trace, as it is read.

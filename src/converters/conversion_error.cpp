@@ -13,8 +13,7 @@ std::string describe(const std::string& file, std::size_t line, const std::strin
 
 }  // namespace
 
-ConversionError::ConversionError(std::string description)
-    : reason_(description), description_(std::move(description)) {}
+ConversionError::ConversionError(std::string description) : description_(std::move(description)) {}
 
 ConversionError::ConversionError(std::size_t line, std::string reason)
     : ConversionError(std::string(), line, std::move(reason)) {}
@@ -37,6 +36,10 @@ ConversionError ConversionError::in_file(const std::string& file) const {
     ConversionError named(file, line_, reason_);
     named.decoding_ = decoding_;
     return named;
+}
+
+void export_too_large(std::size_t line) {
+    throw ConversionError(line, "the export is too large to convert");
 }
 
 void refuse_nul(std::string_view text, const std::string& file, std::size_t line) {

@@ -113,10 +113,7 @@ std::string decode_utf16le(std::string_view bytes) {
 }
 
 std::string system_encoding_name() {
-    static const std::string name = [] {
-        const std::string system = system_codeset();
-        return is_utf8_codeset(system) ? std::string("UTF-8") : canonical_codeset(system);
-    }();
+    static const std::string name = [] { return canonical_codeset(system_codeset()); }();
     return name;
 }
 

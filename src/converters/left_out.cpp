@@ -15,9 +15,7 @@ void LeftOutList::reserve(std::size_t records, std::size_t name_bytes) {
 
 void LeftOutList::add(std::size_t line, std::string_view name, std::string_view reason) {
     constexpr std::size_t kMost = std::numeric_limits<std::uint32_t>::max();
-    if (line > kMost || text_.size() + name.size() + reason.size() > kMost) {
-        throw ConversionError(line, "the export is too large to convert");
-    }
+    if (line > kMost || text_.size() + name.size() + reason.size() > kMost) export_too_large(line);
     text_ += name;
     const auto name_end = static_cast<std::uint32_t>(text_.size());
     const std::uint32_t reason_begin = name_end;

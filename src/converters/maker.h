@@ -40,6 +40,8 @@ struct Column {
     Need speed;
 
     constexpr operator std::string_view() const { return name; }
+    constexpr bool names_contact() const { return role == Role::contact_name; }
+    constexpr bool holds_address() const { return role == Role::fax || role == Role::email; }
     constexpr Need need(Layout layout) const { return layout == Layout::normal ? normal : speed; }
     constexpr bool read_for(Layout layout) const { return need(layout) != Need::unused; }
 };

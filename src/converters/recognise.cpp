@@ -97,8 +97,8 @@ std::optional<double> share_of_columns(const Maker& maker, const std::vector<std
     for (const Column& column : maker.columns) {
         if (!has_column(header, column.name)) continue;
         ++present;
-        names_contact = names_contact || column.role == Role::contact_name;
-        has_address = has_address || column.role == Role::fax || column.role == Role::email;
+        names_contact = names_contact || column.names_contact();
+        has_address = has_address || column.holds_address();
     }
     if (!names_contact || !has_address) return std::nullopt;
     return static_cast<double>(present) / static_cast<double>(maker.columns.size());

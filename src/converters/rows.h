@@ -8,6 +8,7 @@
 
 #include "index_iterator.h"
 #include "large_buffer.h"
+#include "packed_texts.h"
 
 namespace ondrel {
 
@@ -40,16 +41,16 @@ public:
     // Builds a row in place: append its text to the buffer, then call end_row, whose view of the
     // row stays valid until the next row is started.
     LargeString& row_buffer();
-    std::string_view end_row();
+    std::string_view end_row() { return rows_.close(); }
 
-    std::size_t size() const { return spilled_ + ends_.size(); }
+    std::size_t size() const { return spilled_ + rows_.size(); }
     bool empty() const { return size() == 0; }
     // A row that is still here (index at least spilled()).
-    std::string_view operator[](std::size_t index) const;
+    std::string_view operator[](std::size_t index) const { return rows_[index - spilled_]; }
     std::string_view front() const { return (*this)[0]; }
     std::string_view back() const { return (*this)[size() - 1]; }
     bool operator==(const Rows& other) const {
-        return spilled_ == other.spilled_ && text_ == other.text_ && ends_ == other.ends_;
+        return spilled_ == other.spilled_ && rows_ == other.rows_;
     }
 
     using const_iterator = IndexIterator<Rows, std::string_view>;
@@ -62,8 +63,7 @@ private:
 
     RowSink* sink_ = nullptr;
     std::size_t spilled_ = 0;
-    LargeString text_;
-    LargeVector<std::size_t> ends_;
+    PackedTexts<std::size_t, LargeBufferAllocator> rows_;
 };
 
 }  // namespace ondrel
