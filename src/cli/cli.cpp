@@ -159,9 +159,8 @@ std::string output_type_of(const std::string& type) {
 // A maker's label for the run: the name as typed when it means no maker of the list, so that
 // the run reports it as it reports any label without a converter.
 std::string vendor_label_of(const std::string& name) {
-    if (name.empty() || equals_ignoring_ascii_case(name, "auto")) {
-        return name.empty() ? "" : "auto";
-    }
+    if (name.empty()) return "";
+    if (equals_ignoring_ascii_case(name, "auto")) return "auto";
     if (const Maker* maker = maker_named(name)) return maker->label;
     throw UsageError{"unknown maker \"" + name + "\"; the makers are " + command_names_of_makers() +
                      " (or their labels, or auto)"};
@@ -232,19 +231,19 @@ bool report_names_input_or_output(const ConversionForm& typed) {
                                          names_same_file(form.report_path, form.output_path));
 }
 
+// `file_name` in the folder an option names; empty when the option was not given.
+std::string in_folder(const std::string& folder, const std::string& file_name) {
+    if (folder.empty()) return folder;
+    return utf8_path(fs_path(std::string(trim(folder))) / fs_path(file_name));
+}
+
 // The form of one INPUT of several: its files in the folders named.
 ConversionForm form_in_batch(const ConversionForm& common, const std::string& input) {
     ConversionForm form = common;
     form.input_path = input;
     const std::string name = utf8_path(fs_path(std::string(trim(input))).filename());
-    if (!common.output_path.empty()) {
-        form.output_path = utf8_path(fs_path(std::string(trim(common.output_path))) /
-                                     fs_path(name + ".kovalt.csv"));
-    }
-    if (!common.report_path.empty()) {
-        form.report_path = utf8_path(fs_path(std::string(trim(common.report_path))) /
-                                     fs_path(name + ".report.csv"));
-    }
+    form.output_path = in_folder(common.output_path, default_output_path(name));
+    form.report_path = in_folder(common.report_path, name + ".report.csv");
     return form;
 }
 
