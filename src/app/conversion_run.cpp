@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <new>
 
 #include "conversion_error.h"
 #include "files.h"
@@ -94,10 +95,18 @@ std::string telling_columns(const Maker& maker, Layout layout) {
     return more ? listed + ", ..." : listed;
 }
 
+// "; it looks like a Sharp export" when the file looks like another maker's export than the
+// chosen one's, else "".
+std::string other_maker_note(const Maker& maker, const ConversionForm& form) {
+    const std::optional<std::string> other = recognise_maker(form.input_path, form.text_encoding);
+    if (!other || *other == maker.label) return {};
+    return "; it looks like a " + *other + " export";
+}
+
 // An export of another maker (or one without a header) reads into records of which the
 // chosen maker uses nothing: that is a mistake to report, not an empty success.
 void check_export_fits(const Maker& maker, const RecordList& records, Layout layout,
-                       const std::string& input_path) {
+                       const ConversionForm& form) {
     for (const auto& names : records.name_sets()) {
         for (const Column& column : maker.columns) {
             if (column.read_for(layout) && names->index_of(column.name)) return;
@@ -107,9 +116,32 @@ void check_export_fits(const Maker& maker, const RecordList& records, Layout lay
     std::string reason = std::string(keys ? "the records have none of the keys of a "
                                           : "the header has none of the columns of a ") +
                          maker.label + " export (" + telling_columns(maker, layout) + ")";
-    const std::optional<std::string> other = recognise_maker(input_path);
-    if (other && *other != maker.label) reason += "; it looks like a " + *other + " export";
-    throw ConversionError(input_path, records.name_sets().front()->line(), reason);
+    throw ConversionError(form.input_path, records.name_sets().front()->line(),
+                          reason + other_maker_note(maker, form));
+}
+
+// Reads the export with the chosen maker's reader. Another maker's export often fails there
+// already (a byte its encoding lacks, a line its format forbids) or gives no record: the
+// failure then says whose export it looks like.
+RecordList read_export(const Maker& maker, Converter& converter, const ConversionForm& form) {
+    RecordList records;
+    try {
+        records = converter.csv_to_dictlist(form.input_path);
+    } catch (const ConversionError& error) {
+        if (!error.has_line()) throw;
+        const std::string note = other_maker_note(maker, form);
+        if (note.empty()) throw;
+        throw error.with_note(note);
+    }
+    if (records.empty()) {
+        const std::string note = other_maker_note(maker, form);
+        if (!note.empty()) {
+            throw ConversionError(form.input_path, 1,
+                                  "no contacts of a " + std::string(maker.label) +
+                                      " export were found" + note);
+        }
+    }
+    return records;
 }
 
 // What a conversion that ran to its end made.
@@ -130,13 +162,13 @@ Conversion convert(const Maker& maker, Converter& converter, const ConversionFor
     converter.send_rows_to(output.early_sink());
     const std::optional<Layout> layout = layout_of(form.output_type);
     Conversion conversion{RunResult::succeeded, {}};
-    const RecordList records = converter.csv_to_dictlist(form.input_path);
+    const RecordList records = read_export(maker, converter, form);
     conversion.report.records_read = records.size();
     if (records.empty()) {
         trace.line("ERRRRRRRRORRRRRR1");
         conversion.result = RunResult::failed;
     } else if (layout) {
-        check_export_fits(maker, records, *layout, form.input_path);
+        check_export_fits(maker, records, *layout, form);
     }
     Rows rows = make_rows(converter, records, layout, form, trace);
     if (rows.empty()) {
@@ -150,23 +182,38 @@ Conversion convert(const Maker& maker, Converter& converter, const ConversionFor
     if (report_file) {
         Rows report = report_rows(conversion.report, report_file->early_sink());
         report_file->write(report, nullptr);
-        report_file->commit();
     }
+    // The output first: when it cannot be put in place, the report goes with it, and nothing
+    // is left that would speak of a conversion that did not happen.
     output.commit();
+    if (report_file) report_file->commit();
     return conversion;
 }
 
 std::string failure_description(const std::exception& error, const ConversionForm& form) {
+    if (dynamic_cast<const std::bad_alloc*>(&error)) {
+        return escape_controls(form.input_path + ": the export is too large to convert");
+    }
     const auto* conversion_error = dynamic_cast<const ConversionError*>(&error);
     if (!conversion_error) return error.what();
     const ConversionError named = conversion_error->in_file(form.input_path);
     std::string description = named.what();
-    if (form.hint_encoding_option && named.is_decoding_failure()) {
+    if (form.hint_encoding_option && named.is_decoding_failure() &&
+        !named.other_encoding().empty()) {
         description +=
-            " (if the export uses another encoding, give it with --encoding, e.g. --encoding "
-            "windows-1252)";
+            " (if the export uses another encoding, give it with --encoding, e.g. --encoding " +
+            named.other_encoding() + ")";
     }
     return escape_controls(description);
+}
+
+RunOutcome conversion_failed(const std::exception& error, const ConversionForm& form, RunUi& ui,
+                             Trace& trace, std::ostream& errors) {
+    const std::string description = failure_description(error, form);
+    trace.flush();
+    errors << description << '\n';
+    ui.show_error("Error", "Conversion failed: " + description);
+    return {RunResult::conversion_failed, {}};
 }
 
 RunOutcome announce(Conversion& conversion, RunUi& ui, Trace& trace) {
@@ -195,16 +242,7 @@ ConversionForm resolve_form(const ConversionForm& typed) {
 }
 
 bool names_same_file(const std::string& a, const std::string& b) {
-    std::error_code error;
-    const std::filesystem::path first = fs_path(a);
-    const std::filesystem::path second = fs_path(b);
-    if (std::filesystem::equivalent(first, second, error)) return true;
-    // Neither may exist yet: the same place named twice is still one file.
-    const auto place = [](const std::filesystem::path& path) {
-        std::error_code ignored;
-        return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ignored), ignored);
-    };
-    return place(first) == place(second);
+    return file_key(a) == file_key(b);
 }
 
 RunOutcome run_conversion(const ConversionForm& typed, RunUi& ui, Trace& trace,
@@ -212,6 +250,12 @@ RunOutcome run_conversion(const ConversionForm& typed, RunUi& ui, Trace& trace,
     const ConversionForm form = resolve_form(typed);
     if (const auto problem = form_problem(form)) return form_error(ui, trace, *problem);
 
+    if (is_kovalt_import(form.input_path)) {
+        const ConversionError error(form.input_path, 1,
+                                    "the file is already a Kovalt Teravane import, not a "
+                                    "printer's export");
+        return conversion_failed(error, form, ui, trace, errors);
+    }
     BusyCursor cursor(ui);
     const Maker* maker = maker_labelled(form.vendor);
     std::unique_ptr<Converter> converter = make_converter(form.vendor, trace);
@@ -222,12 +266,8 @@ RunOutcome run_conversion(const ConversionForm& typed, RunUi& ui, Trace& trace,
         if (conversion.result == RunResult::no_rows) return {RunResult::no_rows, {}};
         return announce(conversion, ui, trace);
     } catch (const std::exception& error) {
-        const std::string description = failure_description(error, form);
-        trace.flush();
-        errors << description << '\n';
         cursor.restore();
-        ui.show_error("Error", "Conversion failed: " + description);
-        return {RunResult::conversion_failed, {}};
+        return conversion_failed(error, form, ui, trace, errors);
     }
 }
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <optional>
 
+#include "conversion_error.h"
 #include "conversion_run.h"
 #include "decoding.h"
 #include "files.h"
@@ -170,7 +172,7 @@ void check_encoding(const Options& options) {
     const std::string& name = options.form.text_encoding;
     if (name.empty()) return;
     const std::string codeset = canonical_codeset(name);
-    if (codeset != "UTF-8" && codeset != "CP1252" && !system_has_codec(codeset)) {
+    if (codeset.empty() || (!is_built_in_codeset(codeset) && !system_has_codec(codeset))) {
         throw UsageError{"unknown text encoding \"" + name + "\""};
     }
     const Maker* maker = maker_labelled(options.form.vendor);
@@ -214,7 +216,9 @@ bool recognise_vendor(ConversionForm& form, Trace& trace, RunUi& ui) {
         form.vendor.clear();
         return true;
     }
-    const std::optional<std::string> maker = recognise_maker(input);
+    // No maker's export: the run refuses it before it makes a converter.
+    if (is_kovalt_import(input)) return true;
+    const std::optional<std::string> maker = recognise_maker(input, form.text_encoding);
     if (!maker) {
         ui.show_error("Error",
                       "Cannot tell which maker exported this file; choose one with --vendor");
@@ -247,6 +251,48 @@ ConversionForm form_in_batch(const ConversionForm& common, const std::string& in
     return form;
 }
 
+// A file that a run of several INPUTs reads or writes, for the check that no two of them are
+// one file.
+struct FileOfRun {
+    std::string path;
+    const std::string* input;
+    enum Role { export_file, output, report } role;
+};
+
+std::string described(const FileOfRun& file) {
+    return std::string(file.role == FileOfRun::output ? "the output" : "the report") + " of " +
+           in_quotes(*file.input);
+}
+
+// Several INPUTs of one name (in several folders, or one named twice) would be converted to
+// one output, the later replacing the earlier; an INPUT that is another's output would be
+// replaced before it is read. Either is refused before anything is read or written.
+void refuse_shared_files(const Options& options) {
+    std::vector<FileOfRun> files;
+    for (const std::string& input : options.inputs) {
+        const ConversionForm form = resolve_form(form_in_batch(options.form, input));
+        files.push_back({form.input_path, &input, FileOfRun::export_file});
+        files.push_back({form.output_path, &input, FileOfRun::output});
+        if (!form.report_path.empty()) files.push_back({form.report_path, &input, FileOfRun::report});
+    }
+    std::map<std::string, const FileOfRun*> seen;
+    for (const FileOfRun& file : files) {
+        const auto [place, added] = seen.try_emplace(file_key(file.path), &file);
+        if (added) continue;
+        const FileOfRun& first = *place->second;
+        if (first.role == FileOfRun::export_file && file.role == FileOfRun::export_file) continue;
+        if (first.role == FileOfRun::export_file || file.role == FileOfRun::export_file) {
+            const FileOfRun& written = first.role == FileOfRun::export_file ? file : first;
+            const FileOfRun& read = first.role == FileOfRun::export_file ? first : file;
+            throw UsageError{in_quotes(*read.input) + " is an INPUT and would also be written as " +
+                             described(written) + "; convert it in a run of its own"};
+        }
+        throw UsageError{described(first) + " and " + described(file) + " would be one file, " +
+                         in_quotes(file.path) +
+                         "; convert such exports in separate runs, or one at a time with -o"};
+    }
+}
+
 struct ExportResult {
     int status;
     std::size_t contacts_written;
@@ -269,6 +315,7 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     Options options;
     try {
         options = parse_and_check(args);
+        if (options.inputs.size() > 1) refuse_shared_files(options);
     } catch (const UsageError& error) {
         err << "ondrel-convert: " << escape_controls(error.what) << '\n';
         write_usage(err);

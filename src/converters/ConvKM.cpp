@@ -47,6 +47,22 @@ std::string decode_km_export(const std::string& file_name, const std::string& by
     }
 }
 
+// A KM export is UTF-16 little-endian; its frame's ASCII gives every other byte a zero. Text
+// saved in another encoding would decode into one long line of other characters.
+void refuse_other_than_utf16le(const std::string& file_name, std::string_view bytes) {
+    const bool big_endian = bytes.starts_with("\xFE\xFF") ||
+                            (bytes.size() >= 2 && bytes[0] == '\0' && bytes[1] != '\0');
+    if (big_endian) {
+        throw ConversionError(file_name, 1,
+                              "the export is UTF-16 big-endian text; a KM export is UTF-16 "
+                              "little-endian");
+    }
+    if (!bytes.empty() && bytes.find('\0') == std::string_view::npos) {
+        throw ConversionError(file_name, 1,
+                              "the export is not UTF-16 text; a KM export is UTF-16 little-endian");
+    }
+}
+
 }  // namespace
 
 constinit const Maker kKMMaker{"KM",     kCommandNames, ExportFormat::km_table,
@@ -106,6 +122,7 @@ std::optional<std::string_view> km_header_line(std::string_view text) {
 RecordList KMConverter::csv_to_dictlist(const std::string& file_name) {
     std::string bytes = read_file_bytes(file_name);
     trace.line(bytes.size());
+    refuse_other_than_utf16le(file_name, bytes);
     if (bytes.size() % 2 != 0) {
         trace.line("append data");
         bytes += '\0';

@@ -25,9 +25,10 @@ ConversionError::ConversionError(std::string file, std::size_t line, std::string
       description_(describe(file_, line_, reason_)) {}
 
 ConversionError ConversionError::decoding_failure(std::string file, std::size_t line,
-                                                  std::string reason) {
+                                                  std::string reason, std::string other_encoding) {
     ConversionError error(std::move(file), line, std::move(reason));
     error.decoding_ = true;
+    error.other_encoding_ = std::move(other_encoding);
     return error;
 }
 
@@ -35,7 +36,13 @@ ConversionError ConversionError::in_file(const std::string& file) const {
     if (!file_.empty() || line_ == 0) return *this;
     ConversionError named(file, line_, reason_);
     named.decoding_ = decoding_;
+    named.other_encoding_ = other_encoding_;
     return named;
+}
+
+ConversionError ConversionError::with_note(const std::string& note) const {
+    if (line_ == 0) return *this;
+    return ConversionError(file_, line_, reason_ + note);
 }
 
 void export_too_large(std::size_t line) {

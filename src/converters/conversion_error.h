@@ -18,9 +18,17 @@ public:
     // "<file>: line <n>: <reason>"
     ConversionError(std::string file, std::size_t line, std::string reason);
 
-    // A byte that the export's text encoding does not allow.
-    static ConversionError decoding_failure(std::string file, std::size_t line, std::string reason);
+    // A byte that the export's text encoding does not allow; `other_encoding` names one that
+    // the bytes may be in instead, or is empty when there is none to suggest.
+    static ConversionError decoding_failure(std::string file, std::size_t line, std::string reason,
+                                            std::string other_encoding);
     bool is_decoding_failure() const { return decoding_; }
+    const std::string& other_encoding() const { return other_encoding_; }
+
+    // The same failure with `note` after its reason, and no longer a decoding failure: the note
+    // says more than an encoding hint would. Only an error with a line takes a note.
+    ConversionError with_note(const std::string& note) const;
+    bool has_line() const { return line_ != 0; }
 
     // The same error in `file`, unless it already names one.
     ConversionError in_file(const std::string& file) const;
@@ -32,6 +40,7 @@ private:
     std::string reason_;
     std::string description_;
     bool decoding_ = false;
+    std::string other_encoding_;
 };
 
 // Fails for an export whose values, lines or records pass what the compact stores hold (4 GiB).

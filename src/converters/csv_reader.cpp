@@ -68,7 +68,16 @@ private:
                     throw ConversionError(file_name_, start_line, "a quoted value is never closed");
                 }
                 field += '\n';
+                const std::size_t previous = line.number;
                 line = take_line();
+                // A line filter dropped a line inside the value: what remains would close the
+                // quote elsewhere and run records together.
+                if (line.number != previous + 1) {
+                    throw ConversionError(file_name_, start_line,
+                                          "a quoted value runs over line " +
+                                              std::to_string(previous + 1) +
+                                              ", which the maker's line filter drops");
+                }
                 pos = 0;
                 continue;
             }
@@ -97,9 +106,12 @@ private:
 void reserve_for_records(RecordList& records, std::string_view text, char delimiter) {
     std::size_t line_ends = 0;
     std::size_t delimiters = 0;
+    char previous = '\0';
     for (const char c : text) {
-        line_ends += c == '\n' || c == '\r';
+        // CR LF is one line end.
+        line_ends += c == '\r' || (c == '\n' && previous != '\r');
         delimiters += c == delimiter;
+        previous = c;
     }
     records.reserve(line_ends + 1, line_ends + 1 + delimiters, text.size());
 }

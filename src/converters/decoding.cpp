@@ -1,6 +1,7 @@
 #include "decoding.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "system_text.h"
 #include "text.h"
@@ -22,12 +23,38 @@ constexpr char32_t kWindows1252High[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-bool is_utf8_codeset(std::string_view name) {
-    // Plain ASCII (the C locale) reads as UTF-8, which contains it.
-    for (const char* utf8 : {"UTF-8", "UTF8", "CP65001", "ANSI_X3.4-1968", "ASCII", "US-ASCII"}) {
-        if (equals_ignoring_ascii_case(name, utf8)) return true;
+bool is_one_of(std::string_view name, std::initializer_list<const char*> names) {
+    for (const char* known : names) {
+        if (equals_ignoring_ascii_case(name, known)) return true;
     }
-    return name.empty();
+    return false;
+}
+
+bool is_utf8_codeset(std::string_view name) {
+    return is_one_of(name, {"UTF-8", "UTF8", "CP65001", "65001"});
+}
+
+bool is_ascii_codeset(std::string_view name) {
+    return is_one_of(name, {"ANSI_X3.4-1968", "ASCII", "US-ASCII", "US", "CSASCII", "646"});
+}
+
+// A codeset that turns "\" into "¥" and "~" into "‾" while reading double-byte Japanese is
+// Shift_JIS, whatever it is called: exports from Japanese systems are code page 932, which
+// keeps both characters.
+bool behaves_as_shift_jis(const std::string& name) {
+    if (is_one_of(name, {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "WINDOWS-31J", "MS_KANJI"})) return true;
+    if (!system_has_codec(name)) return false;
+    try {
+        return decode_with_system_codec("\x5C\x7E\x82\xA0", name) == "\u00A5\u203E\u3042";
+    } catch (const DecodeError&) {
+        return false;
+    }
+}
+
+void check_ascii(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) throw invalid_byte(bytes, i, "ASCII");
+    }
 }
 
 }  // namespace
@@ -82,6 +109,15 @@ void check_utf8(std::string_view bytes) {
     }
 }
 
+bool is_valid_utf8(std::string_view bytes) {
+    try {
+        check_utf8(bytes);
+        return true;
+    } catch (const DecodeError&) {
+        return false;
+    }
+}
+
 std::string decode_utf16le(std::string_view bytes) {
     if (bytes.size() % 2 != 0) {
         throw DecodeError(bytes.size() - 1, "odd number of bytes in UTF-16 text");
@@ -113,7 +149,12 @@ std::string decode_utf16le(std::string_view bytes) {
 }
 
 std::string system_encoding_name() {
-    static const std::string name = [] { return canonical_codeset(system_codeset()); }();
+    static const std::string name = [] {
+        const std::string codeset = system_codeset();
+        // Plain ASCII (the C locale) reads as UTF-8, which contains it.
+        if (codeset.empty() || is_ascii_codeset(codeset)) return std::string("UTF-8");
+        return canonical_codeset(codeset);
+    }();
     return name;
 }
 
@@ -124,21 +165,27 @@ std::string decode_system_default(std::string_view bytes) {
 std::string decode_with_codeset(std::string_view bytes, const std::string& name) {
     if (name == "UTF-8") return decode_utf8(bytes);
     if (name == "CP1252") return decode_windows1252(bytes);
+    if (name == "ASCII") {
+        check_ascii(bytes);
+        return std::string(bytes);
+    }
     return decode_with_system_codec(bytes, name);
 }
 
 std::string canonical_codeset(std::string_view name) {
+    // "//IGNORE" and "//TRANSLIT" would skip or replace what is not valid: decoding stays
+    // strict, so the codeset alone counts.
+    name = name.substr(0, name.find("//"));
+    if (name.empty()) return std::string(name);
     if (is_utf8_codeset(name)) return "UTF-8";
-    if (equals_ignoring_ascii_case(name, "CP1252") ||
-        equals_ignoring_ascii_case(name, "WINDOWS-1252")) {
-        return "CP1252";
-    }
-    // Exports from Japanese systems are code page 932, a superset of Shift_JIS that keeps
-    // "~" and "\" as they are.
-    for (const char* sjis : {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "WINDOWS-31J", "MS_KANJI"}) {
-        if (equals_ignoring_ascii_case(name, sjis)) return "CP932";
-    }
+    if (is_ascii_codeset(name)) return "ASCII";
+    if (is_one_of(name, {"CP1252", "WINDOWS-1252", "1252"})) return "CP1252";
+    if (behaves_as_shift_jis(std::string(name))) return "CP932";
     return std::string(name);
+}
+
+bool is_built_in_codeset(const std::string& name) {
+    return name == "UTF-8" || name == "CP1252" || name == "ASCII";
 }
 
 }  // namespace ondrel

@@ -24,6 +24,7 @@ std::string decode_windows1252(std::string_view bytes);
 std::string decode_utf8(std::string_view bytes);
 // Fails (DecodeError) unless the bytes are valid UTF-8.
 void check_utf8(std::string_view bytes);
+bool is_valid_utf8(std::string_view bytes);
 // An odd trailing byte is an error here; callers that accept odd sizes pad first.
 std::string decode_utf16le(std::string_view bytes);
 
@@ -31,11 +32,14 @@ std::string decode_utf16le(std::string_view bytes);
 // "UTF-8" (also for plain C/POSIX and code page 65001), "CP1252", "CP932", "ISO-8859-15", ...
 std::string system_encoding_name();
 std::string decode_system_default(std::string_view bytes);
-// Strict decoding from a codeset named as canonical_codeset gives it; UTF-8 and Windows-1252
-// are built in, any other goes to the system's converters.
+// Strict decoding from a codeset named as canonical_codeset gives it; UTF-8, ASCII and
+// Windows-1252 are built in, any other goes to the system's converters.
 std::string decode_with_codeset(std::string_view bytes, const std::string& name);
-// The name under which an encoding is decoded: UTF-8 and Windows-1252 in one spelling each,
-// Shift_JIS as code page 932; any other name as it is.
+// The name under which an encoding is decoded: UTF-8, ASCII and Windows-1252 in one spelling
+// each, any codeset that reads as Shift_JIS as code page 932, any other name as it is; an
+// iconv suffix ("//IGNORE", "//TRANSLIT") is dropped.
 std::string canonical_codeset(std::string_view name);
+// True for the codesets decoded without the system's converters.
+bool is_built_in_codeset(const std::string& name);
 
 }  // namespace ondrel

@@ -1,6 +1,7 @@
 #include "export_reading.h"
 
 #include "csv_reader.h"
+#include "decoding.h"
 #include "file_reading.h"
 #include "text.h"
 
@@ -22,7 +23,13 @@ void trace_kept_lines(std::string_view text, bool (*keep_line)(std::string_view)
 
 RecordList read_comma_separated(const Maker& maker, const std::string& file_name,
                                 const std::string& encoding, Trace& trace) {
-    const std::string text = read_text_file(file_name, Encoding::system_default, encoding);
+    std::string read_as;
+    const std::string text =
+        read_text_file(file_name, Encoding::system_default, encoding, &read_as);
+    if (encoding.empty() && read_as != system_encoding_name()) {
+        trace.line("Read as ", read_as, " (the export is valid ", read_as,
+                   "), not as the system's ", system_encoding_name());
+    }
     if (!maker.keep_line) return parse_csv(text, ',', file_name, trace);
     trace_kept_lines(text, maker.keep_line, trace);
     TextLineSource lines(text, maker.keep_line);

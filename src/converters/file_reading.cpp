@@ -13,6 +13,9 @@
 
 namespace ondrel {
 
+// The records keep their values' offsets in 32 bits.
+constexpr std::size_t kLargestExport = 0xFFFFFFFFu;
+
 std::string read_file_bytes(const std::string& path) {
     return read_file_head(path, std::string::npos);
 }
@@ -23,7 +26,11 @@ std::string read_file_head(const std::string& path, std::size_t max_bytes) {
     // Read straight into the string, sized from the file where it tells its size.
     std::string bytes;
     std::size_t expected = 1 << 16;
-    if (const auto size = size_of_open_file(file.get()); size && *size > 0) expected = *size + 1;
+    const auto size = size_of_open_file(file.get());
+    if (size && max_bytes > kLargestExport && *size > kLargestExport) {
+        throw ConversionError(path + ": the export is too large to convert");
+    }
+    if (size && *size > 0) expected = *size + 1;
     while (bytes.size() < max_bytes) {
         const std::size_t wanted = std::min(expected, max_bytes - bytes.size());
         const std::size_t start = bytes.size();
@@ -54,13 +61,34 @@ std::size_t line_of_offset(std::string_view bytes, std::size_t offset) {
     return line;
 }
 
-std::string read_text_file(const std::string& path, Encoding encoding, const std::string& codeset) {
+std::string codeset_for_export(std::string_view bytes, const std::string& given,
+                               const std::string& system) {
+    if (!given.empty()) return canonical_codeset(given);
+    if (system == "UTF-8") return system;
+    // Most printers write UTF-8 whatever the system's code page: text that is valid UTF-8 and
+    // not plain ASCII would be mangled by a single-byte code page, or refused by a double-byte
+    // one.
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii && is_valid_utf8(bytes)) return "UTF-8";
+    return system;
+}
+
+std::string encoding_to_suggest(std::string_view bytes, const std::string& failed) {
+    if (failed != "UTF-8" && is_valid_utf8(bytes)) return "utf-8";
+    if (failed != "CP1252") return "windows-1252";
+    return {};
+}
+
+std::string read_text_file(const std::string& path, Encoding encoding, const std::string& codeset,
+                           std::string* read_as) {
     std::string bytes = read_file_bytes(path);
+    std::string name = "CP1252";
     try {
         if (encoding == Encoding::windows1252) return decode_windows1252(bytes);
-        const std::string name = encoding == Encoding::utf8 ? std::string("UTF-8")
-                                 : codeset.empty()          ? system_encoding_name()
-                                                            : canonical_codeset(codeset);
+        name = encoding == Encoding::utf8 ? std::string("UTF-8")
+                                          : codeset_for_export(bytes, codeset, system_encoding_name());
+        if (read_as) *read_as = name;
         if (name == "UTF-8") {
             // Valid UTF-8 is its own decoding: no copy of a large export.
             check_utf8(bytes);
@@ -70,7 +98,8 @@ std::string read_text_file(const std::string& path, Encoding encoding, const std
     } catch (const DecodeError& error) {
         const std::size_t line = line_of_offset(bytes, error.offset);
         if (encoding != Encoding::system_default) throw ConversionError(path, line, error.what());
-        throw ConversionError::decoding_failure(path, line, error.what());
+        throw ConversionError::decoding_failure(path, line, error.what(),
+                                                encoding_to_suggest(bytes, name));
     }
 }
 

@@ -7,7 +7,8 @@
 
 namespace ondrel {
 
-// Reads a whole file; a file that cannot be opened or read is a ConversionError naming it.
+// Reads a whole file; a file that cannot be opened or read, or is larger than a conversion can
+// hold (4 GiB), is a ConversionError naming it.
 std::string read_file_bytes(const std::string& path);
 
 // Reads at most `max_bytes` from the start of a file.
@@ -16,10 +17,20 @@ std::string read_file_head(const std::string& path, std::size_t max_bytes);
 enum class Encoding { windows1252, utf8, system_default };
 
 // Reads and decodes a whole file of an ASCII-compatible encoding; a decoding failure is a
-// ConversionError naming the file, the line and the byte offset. `codeset` (when given)
-// replaces the system's default encoding.
+// ConversionError naming the file, the line and the byte offset, and for the system's default
+// encoding an encoding to suggest. `codeset` (when given) replaces the system's default
+// encoding; `read_as` (when given) receives the codeset the text was read in.
 std::string read_text_file(const std::string& path, Encoding encoding,
-                           const std::string& codeset = {});
+                           const std::string& codeset = {}, std::string* read_as = nullptr);
+
+// The codeset of a comma-separated export: the one `given`; else, on a system whose encoding
+// is not UTF-8, UTF-8 for bytes that are valid UTF-8 and not plain ASCII; else `system`.
+std::string codeset_for_export(std::string_view bytes, const std::string& given,
+                               const std::string& system);
+
+// An encoding other than the `failed` codeset that the bytes may be in, as --encoding takes
+// it: "utf-8" for valid UTF-8, else "windows-1252", else "" when that one failed.
+std::string encoding_to_suggest(std::string_view bytes, const std::string& failed);
 
 // Number of the line (from 1) holding byte `offset`, lines ending at CR LF, LF or CR.
 std::size_t line_of_offset(std::string_view bytes, std::size_t offset);

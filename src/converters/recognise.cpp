@@ -8,6 +8,7 @@
 #include "csv_reader.h"
 #include "decoding.h"
 #include "file_reading.h"
+#include "layouts.h"
 #include "makers.h"
 #include "text.h"
 
@@ -30,15 +31,27 @@ std::vector<std::string> csv_header(std::string_view text, const Maker& maker) {
     return {};
 }
 
+// Canon's record key is ASCII: it is found in the raw bytes, whatever the values hold.
 bool looks_like_canon(std::string_view bytes) {
     const std::string record_start =
         std::string(kCanonMaker.column_with(Role::record_start)->name) + ": ";
-    const std::string text = decode_windows1252(bytes);
-    LineReader reader(text);
+    LineReader reader(bytes);
     for (TextLine line; reader.next(line);) {
         if (line.text.starts_with(record_start)) return true;
     }
     return false;
+}
+
+// The head decoded as far as it can be: a byte of another encoding further down must not hide
+// a header above it.
+std::string decoded_head(std::string_view whole_lines, const std::string& codeset) {
+    try {
+        return decode_with_codeset(whole_lines, codeset);
+    } catch (const DecodeError& error) {
+        const std::size_t line_end = whole_lines.substr(0, error.offset).find_last_of("\r\n");
+        if (line_end == std::string_view::npos) return {};
+        return decode_with_codeset(whole_lines.substr(0, line_end + 1), codeset);
+    }
 }
 
 bool looks_like_km(std::string_view bytes) {
@@ -104,13 +117,28 @@ std::optional<double> share_of_columns(const Maker& maker, const std::vector<std
     return static_cast<double>(present) / static_cast<double>(maker.columns.size());
 }
 
-std::optional<std::string> recognise_maker(const std::string& path) {
+bool is_kovalt_import_head(std::string_view head) {
+    if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
+    const std::string_view first_line = head.substr(0, head.find_first_of("\r\n"));
+    return first_line == kNormalHeader || first_line == kSpeedHeader;
+}
+
+bool is_kovalt_import(const std::string& path) {
+    try {
+        return is_kovalt_import_head(read_file_head(path, kHeadBytes));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::optional<std::string> recognise_maker(const std::string& path, const std::string& encoding) {
     std::string bytes;
     try {
         bytes = read_file_head(path, kHeadBytes);
     } catch (const std::exception&) {
         return std::nullopt;
     }
+    if (is_kovalt_import_head(bytes)) return std::nullopt;
     std::vector<const Maker*> fitting;
     if (fits([&] { return looks_like_canon(bytes); })) fitting.push_back(&kCanonMaker);
     if (fits([&] { return looks_like_km(bytes); })) fitting.push_back(&kKMMaker);
@@ -121,7 +149,8 @@ std::optional<std::string> recognise_maker(const std::string& path) {
             : std::string_view(bytes).substr(0, bytes.find_last_of("\r\n") + 1);
     std::string text;
     if (fits([&] {
-            text = decode_system_default(whole_lines);
+            text = decoded_head(whole_lines,
+                                encoding.empty() ? system_encoding_name() : canonical_codeset(encoding));
             return true;
         })) {
         if (const Maker* maker = best_comma_separated_maker(text)) fitting.push_back(maker);

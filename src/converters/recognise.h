@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "maker.h"
@@ -10,10 +11,18 @@
 namespace ondrel {
 
 // The vendor label of the one maker whose format fits the file; nothing when none fits or
-// several fit equally, or when the file cannot be read. A comma-separated maker fits when
-// the header (after its line filter) holds its column that names a contact and one of its fax
-// or e-mail columns; of several, the one with the largest share of its columns wins.
-std::optional<std::string> recognise_maker(const std::string& path);
+// several fit equally, when the file cannot be read, or when it is a Kovalt Teravane import. A
+// comma-separated maker fits when the header (after its line filter) holds its column that
+// names a contact and one of its fax or e-mail columns; of several, the one with the largest
+// share of its columns wins. The header is read in `encoding` (empty: the system's), and a
+// body in another encoding does not hide it.
+std::optional<std::string> recognise_maker(const std::string& path,
+                                           const std::string& encoding = {});
+
+// True when the file starts with the header of one of the import's two layouts: it is an
+// output of this program (or of a printer), not an export to convert.
+bool is_kovalt_import(const std::string& path);
+bool is_kovalt_import_head(std::string_view head);
 
 // The share of the maker's columns that `header` holds, when it holds the column that names a
 // contact and a fax or e-mail column; nothing otherwise.

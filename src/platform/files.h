@@ -14,6 +14,12 @@ std::FILE* open_for_reading(const std::string& path);
 // The size of an open file, when the system tells it.
 std::optional<std::size_t> size_of_open_file(std::FILE* file);
 
+// What tells one file from another: the file's identity (device and file number) when it
+// exists, else the place its path names, absolute and without links, "." or ".."; without
+// case where the file system ignores it (Windows). Two paths with the same key name one file,
+// also when neither exists yet.
+std::string file_key(const std::string& path);
+
 // A UTF-8 path as the standard library's path, and back.
 std::filesystem::path fs_path(const std::string& path);
 std::string utf8_path(const std::filesystem::path& path);

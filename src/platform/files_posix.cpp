@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <string>
+
 #include "files.h"
 
 namespace ondrel {
@@ -12,6 +14,17 @@ std::optional<std::size_t> size_of_open_file(std::FILE* file) {
     struct stat info;
     if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     return static_cast<std::size_t>(info.st_size);
+}
+
+std::string file_key(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0) {
+        return "file " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+    }
+    std::error_code ignored;
+    return "path " +
+           std::filesystem::weakly_canonical(std::filesystem::absolute(path, ignored), ignored)
+               .string();
 }
 
 // A POSIX path is bytes: taken as they are.

@@ -89,7 +89,8 @@ TEST(WrongMaker, AnExportWithNoneOfTheMakersColumnsFails) {
          blank_first + ": line 1: the header has none of the columns of a Xerox export "
                        "(DisplayName, FaxNumber, E-mailAddress, ...)"},
         {{"-v", "canon", "-t", "normal", "-o", dir.file("out.csv"), sharp},
-         sharp + ": line 1: no \": \" in \"search-string,name,fax-number,mail-address,category\""},
+         sharp + ": line 1: no \": \" in \"search-string,name,fax-number,mail-address,category\"; "
+                 "it looks like a Sharp export"},
         {{"-v", "canon", "-t", "speed", "-o", dir.file("out.csv"),
           dir.write("keys.abk", "subdbid: 1\nphone: 1\n")},
          dir.file("keys.abk") + ": line 1: the records have none of the keys of a Canon export "

@@ -30,9 +30,6 @@ TEST_F(FujiXeroxTest, MarkerLinesAreDropped) {
         {"asterisk without quotes", kHeader + "*,Star\n", {"Star"}},
         {"quoted asterisk with more inside", kHeader + "\"*x\",Quoted\n", {"Quoted"}},
         {"marker header gives way to the next line", "\"*\"MFCN\nMFADDRT,MFCN\nFAX,A\n", {"A"}},
-        {"each line of a quoted value on its own",
-         kHeader + "FAX,\"Two\n\"*\"Lines\nmore\"\nFAX,Next\n",
-         {"Two\nmore", "Next"}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> names;
@@ -40,6 +37,12 @@ TEST_F(FujiXeroxTest, MarkerLinesAreDropped) {
             names.push_back(std::string(record.value_or_empty("MFCN")));
         EXPECT_EQ(names, c.names) << c.rule;
     }
+}
+
+TEST_F(FujiXeroxTest, AMarkerLineInsideAQuotedValueFails) {
+    EXPECT_EQ(failure([&] { read(kHeader + "FAX,\"Two\n\"*\"Lines\nmore\"\nFAX,Next\n"); }),
+              path() + ": line 2: a quoted value runs over line 3, which the maker's line filter "
+                       "drops");
 }
 
 TEST_F(FujiXeroxTest, TracesEffectiveLinesAndTheirCount) {

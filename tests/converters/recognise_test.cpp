@@ -64,7 +64,12 @@ TEST(Recognise, NamesAMakerOnlyWhenExactlyOneFits) {
         {"two makers' columns", "name,fax-number,mail-address,User Name,Email,Fax\n", std::nullopt},
         {"byte-order mark hides the first name", "\xEF\xBB\xBFname,fax-number,mail-address\n",
          std::nullopt},
-        {"undecodable CSV", "name,fax-number,mail-address\n\xFF\n", std::nullopt},
+        {"a body in another encoding leaves the header", "name,fax-number,mail-address\n\xFF\n",
+         "Sharp"},
+        {"an undecodable header", "name,fax-number,mail-address\xFF\n", std::nullopt},
+        {"a Kovalt Teravane import",
+         "RecordType,DisplayName,Furigana,FaxSpeedDialCode,Notes,FaxSpeedDialEntries\r\n",
+         std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(recognise_maker(dir.write("export", c.bytes)), c.maker) << c.what;

@@ -31,9 +31,27 @@ TEST_F(SamsungTest, TenCommasInARowDropTheLine) {
         {"second to ninth fields empty", kHeader + "1,,,,,,,,,x\n", 1},
         {"ten commas inside quotes", kHeader + "1,\"A,,,,,,,,,,B\",a@x\n", 0},
         {"quoted empty fields break the run", kHeader + "1,,,,,\"\",,,,,,x\n", 1},
-        {"each line of a quoted value on its own", kHeader + "1,\"A\nB,,,,,,,,,,\nC\",a@x\n", 1},
     };
     for (const auto& c : cases) EXPECT_EQ(read(c.text).size(), c.records) << c.rule;
+}
+
+// The filter still drops such a line, but the rest of the value would close its quote
+// elsewhere and run the next records into one name.
+TEST_F(SamsungTest, ALineDroppedInsideAQuotedValueFails) {
+    const struct {
+        std::string text;
+        std::string reason;
+    } cases[] = {
+        {"No,User Name,Email,Fax\r\n1,\"Memo\r\n,,,,,,,,,,\",a@x,111\r\n2,B,b@x,222\r\n3,C,c@x,3\r\n",
+         ": line 2: a quoted value runs over line 3, which the maker's line filter drops"},
+        {kHeader + "1,\"A\nB,,,,,,,,,,\nC\",a@x\n",
+         ": line 2: a quoted value runs over line 3, which the maker's line filter drops"},
+        {kHeader + "1,A,a@x\n2,\"B\nb\n,,,,,,,,,,\n\",b@x\n",
+         ": line 3: a quoted value runs over line 5, which the maker's line filter drops"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(failure([&] { read(c.text); }), path() + c.reason);
+    // A quoted value over kept lines still reads whole.
+    ASSERT_EQ(read(kHeader + "1,\"A\nB\",a@x\n").size(), 1u);
 }
 
 TEST_F(SamsungTest, AHeaderWithTenCommasGivesWayToTheNextLine) {
