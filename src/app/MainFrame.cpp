@@ -303,6 +303,7 @@ void MainFrame::connect_handlers() {
     };
     connect(dropMenu1, &QComboBox::activated, this, [this](int index) {
         om_vendor(dropMenu1->itemText(index));
+        vendor_recognised_ = false;
         trace_.flush();
     });
     connect(radio_normal, &QRadioButton::clicked, this, traced([this] { rb_normal(); }));
@@ -379,14 +380,24 @@ void MainFrame::open_export(const QString& path) {
     } catch (const std::exception& error) {
         trace_.line(error.what());
     }
-    if (exported_from.empty() && !path.isEmpty()) choose_recognised_vendor(path.toStdString());
+    if (!path.isEmpty()) choose_recognised_vendor(path.toStdString());
 }
 
 void MainFrame::choose_recognised_vendor(const std::string& file_name) {
     const std::optional<std::string> maker = recognise_maker(file_name);
-    if (!maker) return;
+    if (!maker) {
+        // The maker of the previous file says nothing of this one.
+        if (vendor_recognised_) {
+            dropMenu1->setCurrentIndex(-1);
+            exported_from.clear();
+            dropVar = dropMenu1->placeholderText();
+            vendor_recognised_ = false;
+        }
+        return;
+    }
     dropMenu1->setCurrentIndex(dropMenu1->findText(q(*maker)));
-    om_vendor(q(*maker));
+    if (exported_from != *maker) om_vendor(q(*maker));
+    vendor_recognised_ = true;
 }
 
 void MainFrame::show_preview() {

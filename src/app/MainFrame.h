@@ -72,19 +72,21 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // What choosing a file does: the path, the preview and, while no vendor is chosen, the
-    // recognised maker.
+    // What choosing a file does: the path, the preview and the recognised maker.
     void open_export(const QString& path);
     void build_rows();
     void connect_handlers();
     void show_preview();
-    // While no vendor is chosen, chooses the maker whose format the file shows.
+    // Chooses the maker whose format the file shows. When none shows, a maker recognised for
+    // the previous file is unchosen again, and one chosen by hand stays.
     void choose_recognised_vendor(const std::string& file_name);
 
     WindowDialogs& dialogs_;
     Trace& trace_;
     std::ostream& errors_;
     QButtonGroup* output_type_group_ = nullptr;
+    // The vendor was chosen by recognising the opened file, not by hand.
+    bool vendor_recognised_ = false;
 };
 
 }  // namespace ondrel

@@ -4,8 +4,10 @@
 #include <iostream>
 
 #include "MainFrame.h"
+#include "standard_streams.h"
 
 int main(int argc, char** argv) {
+    ondrel::keep_standard_streams_open();
     QApplication app(argc, argv);
     QApplication::setWindowIcon(QIcon(":/ondrel.png"));
     // Lets the desktop match the window to its launcher and icon.

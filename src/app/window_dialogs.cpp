@@ -1,6 +1,7 @@
 #include "window_dialogs.h"
 
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace ondrel {
@@ -16,16 +17,35 @@ QString QtDialogs::save_file(QWidget* parent, const QString& title, const QStrin
     return QFileDialog::getSaveFileName(parent, title, folder, filter);
 }
 
+std::unique_ptr<QMessageBox> make_error_box(QWidget* parent, const QString& title,
+                                            const QString& message) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, title, message,
+                                             QMessageBox::Ok, parent);
+    // Messages quote file names and values of the export: markup there must show as typed,
+    // never as a heading or a link.
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
+std::unique_ptr<QMessageBox> make_info_box(QWidget* parent, const QString& message,
+                                           const QString& summary, const QString& details) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Information, QString(), message,
+                                             QMessageBox::Ok, parent);
+    box->setInformativeText(summary);
+    if (!details.isEmpty()) box->setDetailedText(details);
+    box->setTextFormat(Qt::PlainText);
+    // The informative text's label keeps its own format: every label of the box is set.
+    for (QLabel* label : box->findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+    return box;
+}
+
 void QtDialogs::error_box(QWidget* parent, const QString& title, const QString& message) {
-    QMessageBox::critical(parent, title, message);
+    make_error_box(parent, title, message)->exec();
 }
 
 void QtDialogs::info_box(QWidget* parent, const QString& message, const QString& summary,
                          const QString& details) {
-    QMessageBox box(QMessageBox::Information, QString(), message, QMessageBox::Ok, parent);
-    box.setInformativeText(summary);
-    if (!details.isEmpty()) box.setDetailedText(details);
-    box.exec();
+    make_info_box(parent, message, summary, details)->exec();
 }
 
 }  // namespace ondrel

@@ -3,9 +3,18 @@
 
 #include <QString>
 
+#include <memory>
+
+class QMessageBox;
 class QWidget;
 
 namespace ondrel {
+
+// The boxes that QtDialogs shows, every text in them plain text.
+std::unique_ptr<QMessageBox> make_error_box(QWidget* parent, const QString& title,
+                                            const QString& message);
+std::unique_ptr<QMessageBox> make_info_box(QWidget* parent, const QString& message,
+                                           const QString& summary, const QString& details);
 
 class WindowDialogs {
 public:

@@ -4,8 +4,10 @@
 
 #include "cli.h"
 #include "console.h"
+#include "standard_streams.h"
 
 int main(int argc, char** argv) {
+    ondrel::keep_standard_streams_open();
     std::ios::sync_with_stdio(false);
     ondrel::prepare_console();
     const int status = ondrel::run_cli(ondrel::command_arguments(argc, argv), std::cout, std::cerr);

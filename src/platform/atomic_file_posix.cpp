@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "atomic_file.h"
@@ -100,6 +102,42 @@ std::string end_of_links(std::string path) {
     return {};
 }
 
+// The descriptor that a name of the process's own descriptors gives: /dev/stdin, /dev/stdout,
+// /dev/stderr, /dev/fd/N, /proc/self/fd/N and /proc/<this process>/fd/N.
+std::optional<int> descriptor_named(const std::string& path) {
+    if (path == "/dev/stdin") return 0;
+    if (path == "/dev/stdout") return 1;
+    if (path == "/dev/stderr") return 2;
+    const std::string own_folders[] = {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/",
+                                       "/proc/" + std::to_string(::getpid()) + "/fd/"};
+    for (const std::string& folder : own_folders) {
+        if (!path.starts_with(folder) || path.size() == folder.size()) continue;
+        const std::string number = path.substr(folder.size());
+        if (number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos) {
+            return std::nullopt;
+        }
+        return std::stoi(number);
+    }
+    return std::nullopt;
+}
+
+// The own descriptor that the path or a link on its way names, if any: such a name leads to
+// the file the descriptor has open (a redirection's file), which must be written through the
+// descriptor, as the redirection meant, never renamed over.
+std::optional<int> own_descriptor_of(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        if (const auto fd = descriptor_named(path)) return fd;
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return std::nullopt;
+        std::vector<char> target(PATH_MAX);
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size() - 1);
+        if (length < 0) return std::nullopt;
+        std::string next(target.data(), static_cast<std::size_t>(length));
+        path = next.starts_with('/') ? next : folder_of(path) + "/" + next;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 struct AtomicFile::State {
@@ -110,6 +148,10 @@ struct AtomicFile::State {
     int fd = -1;
     int pending_slot = -1;
     mode_t mode = 0;
+    // The owner of the file replaced, kept where the system lets us.
+    bool replaces = false;
+    uid_t owner = 0;
+    gid_t group = 0;
     bool committed = false;
 
     [[noreturn]] void fail(const std::string& doing, int error = errno) const {
@@ -123,6 +165,13 @@ AtomicFile::AtomicFile(const std::string& path, const std::string& what)
     State& s = *state_;
     s.path = path;
     s.what = what;
+    if (const auto own = own_descriptor_of(path)) {
+        s.fd = ::fcntl(*own, F_DUPFD_CLOEXEC, 3);
+        if (s.fd < 0) s.fail("write");
+        struct stat info;
+        if (::fstat(s.fd, &info) == 0 && S_ISDIR(info.st_mode)) s.fail("write", EISDIR);
+        return;
+    }
     struct stat info;
     if (::stat(path.c_str(), &info) == 0) {
         if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) {
@@ -136,6 +185,9 @@ AtomicFile::AtomicFile(const std::string& path, const std::string& what)
                                   ": it is neither a regular file nor a FIFO or character device");
         }
         s.mode = info.st_mode & 07777;
+        s.replaces = true;
+        s.owner = info.st_uid;
+        s.group = info.st_gid;
     } else if (errno == ENOENT) {
         const mode_t mask = ::umask(0);
         ::umask(mask);
@@ -218,6 +270,11 @@ void AtomicFile::commit() {
         if (::close(fd) != 0) s.fail("write");
         s.committed = true;
         return;
+    }
+    // A changed owner would clear the set-ID bits: the owner first, then the mode. Only root
+    // may give a file away, so elsewhere the new file stays the writer's.
+    if (s.replaces && ::fchown(s.fd, s.owner, s.group) != 0) {
+        [[maybe_unused]] const int ignored = ::fchown(s.fd, static_cast<uid_t>(-1), s.group);
     }
     if (::fchmod(s.fd, s.mode) != 0 || ::fsync(s.fd) != 0) s.fail("write");
     const int fd = s.fd;

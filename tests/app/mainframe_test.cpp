@@ -3,7 +3,9 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 #include <sstream>
 
 #include "MainFrame.h"
+#include "window_dialogs.h"
 #include "temp_dir.h"
 
 using ondrel::MainFrame;
@@ -308,10 +311,30 @@ private slots:
         QCOMPARE(frame->exported_from, std::string("Sharp"));
         QCOMPARE(frame->dropMenu1->currentText(), QString("Sharp"));
         QCOMPARE(trace_lines().last(), QString("After: Sharp"));
-        // Once a vendor is chosen, opening another maker's export keeps it.
+        // Each opened file is recognised anew.
         open(fixtures + "/km/book.csv");
-        QCOMPARE(frame->exported_from, std::string("Sharp"));
-        QVERIFY(!trace_lines().contains("After: KM"));
+        QCOMPARE(frame->exported_from, std::string("KM"));
+        QCOMPARE(trace_lines().last(), QString("After: KM"));
+        open(fixtures + "/canon/book.abk");
+        QCOMPARE(frame->exported_from, std::string("Canon"));
+        QCOMPARE(frame->dropMenu1->currentText(), QString("Canon"));
+        // A file that shows no maker unchooses the one recognised for the previous file.
+        open(dir->write("notes.txt", "just some notes\n"));
+        QCOMPARE(frame->exported_from, std::string());
+        QCOMPARE(frame->dropMenu1->currentIndex(), -1);
+    }
+
+    void aMakerChosenByHandStaysUntilTheNextFile() {
+        const std::string fixtures = ONDREL_FIXTURES;
+        open(fixtures + "/sharp/book.csv");
+        choose_vendor("Xerox");
+        QCOMPARE(frame->exported_from, std::string("Xerox"));
+        // A file that shows no maker keeps the hand's choice; one that shows a maker takes it.
+        open(dir->write("notes.txt", "just some notes\n"));
+        QCOMPARE(frame->exported_from, std::string("Xerox"));
+        QCOMPARE(frame->dropMenu1->currentText(), QString("Xerox"));
+        open(fixtures + "/km/book.csv");
+        QCOMPARE(frame->exported_from, std::string("KM"));
     }
 
     // A drop as the window receives it from the desktop.
@@ -338,10 +361,10 @@ private slots:
         const QStringList lines = trace_lines();
         QCOMPARE(lines.first(), QString::fromStdString(path));
         QCOMPARE(lines.last(), QString("After: Xerox"));
-        // Onto the path field too; a chosen vendor stays; what is no local file is refused.
+        // Onto the path field too, recognised anew; what is no local file is refused.
         QVERIFY(drop(frame->entry_abk,
                      {QUrl::fromLocalFile(QString::fromStdString(fixtures + "/sharp/book.csv"))}));
-        QCOMPARE(frame->exported_from, std::string("Xerox"));
+        QCOMPARE(frame->exported_from, std::string("Sharp"));
         QVERIFY(!drop(frame, {QUrl("https://example.org/book.csv")}));
         QCOMPARE(frame->entry_abk->text(), QString::fromStdString(fixtures + "/sharp/book.csv"));
     }
@@ -357,8 +380,9 @@ private slots:
     void anExportOfAnotherMakerShowsAFailureBox() {
         const std::string fixtures = ONDREL_FIXTURES;
         const std::string sharp = fixtures + "/sharp/book.csv";
-        choose_vendor("Xerox");
+        // Chosen by hand after opening: the choice stays until the next file.
         open(sharp);
+        choose_vendor("Xerox");
         QTest::mouseClick(frame->radio_normal, Qt::LeftButton);
         frame->entry_csv->setText(QString::fromStdString(dir->file("out.csv")));
         QTest::mouseClick(frame->button_start, Qt::LeftButton);
@@ -416,6 +440,25 @@ private slots:
         dir->write("bad.abk", "subdbid: 1\ndialdata: 1\n");
         QTest::mouseClick(frame->button_start, Qt::LeftButton);
         QCOMPARE(dialogs->boxes.back(), QString("info Succeed!"));
+    }
+
+    // An export's value in a message must not become a heading or a link.
+    void theBoxesShowTheirTextsAsPlainText() {
+        const QString markup = "<h1>BIG</h1><a href=\"https://example.org\">click here</a>";
+        const std::unique_ptr<QMessageBox> boxes[] = {
+            ondrel::make_error_box(root.get(), "Error", "Conversion failed: " + markup),
+            ondrel::make_info_box(root.get(), "Succeed!", markup, "line 2: " + markup),
+        };
+        for (const auto& box : boxes) {
+            const QList<QLabel*> labels = box->findChildren<QLabel*>();
+            int quoting = 0;
+            for (const QLabel* label : labels) {
+                if (!label->text().contains(markup)) continue;
+                ++quoting;
+                QCOMPARE(label->textFormat(), Qt::PlainText);
+            }
+            QCOMPARE(quoting, 1);
+        }
     }
 };
 

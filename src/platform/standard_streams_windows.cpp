@@ -1,0 +1,20 @@
+#include <fcntl.h>
+#include <io.h>
+
+#include "standard_streams.h"
+
+namespace ondrel {
+
+void keep_standard_streams_open() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::_get_osfhandle(fd) != -1) continue;
+        const int opened = ::_open("NUL", fd == 0 ? _O_RDONLY : _O_WRONLY);
+        if (opened < 0) continue;
+        if (opened != fd) {
+            ::_dup2(opened, fd);
+            ::_close(opened);
+        }
+    }
+}
+
+}  // namespace ondrel
