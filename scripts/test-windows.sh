@@ -60,7 +60,10 @@ convert C.UTF-8 -v xerox -t speed -o "$work/read-only.csv" tests/fixtures/xerox/
 [ "$status" -eq 3 ] && grep -q "read-only.csv: cannot replace the output file: " "$work/err" ||
     fail "a read-only output: exit $status: $(cat "$work/err")"
 cmp -s "$work/read-only.csv" tests/fixtures/xerox/expected-normal.csv || fail "a read-only output changed"
-echo "an existing output is replaced, a read-only one and the input as output are refused"
+convert C.UTF-8 -v xerox -t speed --report "$work/report.csv" -o "$work/read-only.csv" tests/fixtures/xerox/book.csv
+[ "$status" -eq 3 ] && [ ! -e "$work/report.csv" ] ||
+    fail "a report was written beside a read-only output: exit $status"
+echo "an existing output is replaced, a read-only one (and its report) and the input as output are refused"
 
 # The ANSI code page: 1252 for an English locale, 932 for a Japanese one.
 printf 'name,fax-number,mail-address\r\nM\xfcller,0301,\r\n' >"$work/latin.csv"
@@ -76,6 +79,22 @@ convert ja_JP.UTF-8 -v sharp -t normal -o "$work/japan.out" "$work/japan-good.cs
 [ "$status" -eq 0 ] && grep -q "Single,,日本,,,,0301,taro~1@example.jp," "$work/japan.out" ||
     fail "a code page 932 export: $(cat "$work/err")"
 echo "exports in code pages 1252 and 932 decode, a bad byte is reported with its line and offset"
+
+# Most printers write UTF-8: such an export is read as UTF-8 under any code page, and the
+# trace says so; an ideographic space alone is blank.
+printf 'name,fax-number,mail-address\r\nAnna M\xc3\xbcller,0301,\r\n\xe3\x80\x80,0302,\r\n' >"$work/utf8.csv"
+for pair in en_US.UTF-8:CP1252 ja_JP.UTF-8:CP932; do
+    locale=${pair%%:*} code_page=${pair##*:}
+    LC_ALL=$locale timeout 120 wine "$exe" -v sharp -t normal -o "$work/utf8.out" "$work/utf8.csv" \
+        >"$work/trace" 2>"$work/err" && status=0 || status=$?
+    [ "$status" -eq 0 ] || fail "a UTF-8 export under $code_page: exit $status: $(cat "$work/err")"
+    grep -q "Single,,Anna Müller,,,,0301," "$work/utf8.out" &&
+        grep -q "Single,,No Name,,,,0302," "$work/utf8.out" ||
+        fail "a UTF-8 export under $code_page was read wrongly: $(cat "$work/utf8.out")"
+    grep -q "Read as UTF-8 (the export is valid UTF-8), not as the system's $code_page" "$work/trace" ||
+        fail "the trace under $code_page does not say the export was read as UTF-8"
+done
+echo "UTF-8 exports are read as UTF-8 under code pages 1252 and 932"
 
 for name in Кириллица 日本語; do
     cp tests/fixtures/canon/book.abk "$work/$name.abk"

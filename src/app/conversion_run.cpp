@@ -136,9 +136,9 @@ RecordList read_export(const Maker& maker, Converter& converter, const Conversio
     if (records.empty()) {
         const std::string note = other_maker_note(maker, form);
         if (!note.empty()) {
-            throw ConversionError(form.input_path, 1,
-                                  "no contacts of a " + std::string(maker.label) +
-                                      " export were found" + note);
+            throw ConversionError(
+                form.input_path, 1,
+                "no contacts of a " + std::string(maker.label) + " export were found" + note);
         }
     }
     return records;

@@ -19,8 +19,8 @@ QString QtDialogs::save_file(QWidget* parent, const QString& title, const QStrin
 
 std::unique_ptr<QMessageBox> make_error_box(QWidget* parent, const QString& title,
                                             const QString& message) {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, title, message,
-                                             QMessageBox::Ok, parent);
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, title, message, QMessageBox::Ok,
+                                             parent);
     // Messages quote file names and values of the export: markup there must show as typed,
     // never as a heading or a link.
     box->setTextFormat(Qt::PlainText);

@@ -273,7 +273,8 @@ void refuse_shared_files(const Options& options) {
         const ConversionForm form = resolve_form(form_in_batch(options.form, input));
         files.push_back({form.input_path, &input, FileOfRun::export_file});
         files.push_back({form.output_path, &input, FileOfRun::output});
-        if (!form.report_path.empty()) files.push_back({form.report_path, &input, FileOfRun::report});
+        if (!form.report_path.empty())
+            files.push_back({form.report_path, &input, FileOfRun::report});
     }
     std::map<std::string, const FileOfRun*> seen;
     for (const FileOfRun& file : files) {

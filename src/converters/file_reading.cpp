@@ -86,8 +86,9 @@ std::string read_text_file(const std::string& path, Encoding encoding, const std
     std::string name = "CP1252";
     try {
         if (encoding == Encoding::windows1252) return decode_windows1252(bytes);
-        name = encoding == Encoding::utf8 ? std::string("UTF-8")
-                                          : codeset_for_export(bytes, codeset, system_encoding_name());
+        name = encoding == Encoding::utf8
+                   ? std::string("UTF-8")
+                   : codeset_for_export(bytes, codeset, system_encoding_name());
         if (read_as) *read_as = name;
         if (name == "UTF-8") {
             // Valid UTF-8 is its own decoding: no copy of a large export.

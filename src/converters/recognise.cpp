@@ -149,8 +149,8 @@ std::optional<std::string> recognise_maker(const std::string& path, const std::s
             : std::string_view(bytes).substr(0, bytes.find_last_of("\r\n") + 1);
     std::string text;
     if (fits([&] {
-            text = decoded_head(whole_lines,
-                                encoding.empty() ? system_encoding_name() : canonical_codeset(encoding));
+            text = decoded_head(whole_lines, encoding.empty() ? system_encoding_name()
+                                                              : canonical_codeset(encoding));
             return true;
         })) {
         if (const Maker* maker = best_comma_separated_maker(text)) fitting.push_back(maker);

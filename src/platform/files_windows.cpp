@@ -23,9 +23,9 @@ std::optional<std::size_t> size_of_open_file(std::FILE* file) {
 
 std::string file_key(const std::string& path) {
     const std::wstring wide = wide_from_utf8(path);
-    const HANDLE file = CreateFileW(wide.c_str(), 0,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file =
+        CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         BY_HANDLE_FILE_INFORMATION info;
         const bool known = GetFileInformationByHandle(file, &info) != 0;
@@ -33,14 +33,15 @@ std::string file_key(const std::string& path) {
         if (known) {
             const unsigned long long index =
                 (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-            return "file " + std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(index);
+            return "file " + std::to_string(info.dwVolumeSerialNumber) + ":" +
+                   std::to_string(index);
         }
     }
     // Windows file systems ignore case: "book.csv" and "BOOK.CSV" are one file.
     std::error_code ignored;
-    std::wstring place =
-        std::filesystem::weakly_canonical(std::filesystem::absolute(fs_path(path), ignored), ignored)
-            .wstring();
+    std::wstring place = std::filesystem::weakly_canonical(
+                             std::filesystem::absolute(fs_path(path), ignored), ignored)
+                             .wstring();
     if (!place.empty()) {
         LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, place.data(),
                       static_cast<int>(place.size()), place.data(), static_cast<int>(place.size()),

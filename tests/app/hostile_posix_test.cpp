@@ -1,4 +1,5 @@
 // Outputs that are no plain files, on POSIX systems: nothing that is not ours is replaced.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -11,11 +12,13 @@
 #include <thread>
 
 #include "hostile_fixture.h"
+#include "test_system.h"
 
 namespace ondrel {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::HasSubstr;
 
 TEST_F(HostileTest, DevicesAndFifosAreWrittenStraightInto) {
     EXPECT_EQ(run("/dev/null"), RunResult::succeeded);
@@ -88,6 +91,79 @@ TEST_F(HostileTest, TheLongestNamesWork) {
         fs::remove(dir.file(name));
     }
     EXPECT_EQ(dir.listing(), "book.abk\n");
+}
+
+// An output that cannot be replaced ends the run with nothing written: the report, put in
+// place after the output, goes with it, and an earlier report stays as it was.
+TEST_F(HostileTest, AReportIsDiscardedWhenTheOutputCannotBeReplaced) {
+    const std::string output = dir.write("out.csv", "old output\r\n");
+    if (testing::shell_exit_code("chattr +i '" + output + "' 2>/dev/null") != 0) {
+        GTEST_SKIP() << "the file system has no immutable files";
+    }
+    struct Case {
+        const char* what;
+        bool report_exists;
+    };
+    for (const Case c : {Case{"a new report", false}, Case{"an earlier report", true}}) {
+        const std::string report = dir.file("report.csv");
+        if (c.report_exists) dir.write("report.csv", "old report\r\n");
+        EXPECT_EQ(run(output, report), RunResult::conversion_failed) << c.what;
+        EXPECT_THAT(errors.str(), HasSubstr("out.csv: cannot replace the output file: ")) << c.what;
+        EXPECT_EQ(testing::read_file(output), "old output\r\n");
+        if (c.report_exists) {
+            EXPECT_EQ(testing::read_file(report), "old report\r\n") << c.what;
+            EXPECT_EQ(dir.listing(), "book.abk\nout.csv\nreport.csv\n") << c.what;
+        } else {
+            EXPECT_EQ(dir.listing(), "book.abk\nout.csv\n") << c.what;
+        }
+    }
+    testing::shell_exit_code("chattr -i '" + output + "'");
+}
+
+// As root, replacing another user's file must not make it root's.
+TEST_F(HostileTest, AReplacedOutputKeepsItsOwnerAndGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root gives files away";
+    const std::string output = dir.write("out.csv", "old\r\n");
+    const std::string report = dir.write("report.csv", "old\r\n");
+    for (const std::string& file : {output, report}) {
+        ASSERT_EQ(::chown(file.c_str(), 12345, 23456), 0);
+        ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    }
+    EXPECT_EQ(run(output, report), RunResult::succeeded);
+    EXPECT_EQ(testing::read_file(output), kOutput);
+    for (const std::string& file : {output, report}) {
+        struct stat info;
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, 12345u) << file;
+        EXPECT_EQ(info.st_gid, 23456u) << file;
+        EXPECT_EQ(info.st_mode & 07777, 0640u) << file;
+    }
+    // A new file is the writer's.
+    EXPECT_EQ(run(dir.file("new.csv")), RunResult::succeeded);
+    struct stat info;
+    ASSERT_EQ(::stat(dir.file("new.csv").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+}
+
+// An own descriptor named as the output is written through, after what its file holds.
+TEST_F(HostileTest, AnOutputNamingAnOwnDescriptorIsWrittenThroughIt) {
+    const std::string all = dir.write("all.csv", "earlier\r\n");
+    const int fd = ::open(all.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::string names[] = {
+        "/dev/fd/" + std::to_string(fd), "/proc/self/fd/" + std::to_string(fd),
+        "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(fd)};
+    std::string expected = "earlier\r\n";
+    for (const std::string& name : names) {
+        EXPECT_EQ(run(name), RunResult::succeeded) << name;
+        expected += kOutput;
+        EXPECT_EQ(testing::read_file(all), expected) << name;
+        EXPECT_EQ(dir.listing(), "all.csv\nbook.abk\n") << name;
+    }
+    ::close(fd);
+    // A closed descriptor is refused before anything is read.
+    EXPECT_EQ(run("/dev/fd/" + std::to_string(fd)), RunResult::conversion_failed);
+    EXPECT_THAT(errors.str(), HasSubstr(": cannot write the output file: Bad file descriptor"));
 }
 
 }  // namespace

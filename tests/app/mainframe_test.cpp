@@ -16,8 +16,8 @@
 #include <sstream>
 
 #include "MainFrame.h"
-#include "window_dialogs.h"
 #include "temp_dir.h"
+#include "window_dialogs.h"
 
 using ondrel::MainFrame;
 

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "temp_dir.h"
 
@@ -73,6 +75,75 @@ TEST(CliProcess, AClosedStandardOutputDoesNotStopTheConversion) {
               "without it\nSucceed!\n20000 of 20000 contacts converted, 0 left out\n");
     EXPECT_THAT(testing::read_file(book + ".kovalt.csv"),
                 HasSubstr("Single,,Contact 19999,,,,031219999,c19999@example.org,"));
+}
+
+// The exit code of a bash command line, run with the program as $0.
+int bash(const std::string& script, const std::vector<std::string>& args = {}) {
+    std::string command = "bash -c '" + script + "' " + std::string(ONDREL_CONVERT);
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// As from cron or a service: a temporary output that took descriptor 1 would receive the trace.
+TEST(CliProcess, ClosedStandardDescriptorsKeepTheTraceOutOfTheOutput) {
+    testing::TempDir dir;
+    const std::string book = dir.write("book.csv", large_export(20000));
+    const std::string expected = dir.file("expected.csv");
+    ASSERT_EQ(bash("\"$0\" -q -v xerox -t normal -o \"$1\" \"$2\"", {expected, book}), 0);
+    for (const char* closing : {">&-", ">&- 2>&-", "<&- >&- 2>&-"}) {
+        const std::string out = dir.file("out.csv");
+        const int status =
+            bash("\"$0\" -v xerox -t normal -o \"$1\" \"$2\" " + std::string(closing), {out, book});
+        EXPECT_EQ(status, 0) << closing;
+        EXPECT_EQ(testing::read_file(out), testing::read_file(expected)) << closing;
+    }
+}
+
+// "-o /dev/stdout >> all.csv": the output goes where the redirection says, after what is there.
+TEST(CliProcess, AnOutputNamingAnOwnDescriptorIsWrittenThroughIt) {
+    testing::TempDir dir;
+    const std::string book = dir.write("book.csv", large_export(3));
+    const std::string expected = dir.file("expected.csv");
+    ASSERT_EQ(bash("\"$0\" -q -v xerox -t normal -o \"$1\" \"$2\"", {expected, book}), 0);
+    const std::string converted = testing::read_file(expected);
+    struct Case {
+        const char* script;
+        std::string old_content;
+        std::string messages = {};
+    };
+    const Case cases[] = {
+        {"\"$0\" -q -v xerox -t normal -o /dev/stdout \"$2\" >>\"$1\"", "earlier rows\r\n"},
+        {"\"$0\" -q -v xerox -t normal -o /dev/fd/1 \"$2\" >>\"$1\"", "earlier rows\r\n"},
+        {"\"$0\" -q -v xerox -t normal -o /proc/self/fd/5 \"$2\" 5>>\"$1\"", "earlier\r\n"},
+        {"\"$0\" -q -v xerox -t normal -o /dev/stderr \"$2\" 2>>\"$1\"", "",
+         "Succeed!\n3 of 3 contacts converted, 0 left out\n"},
+        {"ln -sf /dev/stdout \"$1.link\"; \"$0\" -q -v xerox -t normal -o \"$1.link\" \"$2\" "
+         ">>\"$1\"",
+         "linked\r\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string all = dir.write("all.csv", c.old_content);
+        EXPECT_EQ(bash(c.script, {all, book}), 0) << c.script;
+        EXPECT_EQ(testing::read_file(all), c.old_content + converted + c.messages) << c.script;
+        EXPECT_FALSE(has_temporary_file(dir.path())) << c.script;
+    }
+}
+
+// Memory the system refuses ends in a failure that names the export.
+TEST(CliProcess, AnExportTooLargeForTheMemoryFailsNamingIt) {
+    testing::TempDir dir;
+    const std::string book =
+        dir.write("blank.csv", "DisplayName,FaxNumber\n" + std::string(24u << 20, '\n'));
+    const std::string err = dir.file("err");
+    const int status =
+        bash("ulimit -v 400000; \"$0\" -q -v xerox -t normal \"$1\" 2>\"$2\"", {book, err});
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(testing::read_file(err), book +
+                                           ": the export is too large to convert\nError: "
+                                           "Conversion failed: " +
+                                           book + ": the export is too large to convert\n");
+    EXPECT_EQ(dir.listing(), "blank.csv\nerr\n");
 }
 
 }  // namespace

@@ -1,5 +1,11 @@
 // Signals and closed pipes as POSIX has them do not exist on Windows.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "run_command.h"
+#include "temp_dir.h"
 
 namespace ondrel {
 namespace {
@@ -10,6 +16,42 @@ TEST(CliProcess, ASignalRemovesTheTemporaryFile) {
 
 TEST(CliProcess, AClosedStandardOutputDoesNotStopTheConversion) {
     GTEST_SKIP() << "Windows pipes have no SIGPIPE";
+}
+
+TEST(CliProcess, ClosedStandardDescriptorsKeepTheTraceOutOfTheOutput) {
+    GTEST_SKIP() << "cmd cannot start a program with its standard handles closed";
+}
+
+TEST(CliProcess, AnOutputNamingAnOwnDescriptorIsWrittenThroughIt) {
+    GTEST_SKIP() << "Windows has no names for a process's own descriptors";
+}
+
+TEST(CliProcess, AnExportTooLargeForTheMemoryFailsNamingIt) {
+    GTEST_SKIP() << "Windows has no ulimit to make memory run out";
+}
+
+// Names that differ only in case are one file on Windows, also when neither exists yet.
+TEST(SharedFilesOnWindows, NamesThatDifferOnlyInCaseAreOneFile) {
+    testing::TempDir dir;
+    std::filesystem::create_directory(dir.path() / "a");
+    std::filesystem::create_directory(dir.path() / "b");
+    std::filesystem::create_directory(dir.path() / "out");
+    const std::string sharp = testing::read_file(std::string(ONDREL_FIXTURES) + "/sharp/book.csv");
+    const std::string lower = dir.write("a/book.csv", sharp);
+    const std::string upper = dir.write("b/BOOK.csv", sharp);
+    const std::string before = dir.listing();
+    const testing::Outcome batch =
+        testing::cli({"-v", "sharp", "-t", "normal", "-o", dir.file("out"), lower, upper});
+    EXPECT_EQ(batch.status, 2);
+    EXPECT_THAT(batch.err, ::testing::StartsWith("ondrel-convert: the output of \"" + lower +
+                                                 "\" and the output of \"" + upper +
+                                                 "\" would be one file, "));
+    const testing::Outcome report =
+        testing::cli({"-v", "sharp", "-t", "normal", "-o", dir.file("r1.csv"), "--report",
+                      dir.file("R1.CSV"), lower});
+    EXPECT_EQ(report.status, 2);
+    EXPECT_EQ(report.err, "Error: Report file must differ from the input and output files\n");
+    EXPECT_EQ(dir.listing(), before);
 }
 
 }  // namespace

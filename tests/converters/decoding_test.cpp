@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "system_text.h"
+
 namespace ondrel {
 namespace {
 
@@ -127,6 +129,43 @@ TEST(SystemDefault, OtherCodesetsDecodeStrictlyThroughIconv) {
         EXPECT_EQ(error.offset, 4u);
     }
     EXPECT_THROW(decode_with_codeset("x", "NO-SUCH-CODESET"), DecodeError);
+}
+
+// Decided by what the codeset does, not by its spelling: any name under which "\" becomes "¥"
+// and "~" becomes "‾" decodes as code page 932.
+TEST(CodesetNames, EveryNameOfShiftJisDecodesAsCodePage932) {
+    if (!system_has_codec("csShiftJIS")) GTEST_SKIP() << "the system has no csShiftJIS";
+    for (const char* name :
+         {"csShiftJIS", "SHIFT_JIS//IGNORE", "SHIFTJISX0213", "sjis//TRANSLIT", "MS_KANJI"}) {
+        const std::string codeset = canonical_codeset(name);
+        EXPECT_EQ(codeset, "CP932") << name;
+        EXPECT_EQ(decode_with_codeset("~\\ \x93\xFA", codeset), "~\\ \xE6\x97\xA5") << name;
+    }
+    // Other codesets stay themselves.
+    EXPECT_EQ(canonical_codeset("EUC-JP"), "EUC-JP");
+    EXPECT_EQ(canonical_codeset("ISO-8859-15//IGNORE"), "ISO-8859-15");
+}
+
+TEST(CodesetNames, AsciiIsStrict) {
+    for (const char* name : {"ascii", "US-ASCII", "ANSI_X3.4-1968"}) {
+        const std::string codeset = canonical_codeset(name);
+        EXPECT_EQ(codeset, "ASCII") << name;
+        EXPECT_EQ(decode_with_codeset("plain text\r\n", codeset), "plain text\r\n");
+        try {
+            decode_with_codeset("M\xC3\xBCller", codeset);
+            ADD_FAILURE() << name << ": no error";
+        } catch (const DecodeError& error) {
+            EXPECT_EQ(std::string(error.what()), "byte 0xC3 at offset 1 is not valid ASCII");
+            EXPECT_EQ(error.offset, 1u);
+        }
+    }
+    // The spellings of UTF-8 and Windows-1252 are built in.
+    for (const char* name : {"utf8", "UTF-8//IGNORE", "65001", "cp65001"}) {
+        EXPECT_EQ(canonical_codeset(name), "UTF-8") << name;
+    }
+    for (const char* name : {"windows-1252", "CP1252", "1252"}) {
+        EXPECT_EQ(canonical_codeset(name), "CP1252") << name;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "conversion_error.h"
 #include "temp_dir.h"
 
@@ -32,6 +34,51 @@ TEST(LineOfOffset, CountsEachKindOfLineEndOnce) {
     EXPECT_EQ(line_of_offset("a\r\nb\rc\nd", 3), 2u);
     EXPECT_EQ(line_of_offset("a\r\nb\rc\nd", 5), 3u);
     EXPECT_EQ(line_of_offset("a\r\nb\rc\nd", 7), 4u);
+}
+
+// Most printers write UTF-8 whatever the system's code page is.
+TEST(CodesetForExport, UnmarkedUtf8IsReadAsUtf8OnSystemsThatUseAnotherEncoding) {
+    struct Case {
+        const char* what;
+        std::string bytes, given, system, expected;
+    };
+    const Case cases[] = {
+        {"UTF-8 under code page 1252", "Anna M\xC3\xBCller", "", "CP1252", "UTF-8"},
+        {"UTF-8 under code page 932", "\xE3\x80\x80,1", "", "CP932", "UTF-8"},
+        {"plain ASCII keeps the system's", "Anna Muller", "", "CP1252", "CP1252"},
+        {"not UTF-8 keeps the system's", "Anna M\xFCller", "", "CP1252", "CP1252"},
+        {"code page 932 keeps the system's", "\x93\xFA\x96\x7B", "", "CP932", "CP932"},
+        {"a UTF-8 system is unchanged", "M\xFCller", "", "UTF-8", "UTF-8"},
+        {"--encoding decides", "Anna M\xC3\xBCller", "windows-1252", "CP1252", "CP1252"},
+        {"--encoding decides on UTF-8 systems", "M\xFCller", "latin1", "UTF-8", "latin1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(codeset_for_export(c.bytes, c.given, c.system), c.expected) << c.what;
+    }
+}
+
+TEST(EncodingToSuggest, NamesAnotherEncodingThanTheOneThatFailed) {
+    EXPECT_EQ(encoding_to_suggest("M\xFCller", "UTF-8"), "windows-1252");
+    EXPECT_EQ(encoding_to_suggest("\xC3\x81gi", "CP1252"), "utf-8");
+    EXPECT_EQ(encoding_to_suggest("\xC3\x81gi", "ASCII"), "utf-8");
+    EXPECT_EQ(encoding_to_suggest("\x81\xFC", "CP1252"), "");
+    EXPECT_EQ(encoding_to_suggest("\x81\xFC", "CP932"), "windows-1252");
+}
+
+TEST(ReadFileBytes, AnExportLargerThanARunCanHoldFailsBeforeItIsRead) {
+    testing::TempDir dir;
+    const std::string path = dir.write("huge.csv", "");
+    // Sparse where the file system allows: nothing of it is written.
+    std::filesystem::resize_file(path, std::uintmax_t(1) << 32);
+    try {
+        read_file_bytes(path);
+        FAIL() << "no error";
+    } catch (const ConversionError& error) {
+        EXPECT_EQ(std::string(error.what()), path + ": the export is too large to convert");
+    }
+    // Its head can still be read, for recognising it.
+    EXPECT_EQ(read_file_head(path, 4), std::string(4, '\0'));
+    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -41,8 +41,9 @@ TEST_F(FujiXeroxTest, MarkerLinesAreDropped) {
 
 TEST_F(FujiXeroxTest, AMarkerLineInsideAQuotedValueFails) {
     EXPECT_EQ(failure([&] { read(kHeader + "FAX,\"Two\n\"*\"Lines\nmore\"\nFAX,Next\n"); }),
-              path() + ": line 2: a quoted value runs over line 3, which the maker's line filter "
-                       "drops");
+              path() +
+                  ": line 2: a quoted value runs over line 3, which the maker's line filter "
+                  "drops");
 }
 
 TEST_F(FujiXeroxTest, TracesEffectiveLinesAndTheirCount) {

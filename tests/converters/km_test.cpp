@@ -156,15 +156,18 @@ TEST_F(KMTest, AnExportInAnotherEncodingFails) {
     const std::string text = km_text({kHeader, "Fax\tA"});
     std::string big_endian;
     for (const char unit : testing::utf16le(text)) big_endian += unit;
-    for (std::size_t i = 0; i + 1 < big_endian.size(); i += 2) std::swap(big_endian[i], big_endian[i + 1]);
-    const std::string little = ": line 1: the export is UTF-16 big-endian text; a KM export is "
-                               "UTF-16 little-endian";
+    for (std::size_t i = 0; i + 1 < big_endian.size(); i += 2)
+        std::swap(big_endian[i], big_endian[i + 1]);
+    const std::string little =
+        ": line 1: the export is UTF-16 big-endian text; a KM export is "
+        "UTF-16 little-endian";
     const struct {
         const char* what;
         std::string bytes;
         std::string reason;
     } cases[] = {
-        {"UTF-8", text, ": line 1: the export is not UTF-16 text; a KM export is UTF-16 little-endian"},
+        {"UTF-8", text,
+         ": line 1: the export is not UTF-16 text; a KM export is UTF-16 little-endian"},
         {"UTF-16BE with its byte-order mark", big_endian, little},
         {"UTF-16BE without one", big_endian.substr(2), little},
     };
@@ -174,9 +177,12 @@ TEST_F(KMTest, AnExportInAnotherEncodingFails) {
 }
 
 TEST_F(KMTest, AFramingLineInsideAQuotedValueFails) {
-    EXPECT_EQ(failure([&] { read(km_text({kHeader, "Fax\t\"A", "", "B\"", "Fax\tC"})); }),
-              path() + ": line 4: a quoted value runs over line 5, which the maker's line filter "
-                       "drops");
+    EXPECT_EQ(failure([&] {
+                  read(km_text({kHeader, "Fax\t\"A", "", "B\"", "Fax\tC"}));
+              }),
+              path() +
+                  ": line 4: a quoted value runs over line 5, which the maker's line filter "
+                  "drops");
     EXPECT_EQ(names(read(km_text({kHeader, "Fax\t\"A", "B\"", "Fax\tC"}))),
               (std::vector<std::string>{"A\nB", "C"}));
 }

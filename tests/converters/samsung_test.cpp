@@ -42,7 +42,8 @@ TEST_F(SamsungTest, ALineDroppedInsideAQuotedValueFails) {
         std::string text;
         std::string reason;
     } cases[] = {
-        {"No,User Name,Email,Fax\r\n1,\"Memo\r\n,,,,,,,,,,\",a@x,111\r\n2,B,b@x,222\r\n3,C,c@x,3\r\n",
+        {"No,User "
+         "Name,Email,Fax\r\n1,\"Memo\r\n,,,,,,,,,,\",a@x,111\r\n2,B,b@x,222\r\n3,C,c@x,3\r\n",
          ": line 2: a quoted value runs over line 3, which the maker's line filter drops"},
         {kHeader + "1,\"A\nB,,,,,,,,,,\nC\",a@x\n",
          ": line 2: a quoted value runs over line 3, which the maker's line filter drops"},
