@@ -9,7 +9,8 @@ packages=(
     xvfb xauth
     desktop-file-utils appstream file man-db
     clang libclang-rt-14-dev
-    g++-mingw-w64-x86-64-posix googletest wine wine64 unzip
+    g++-mingw-w64-x86-64-posix googletest wine wine64 unzip fonts-wine fonts-dejavu-core
+    xdotool openbox imagemagick
 )
 
 missing=()

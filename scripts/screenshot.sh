@@ -5,24 +5,26 @@
 #   OUT/result.png   after choosing speed dials (the maker, Canon, is recognised) and pressing
 #                    the start button
 #   OUT/details.png  the result box with the list of contacts left out
-# Usage: scripts/screenshot.sh [OUT]   (default build/screenshots). The pictures are for
-# looking at; they are not kept in the repository.
+# and copies the output it wrote to OUT/ (book.abk.kovalt.csv); the trace is OUT/trace.txt.
+# Usage: scripts/screenshot.sh [--wine PROGRAM.exe] [OUT]   (default build/screenshots). With
+# --wine, the Windows window runs under Wine (WINEPREFIX as the caller set it) and is started
+# with the export named on its command line, as "Open With" does, instead of the open dialog,
+# which is Wine's own. SCREENSHOT_EXPORT names another Canon export than the sample. The
+# pictures are for looking at; they are not kept in the repository.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=$(realpath -m "${1:-build/screenshots}")
-scripts/install-deps.sh
-need=()
-command -v import >/dev/null || need+=(imagemagick)
-command -v xdotool >/dev/null || need+=(xdotool)
-command -v openbox >/dev/null || need+=(openbox)
-if [ ${#need[@]} -gt 0 ]; then
-    [ "$(id -u)" -ne 0 ] && sudo=sudo || sudo=""
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}"
+wine_program=""
+if [ "${1:-}" = "--wine" ]; then
+    wine_program=$(realpath "$2")
+    shift 2
 fi
-scripts/build.sh
+out=$(realpath -m "${1:-build/screenshots}")
+export_file=$(realpath "${SCREENSHOT_EXPORT:-samples/canon-book.abk}")
+scripts/install-deps.sh
+[ -n "$wine_program" ] || scripts/build.sh
 mkdir -p "$out"
 work=$(mktemp -d)
-cp samples/canon-book.abk "$work/book.abk"
+cp "$export_file" "$work/book.abk"
 
 export DISPLAY=:${SCREENSHOT_DISPLAY:-97}
 Xvfb "$DISPLAY" -screen 0 800x600x24 -nolisten tcp &
@@ -32,24 +34,63 @@ sleep 1
 openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
-app=$(realpath build/src/app/ondrel)
-(cd "$work" && exec "$app" >"$out/trace.txt" 2>&1) &
-pids+=($!)
-sleep 2
-window=$(xdotool search --sync --name "Ondrel v0.2" | head -1)
-shot() { sleep 1; import -window root "$out/$1"; echo "saved $out/$1"; }
+# start_window [FILE]: the window, with FILE opened when given; sets window and app_pid.
+start_window() {
+    if [ -n "$wine_program" ]; then
+        # From the unpacked folder alone: the DLLs beside the program are all it has.
+        (cd "$(dirname "$wine_program")" &&
+            exec wine "$wine_program" ${1:+"$(winepath -w "$1")"} >>"$out/trace.txt" 2>&1) &
+    else
+        (cd "$work" && exec "$(realpath build/src/app/ondrel)" ${1:+"$1"} >>"$out/trace.txt" 2>&1) &
+    fi
+    app_pid=$!
+    pids+=($app_pid)
+    window=$(timeout 120 xdotool search --sync --name "^Ondrel v0.2$" | head -1)
+    [ -n "$window" ] || { echo "no window titled \"Ondrel v0.2\" appeared" >&2; exit 1; }
+    echo "the window \"Ondrel v0.2\" appeared"
+}
+# The window closes as the window manager asks it to.
+close_window() {
+    xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null || true
+    for _ in $(seq 1 100); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.2
+    done
+    if kill -0 "$app_pid" 2>/dev/null; then
+        echo "the window did not close" >&2
+        exit 1
+    fi
+    echo "the window closed"
+}
+shot() { sleep "${2:-1}"; import -window root "$out/$1"; echo "saved $out/$1"; }
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
-shot window.png
+: >"$out/trace.txt"
 
-click 60 44                      # Input File (*.abk, *.csv)
-sleep 1.5
-xdotool type --delay 20 "$work/book.abk"
-xdotool key Return
-shot preview.png
+start_window
+shot window.png
+if [ -n "$wine_program" ]; then
+    # Wine's open dialog is its own: the export is named on the command line instead.
+    close_window
+    start_window "$work/book.abk"
+    shot preview.png 3
+else
+    click 60 44                  # Input File (*.abk, *.csv)
+    sleep 1.5
+    xdotool type --delay 20 "$work/book.abk"
+    xdotool key Return
+    shot preview.png
+fi
 
 click 156 243                    # convert to SpeedDial(s)
 click 248 352                    # the start button
-shot result.png
+for _ in $(seq 1 100); do
+    [ -e "$work/book.abk.kovalt.csv" ] && break
+    sleep 0.2
+done
+shot result.png 2
+cp "$work/book.abk.kovalt.csv" "$out/" 2>/dev/null || echo "no output was written" >&2
 xdotool key Tab space            # Show Details...
 shot details.png
-xdotool key Return
+xdotool key Escape               # closes the box
+sleep 1
+close_window

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Cross-builds the Qt-free programs and tests for Windows with MinGW-w64 (-Werror), runs the
-# whole GoogleTest suite and the command end to end under Wine, and builds and checks the
-# Windows download (build-win/ondrel-<version>-win64.zip). Wine's prefix is inside build-win/.
+# Cross-builds the programs and tests for Windows with MinGW-w64 (-Werror): the window against
+# the MinGW-w64 Qt in ../shared/qt6-mingw (when it is there), the command and the GoogleTest
+# suite without Qt. Runs the suite and the command end to end under Wine, builds and checks the
+# Windows download (build-win/ondrel-<version>-win64.zip), and drives the unpacked window under
+# Wine and Xvfb (screenshots in build-win/screenshots). Wine's prefix is inside build-win/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-win
@@ -12,9 +14,32 @@ mkdir -p "$WINEPREFIX"
 wineserver -p >/dev/null 2>&1 </dev/null || true  # one may run already
 trap 'wineserver -k 2>/dev/null || true' EXIT
 timeout 300 wine cmd /c exit >/dev/null 2>&1 || true
+# Wine has no Windows fonts, and the window's dialog font ("MS Shell Dlg 2") falls back to a
+# serif one; fonts-wine's Tahoma loses its thin letters (i, l, !) in Qt's drawing. The dialog
+# font is Debian's DejaVu Sans instead, as Wine's font substitutes say.
+for dialog_font in "MS Shell Dlg" "MS Shell Dlg 2"; do
+    timeout 120 wine reg add "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes" \
+        /v "$dialog_font" /t REG_SZ /d "DejaVu Sans" /f >/dev/null 2>&1 || true
+done
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DONDREL_WINDOW=OFF -DONDREL_WERROR=ON >/dev/null
+qt=$(realpath -m ../shared/qt6-mingw)
+if [ -f "$qt/win64/lib/cmake/Qt6/qt.toolchain.cmake" ]; then
+    # Qt's toolchain file loads the tree's MinGW-w64 one.
+    toolchain=(-DCMAKE_TOOLCHAIN_FILE="$qt/win64/lib/cmake/Qt6/qt.toolchain.cmake"
+        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake"
+        -DQT_HOST_PATH="$qt/host" -DONDREL_WINDOW=ON)
+    window=yes
+else
+    echo "no MinGW-w64 Qt in $qt: building the command alone, without the window"
+    toolchain=(-DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" -DONDREL_WINDOW=OFF)
+    window=no
+fi
+# A tree configured with the other toolchain cannot be reconfigured: start it anew.
+if [ -f "$build/CMakeCache.txt" ] &&
+    ! grep -qx "ONDREL_WINDOW:BOOL=$([ $window = yes ] && echo ON || echo OFF)" "$build/CMakeCache.txt"; then
+    find "$build" -mindepth 1 -maxdepth 1 ! -name wine-prefix -exec rm -rf {} +
+fi
+cmake -S . -B "$build" -G Ninja "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release -DONDREL_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 echo "== test suite under Wine"
@@ -121,3 +146,30 @@ fi
 version=$(timeout 120 wine "$work/unpacked/ondrel-convert.exe" --version | tr -d '\r')
 [ "$version" = "ondrel-convert v0.2" ] || fail "the unpacked program printed '$version'"
 echo "$zip: the unpacked program runs"
+
+[ "$window" = yes ] || exit 0
+echo "== the window under Wine"
+for file in ondrel.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll Qt-LICENSE.LGPL3.txt; do
+    [ -e "$work/unpacked/$file" ] || fail "$file is missing from $zip"
+done
+# Every DLL a program or plugin of the zip imports is in the zip or is one of Windows' own.
+imports() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
+shipped=$(cd "$work/unpacked" && find . -iname '*.dll' -printf '%f\n' | tr '[:upper:]' '[:lower:]' | sort -u)
+system_dlls="advapi32 comdlg32 dwmapi gdi32 imm32 kernel32 mpr msvcrt netapi32 ole32 oleaut32
+    shell32 user32 userenv uxtheme version winmm ws2_32 wtsapi32 d3d9 dxgi d3d11 setupapi winspool"
+needed=$(for file in "$work/unpacked"/*.exe "$work/unpacked"/*.dll "$work/unpacked"/platforms/*.dll; do
+    imports "$file"; done | tr '[:upper:]' '[:lower:]' | sort -u)
+for dll in $needed; do
+    grep -qx "$dll" <<<"$shipped" && continue
+    grep -qw "${dll%.dll}" <<<"$system_dlls" && continue
+    fail "$dll, which the programs of $zip import, is not in it"
+done
+for dll in $shipped; do
+    grep -qx "$dll" <<<"$needed" || [ "$dll" = qwindows.dll ] || fail "$dll in $zip is imported by nothing"
+done
+echo "$zip holds every DLL its programs import, and no other"
+SCREENSHOT_EXPORT=tests/fixtures/canon/book.abk SCREENSHOT_DISPLAY=96 \
+    scripts/screenshot.sh --wine "$work/unpacked/ondrel.exe" "$build/screenshots"
+cmp -s "$build/screenshots/book.abk.kovalt.csv" tests/fixtures/canon/expected-speed.csv ||
+    fail "the window under Wine wrote another output than the Linux conversion"
+echo "the window under Wine converts a Canon export to the same bytes as on Linux"

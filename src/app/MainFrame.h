@@ -37,6 +37,10 @@ public:
     // descriptions of a conversion to `errors`.
     MainFrame(QWidget* master, WindowDialogs& dialogs, Trace& trace, std::ostream& errors);
 
+    // What choosing a file does: the path, the preview and the recognised maker. Also for a
+    // file named on the command line or dropped on the window.
+    void open_export(const QString& path);
+
     // Exactly five lines of the file, trimmed; fails (ConversionError) when it cannot be
     // opened, read or decoded.
     std::vector<std::string> preview_loader(const std::string& file_name) const;
@@ -72,8 +76,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // What choosing a file does: the path, the preview and the recognised maker.
-    void open_export(const QString& path);
     void build_rows();
     void connect_handlers();
     void show_preview();

@@ -21,5 +21,8 @@ int main(int argc, char** argv) {
     ondrel::Trace trace(std::cout);
     ondrel::MainFrame frame(&root, dialogs, trace, std::cerr);
     root.show();
+    // "ondrel FILE", as a file manager's "Open With" starts it: the file opened as if chosen.
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1) frame.open_export(arguments.at(1));
     return app.exec();
 }
