@@ -10,7 +10,7 @@
 
 #include "export_generator.h"
 #include "makers.h"
-#include "vendor_table.h"
+#include "makers.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ void convert(benchmark::State& state, const char* vendor) {
     std::ostream nowhere(nullptr);
     ondrel::Trace trace(nowhere);
     for (auto _ : state) {
-        const auto converter = ondrel::make_converter(vendor, trace);
+        const auto converter = ondrel::make_converter(*ondrel::maker_labelled(vendor), trace);
         const ondrel::RecordList records = converter->csv_to_dictlist(path);
         const ondrel::Rows rows = converter->dict_to_normal(records, "Local");
         benchmark::DoNotOptimize(rows.size());

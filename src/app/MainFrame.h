@@ -22,7 +22,7 @@ class QRadioButton;
 
 namespace ondrel {
 
-// The vendor menu: its initial value and, after it, the seven labels in menu order.
+// The vendor menu: its initial value and, after it, the makers' labels in menu order.
 extern const std::array<const char*, kMakers.size() + 1> g_vendor_list;
 extern const char* const g_ver;
 

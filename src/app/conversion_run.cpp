@@ -10,7 +10,6 @@
 #include "output_file.h"
 #include "recognise.h"
 #include "text.h"
-#include "vendor_table.h"
 
 namespace ondrel {
 namespace {
@@ -258,8 +257,8 @@ RunOutcome run_conversion(const ConversionForm& typed, RunUi& ui, Trace& trace,
     }
     BusyCursor cursor(ui);
     const Maker* maker = maker_labelled(form.vendor);
-    std::unique_ptr<Converter> converter = make_converter(form.vendor, trace);
-    if (!converter) return no_converter(ui, trace, form.vendor);
+    if (!maker) return no_converter(ui, trace, form.vendor);
+    const std::unique_ptr<Converter> converter = make_converter(*maker, trace);
     try {
         Conversion conversion = convert(*maker, *converter, form, trace);
         cursor.restore();

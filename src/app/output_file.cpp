@@ -43,15 +43,4 @@ void RowsFile::trace_written_rows(Trace& trace) {
     });
 }
 
-void write_text_file(const std::string& path, Rows rows, Trace* trace) {
-    RowsFile file(path, "output file");
-    file.write(rows, trace);
-    file.commit();
-}
-
-void write_output_file(const std::string& path, Rows rows, Trace& trace) {
-    trace.line("  --> Saving converted contacts in ", path);
-    write_text_file(path, std::move(rows), &trace);
-}
-
 }  // namespace ondrel

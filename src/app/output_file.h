@@ -31,11 +31,4 @@ private:
     AtomicFile file_;
 };
 
-// Writes and commits the rows at once: on any failure (a ConversionError naming the file) no
-// file appears and an existing one keeps its content.
-void write_text_file(const std::string& path, Rows rows, Trace* trace);
-
-// The conversion's output: traces "  --> Saving converted contacts in <path>" first.
-void write_output_file(const std::string& path, Rows rows, Trace& trace);
-
 }  // namespace ondrel

@@ -1,6 +1,7 @@
 #include "csv_reader.h"
 
 #include "conversion_error.h"
+#include "file_reading.h"
 #include "text.h"
 
 namespace ondrel {

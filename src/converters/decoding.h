@@ -3,22 +3,12 @@
 #pragma once
 
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "decode_error.h"
+
 namespace ondrel {
-
-// A decoding failure at a byte offset of the input.
-class DecodeError : public std::runtime_error {
-public:
-    DecodeError(std::size_t offset, const std::string& what)
-        : std::runtime_error(what), offset(offset) {}
-    std::size_t offset;
-};
-
-// "byte 0x81 at offset 11 is not valid <encoding>"
-DecodeError invalid_byte(std::string_view bytes, std::size_t offset, const std::string& encoding);
 
 std::string decode_windows1252(std::string_view bytes);
 std::string decode_utf8(std::string_view bytes);

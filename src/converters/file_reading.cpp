@@ -46,6 +46,13 @@ std::string read_file_head(const std::string& path, std::size_t max_bytes) {
     return bytes;
 }
 
+void refuse_nul(std::string_view text, const std::string& file, std::size_t line) {
+    const std::size_t nul = text.find('\0');
+    if (nul == std::string_view::npos) return;
+    const std::size_t column = count_code_points(text.substr(0, nul)) + 1;
+    throw ConversionError(file, line, "NUL character at column " + std::to_string(column));
+}
+
 std::size_t line_of_offset(std::string_view bytes, std::size_t offset) {
     std::size_t line = 1;
     for (std::size_t i = 0; i < offset && i < bytes.size();) {

@@ -32,6 +32,10 @@ std::string codeset_for_export(std::string_view bytes, const std::string& given,
 // it: "utf-8" for valid UTF-8, else "windows-1252", else "" when that one failed.
 std::string encoding_to_suggest(std::string_view bytes, const std::string& failed);
 
+// Fails naming the file, the line and the column of a NUL character in `text`, if any: a NUL
+// in a value would be written into the import.
+void refuse_nul(std::string_view text, const std::string& file, std::size_t line);
+
 // Number of the line (from 1) holding byte `offset`, lines ending at CR LF, LF or CR.
 std::size_t line_of_offset(std::string_view bytes, std::size_t offset);
 

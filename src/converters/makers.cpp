@@ -20,6 +20,10 @@ const Maker* maker_labelled(std::string_view label) {
     return nullptr;
 }
 
+std::unique_ptr<Converter> make_converter(const Maker& maker, Trace& trace) {
+    return maker.create(maker, trace);
+}
+
 const Maker* maker_named(std::string_view name) {
     for (const Maker* maker : kMakers) {
         if (equals_ignoring_ascii_case(name, maker->label)) return maker;

@@ -1,8 +1,9 @@
-// The makers the program converts from, in the order of the window's menu. To add a maker,
-// write its converter file with its description and add one line here.
+// The makers the program converts from, in the order of the window's menu: the one list of
+// them that the menu, the command, the recogniser, the tests and the scripts read.
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -28,5 +29,8 @@ const Maker* maker_labelled(std::string_view label);
 // The maker a name typed on the command line means: its label in any case, or one of its
 // command names.
 const Maker* maker_named(std::string_view name);
+
+// A new converter of the maker, for one conversion.
+std::unique_ptr<Converter> make_converter(const Maker& maker, Trace& trace);
 
 }  // namespace ondrel

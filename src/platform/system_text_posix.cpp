@@ -5,7 +5,7 @@
 #include <clocale>
 #include <memory>
 
-#include "decoding.h"
+#include "decode_error.h"
 #include "system_text.h"
 
 namespace ondrel {

@@ -1,10 +1,10 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstring>
 
-#include "decoding.h"
+#include "decode_error.h"
 #include "system_text.h"
-#include "text.h"
 #include "wide_text.h"
 
 namespace ondrel {
@@ -24,11 +24,11 @@ constexpr NamedCodePage kNamedCodePages[] = {
 // "CP932", "windows-1251" and the names above name code pages; 0 for any other name.
 UINT code_page_of(const std::string& name) {
     for (const NamedCodePage& named : kNamedCodePages) {
-        if (equals_ignoring_ascii_case(name, named.name)) return named.code_page;
+        if (_stricmp(name.c_str(), named.name) == 0) return named.code_page;
     }
     for (const std::string_view prefix : {"CP", "WINDOWS-"}) {
         if (name.size() > prefix.size() &&
-            equals_ignoring_ascii_case(std::string_view(name).substr(0, prefix.size()), prefix)) {
+            _strnicmp(name.c_str(), prefix.data(), prefix.size()) == 0) {
             char* end = nullptr;
             const unsigned long number = std::strtoul(name.c_str() + prefix.size(), &end, 10);
             if (*end == '\0') return static_cast<UINT>(number);

@@ -14,14 +14,46 @@
 namespace ondrel {
 namespace {
 
+// Writes the rows through a RowsFile and puts the file in place.
+void write_rows(const std::string& path, Rows rows, Trace* trace) {
+    RowsFile file(path, "output file");
+    file.write(rows, trace);
+    file.commit();
+}
+
 TEST(OutputFile, WritesRowsWithCrLfAndTracesThem) {
     testing::TempDir dir;
     testing::TraceCapture capture;
     const std::string path = dir.file("out.csv");
-    write_output_file(path, {"h1,h2", "M\xC3\xBCller,2"}, capture.trace);
+    write_rows(path, {"h1,h2", "M\xC3\xBCller,2"}, &capture.trace);
     EXPECT_EQ(testing::read_file(path), "h1,h2\r\nM\xC3\xBCller,2\r\n");
-    EXPECT_EQ(capture.take(),
-              "  --> Saving converted contacts in " + path + "\nh1,h2\nM\xC3\xBCller,2\n");
+    EXPECT_EQ(capture.take(), "h1,h2\nM\xC3\xBCller,2\n");
+    EXPECT_EQ(dir.listing(), "out.csv\n");
+}
+
+// Rows sent to the file as they are made are traced back from it, in order, once.
+TEST(OutputFile, RowsSentEarlyAreTracedFromTheFile) {
+    testing::TempDir dir;
+    testing::TraceCapture capture;
+    const std::string path = dir.file("out.csv");
+    RowsFile file(path, "output file");
+    ASSERT_NE(file.early_sink(), nullptr);
+    Rows rows;
+    rows.spill_into(file.early_sink());
+    std::string expected_file, expected_trace;
+    for (int i = 0; i < 30000; ++i) {
+        const std::string row = "row " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 61), 'y');
+        rows.push_back(row);
+        expected_file += row + "\r\n";
+        expected_trace += row + "\n";
+    }
+    ASSERT_GT(rows.spilled(), 0u);
+    file.write(rows, &capture.trace);
+    // Not in place before the commit.
+    EXPECT_FALSE(std::filesystem::exists(path));
+    file.commit();
+    EXPECT_EQ(testing::read_file(path), expected_file);
+    EXPECT_EQ(capture.take(), expected_trace);
     EXPECT_EQ(dir.listing(), "out.csv\n");
 }
 
@@ -37,7 +69,7 @@ TEST(OutputFile, LargeOutputsArriveWhole) {
         rows.push_back(row);
         expected += row + "\r\n";
     }
-    write_output_file(dir.file("big.csv"), rows, capture.trace);
+    write_rows(dir.file("big.csv"), rows, &capture.trace);
     EXPECT_EQ(testing::read_file(dir.file("big.csv")), expected);
     EXPECT_EQ(dir.listing(), "big.csv\n");
 }
@@ -50,7 +82,7 @@ TEST(OutputFile, AReplacedFileKeepsItsPermissions) {
     namespace fs = std::filesystem;
     const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
     fs::permissions(path, mode);
-    write_output_file(path, {"new"}, capture.trace);
+    write_rows(path, {"new"}, &capture.trace);
     EXPECT_EQ(fs::status(path).permissions(), mode);
     EXPECT_EQ(testing::read_file(path), "new\r\n");
 }

@@ -1,6 +1,5 @@
 #include "conversion_error.h"
 
-#include "text.h"
 
 namespace ondrel {
 namespace {
@@ -47,13 +46,6 @@ ConversionError ConversionError::with_note(const std::string& note) const {
 
 void export_too_large(std::size_t line) {
     throw ConversionError(line, "the export is too large to convert");
-}
-
-void refuse_nul(std::string_view text, const std::string& file, std::size_t line) {
-    const std::size_t nul = text.find('\0');
-    if (nul == std::string_view::npos) return;
-    const std::size_t column = count_code_points(text.substr(0, nul)) + 1;
-    throw ConversionError(file, line, "NUL character at column " + std::to_string(column));
 }
 
 std::string in_quotes(std::string_view text) {

@@ -46,10 +46,6 @@ private:
 // Fails for an export whose values, lines or records pass what the compact stores hold (4 GiB).
 [[noreturn]] void export_too_large(std::size_t line);
 
-// Fails naming the file, the line and the column of a NUL character in `text`, if any: a NUL
-// in a value would be written into the import.
-void refuse_nul(std::string_view text, const std::string& file, std::size_t line);
-
 // The text in double quotes, for messages.
 std::string in_quotes(std::string_view text);
 
