@@ -23,6 +23,7 @@
 
 #include "conversion_error.h"
 #include "conversion_run.h"
+#include "layouts.h"
 #include "preview.h"
 #include "recognise.h"
 #include "run_ui.h"
@@ -338,15 +339,15 @@ void MainFrame::om_vendor(const QString& label) {
 }
 
 void MainFrame::rb_normal() {
-    abk_to_speed = "Normal";
+    abk_to_speed = layout_info(Layout::normal).window_value;
     entry_addrname->setEnabled(true);
-    trace_.line("Normal");
+    trace_.line(abk_to_speed);
 }
 
 void MainFrame::rb_speed() {
-    abk_to_speed = "Speed";
+    abk_to_speed = layout_info(Layout::speed).window_value;
     entry_addrname->setEnabled(false);
-    trace_.line("Speed");
+    trace_.line(abk_to_speed);
 }
 
 std::vector<std::string> MainFrame::preview_loader(const std::string& file_name) const {

@@ -6,6 +6,7 @@
 
 #include "conversion_error.h"
 #include "files.h"
+#include "layouts.h"
 #include "makers.h"
 #include "output_file.h"
 #include "recognise.h"
@@ -61,21 +62,15 @@ RunOutcome no_converter(RunUi& ui, Trace& trace, const std::string& vendor) {
     return {RunResult::no_converter, {}};
 }
 
-std::optional<Layout> layout_of(const std::string& output_type) {
-    if (output_type == "Normal") return Layout::normal;
-    if (output_type == "Speed") return Layout::speed;
-    return std::nullopt;
-}
-
-Rows make_rows(Converter& converter, const RecordList& records, std::optional<Layout> layout,
+Rows make_rows(Converter& converter, const RecordList& records, const LayoutInfo* layout,
                const ConversionForm& form, Trace& trace) {
-    if (layout == Layout::speed) return converter.dict_to_speed(records);
-    if (layout == Layout::normal) {
-        const bool local = equals_ignoring_ascii_case(form.addr_name, "local");
-        return converter.dict_to_normal(records, local ? "Local" : form.addr_name);
+    if (!layout) {
+        trace.line("Error!!");
+        return {};
     }
-    trace.line("Error!!");
-    return {};
+    // "local" in any case names the printer's local book.
+    const bool local = equals_ignoring_ascii_case(form.addr_name, "local");
+    return layout->make_rows(converter, records, local ? "Local" : form.addr_name);
 }
 
 // The columns that tell a maker's export, for a message: those naming the contact and
@@ -159,7 +154,7 @@ Conversion convert(const Maker& maker, Converter& converter, const ConversionFor
 
     converter.text_encoding = form.text_encoding;
     converter.send_rows_to(output.early_sink());
-    const std::optional<Layout> layout = layout_of(form.output_type);
+    const LayoutInfo* layout = layout_with_window_value(form.output_type);
     Conversion conversion{RunResult::succeeded, {}};
     const RecordList records = read_export(maker, converter, form);
     conversion.report.records_read = records.size();
@@ -167,7 +162,7 @@ Conversion convert(const Maker& maker, Converter& converter, const ConversionFor
         trace.line("ERRRRRRRRORRRRRR1");
         conversion.result = RunResult::failed;
     } else if (layout) {
-        check_export_fits(maker, records, *layout, form);
+        check_export_fits(maker, records, layout->layout, form);
     }
     Rows rows = make_rows(converter, records, layout, form, trace);
     if (rows.empty()) {

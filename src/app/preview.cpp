@@ -20,9 +20,7 @@ std::string_view head_lines(std::string_view bytes, std::size_t count, bool cut_
         i += end - 1;
         if (++lines == count) return bytes.substr(0, i + 1);
     }
-    if (!cut_off) return bytes;
-    const std::size_t last_end = bytes.find_last_of("\r\n");
-    return last_end == std::string_view::npos ? bytes : bytes.substr(0, last_end + 1);
+    return whole_lines_of(bytes, cut_off);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "conversion_run.h"
 #include "decoding.h"
 #include "files.h"
+#include "layouts.h"
 #include "makers.h"
 #include "recognise.h"
 #include "system_text.h"
@@ -34,6 +35,17 @@ std::string command_names_of_makers() {
     return names;
 }
 
+// "normal or speed", with what each layout is when `described`.
+std::string layout_words(bool described) {
+    std::string words;
+    for (const LayoutInfo& layout : kLayouts) {
+        if (!words.empty()) words += " or ";
+        words += layout.command_word;
+        if (described) words += std::string(" (") + layout.described + ")";
+    }
+    return words;
+}
+
 void write_usage(std::ostream& out) {
     out << "usage: ondrel-convert [options] INPUT...\n"
            "       ondrel-convert -h | --help | --version\n"
@@ -46,7 +58,8 @@ void write_usage(std::ostream& out) {
         out << "                         \"" << maker->label << "\"\n";
     out << "                       or one of " << command_names_of_makers() << ";\n"
         << "                       auto: recognise the maker from the file\n"
-           "  -t, --type TYPE      normal (address book) or speed (fax speed dials)\n"
+        << "  -t, --type TYPE      " << layout_words(true)
+        << "\n"
            "  -n, --name NAME      address-book name of normal rows (default Local)\n"
            "  -o, --output PATH    output file (default INPUT.kovalt.csv); with several\n"
            "                       INPUTs, an existing folder for NAME.kovalt.csv files\n"
@@ -150,12 +163,11 @@ Options parse(const std::vector<std::string>& args) {
     return options;
 }
 
-// normal/speed on the command line, the window's "Normal"/"Speed" for the run.
+// The layout's command word on the command line, its window value for the run.
 std::string output_type_of(const std::string& type) {
     if (type.empty()) return "";
-    if (type == "normal") return "Normal";
-    if (type == "speed") return "Speed";
-    throw UsageError{"--type must be normal or speed, not \"" + type + "\""};
+    if (const LayoutInfo* layout = layout_with_command_word(type)) return layout->window_value;
+    throw UsageError{"--type must be " + layout_words(false) + ", not \"" + type + "\""};
 }
 
 // A maker's label for the run: the name as typed when it means no maker of the list, so that

@@ -1,7 +1,6 @@
 #include "ConvFujiXrx.h"
 
 #include "conversion_error.h"
-#include "export_reading.h"
 #include "layouts.h"
 #include "text.h"
 
@@ -53,7 +52,7 @@ constinit const Maker kFujiXeroxMaker{
     kColumns,     keeps_fuji_xerox_line, create_converter<FjXrxConverter>};
 
 RecordList FjXrxConverter::csv_to_dictlist(const std::string& file_name) {
-    return read_comma_separated(kFujiXeroxMaker, file_name, text_encoding, trace);
+    return read_comma_separated_export(kFujiXeroxMaker, file_name);
 }
 
 Rows FjXrxConverter::dict_to_normal(const RecordList& diclist_address,

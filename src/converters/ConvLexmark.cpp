@@ -1,6 +1,5 @@
 #include "ConvLexmark.h"
 
-#include "export_reading.h"
 #include "layouts.h"
 #include "text.h"
 
@@ -44,7 +43,7 @@ constinit const Maker kLexmarkMaker{"Lexmark", kCommandNames, ExportFormat::comm
                                     kColumns,  nullptr,       create_converter<LexmarkConverter>};
 
 RecordList LexmarkConverter::csv_to_dictlist(const std::string& file_name) {
-    return read_comma_separated(kLexmarkMaker, file_name, text_encoding, trace);
+    return read_comma_separated_export(kLexmarkMaker, file_name);
 }
 
 Rows LexmarkConverter::dict_to_normal(const RecordList& diclist_address,

@@ -1,6 +1,5 @@
 #include "ConvSamsung.h"
 
-#include "export_reading.h"
 #include "layouts.h"
 #include "text.h"
 
@@ -38,16 +37,13 @@ constinit const Maker kSamsungMaker{
     kColumns,        keeps_samsung_line, create_converter<SamConverter>};
 
 RecordList SamConverter::csv_to_dictlist(const std::string& file_name) {
-    return read_comma_separated(kSamsungMaker, file_name, text_encoding, trace);
+    return read_comma_separated_export(kSamsungMaker, file_name);
 }
 
 Rows SamConverter::dict_to_normal(const RecordList& diclist_address, const std::string& addr_name) {
     NormalRows rows(addr_name, diclist_address, row_sink_);
     for (const ContactRecord& record : diclist_address) {
-        if (!record.filled(kFax) && !record.filled(kEmail)) {
-            leave_out(record, record.value_or_empty(kUserName), kNoFaxOrEmail);
-            continue;
-        }
+        if (!has_fax_or_email(record, kFax, kEmail, kUserName)) continue;
         const std::string_view user_name = record.required(kUserName);
         NormalContact contact;
         if (!is_blank(user_name)) {

@@ -1,6 +1,5 @@
 #include "ConvSharp.h"
 
-#include "export_reading.h"
 #include "layouts.h"
 
 namespace ondrel {
@@ -19,17 +18,14 @@ constinit const Maker kSharpMaker{"Sharp",  kCommandNames, ExportFormat::comma_s
                                   kColumns, nullptr,       create_converter<SharpConverter>};
 
 RecordList SharpConverter::csv_to_dictlist(const std::string& file_name) {
-    return read_comma_separated(kSharpMaker, file_name, text_encoding, trace);
+    return read_comma_separated_export(kSharpMaker, file_name);
 }
 
 Rows SharpConverter::dict_to_normal(const RecordList& diclist_address,
                                     const std::string& addr_name) {
     NormalRows rows(addr_name, diclist_address, row_sink_);
     for (const ContactRecord& record : diclist_address) {
-        if (!record.filled(kMailAddress) && !record.filled(kFaxNumber)) {
-            leave_out(record, record.value_or_empty(kName), kNoFaxOrEmail);
-            continue;
-        }
+        if (!has_fax_or_email(record, kFaxNumber, kMailAddress, kName)) continue;
         NormalContact contact;
         contact.display_name = name_or_no_name(record.required(kName));
         contact.fax_number = record.value_or_empty(kFaxNumber);

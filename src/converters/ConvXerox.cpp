@@ -1,6 +1,5 @@
 #include "ConvXerox.h"
 
-#include "export_reading.h"
 #include "layouts.h"
 
 namespace ondrel {
@@ -23,17 +22,14 @@ constinit const Maker kXeroxMaker{"Xerox",  kCommandNames, ExportFormat::comma_s
                                   kColumns, nullptr,       create_converter<XeroxConverter>};
 
 RecordList XeroxConverter::csv_to_dictlist(const std::string& file_name) {
-    return read_comma_separated(kXeroxMaker, file_name, text_encoding, trace);
+    return read_comma_separated_export(kXeroxMaker, file_name);
 }
 
 Rows XeroxConverter::dict_to_normal(const RecordList& diclist_address,
                                     const std::string& addr_name) {
     NormalRows rows(addr_name, diclist_address, row_sink_);
     for (const ContactRecord& record : diclist_address) {
-        if (!record.filled(kFaxNumber) && !record.filled(kEmailAddress)) {
-            leave_out(record, record.value_or_empty(kDisplayName), kNoFaxOrEmail);
-            continue;
-        }
+        if (!has_fax_or_email(record, kFaxNumber, kEmailAddress, kDisplayName)) continue;
         NormalContact contact;
         contact.display_name = name_or_no_name(record.required(kDisplayName));
         contact.last_name = record.value_or_empty(kLastName);

@@ -1,5 +1,6 @@
 #include "converter.h"
 
+#include "export_reading.h"
 #include "layouts.h"
 
 namespace ondrel {
@@ -9,16 +10,16 @@ Converter::Converter(std::string vendor_label, Trace& trace_out)
     trace.line(vendor, " converter created!");
 }
 
-RecordList Converter::csv_to_dictlist(const std::string&) {
-    return {};
+RecordList Converter::read_comma_separated_export(const Maker& maker,
+                                                  const std::string& file_name) {
+    return read_comma_separated(maker, file_name, text_encoding, trace);
 }
 
-Rows Converter::dict_to_normal(const RecordList&, const std::string&) {
-    return {};
-}
-
-Rows Converter::dict_to_speed(const RecordList&) {
-    return {};
+bool Converter::has_fax_or_email(const ContactRecord& record, std::string_view fax_column,
+                                 std::string_view email_column, std::string_view name_column) {
+    if (record.filled(fax_column) || record.filled(email_column)) return true;
+    leave_out(record, record.value_or_empty(name_column), kNoFaxOrEmail);
+    return false;
 }
 
 void Converter::leave_out(const ContactRecord& record, std::string_view name,

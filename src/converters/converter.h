@@ -8,6 +8,7 @@
 
 #include "contact_record.h"
 #include "left_out.h"
+#include "maker.h"
 #include "rows.h"
 #include "trace.h"
 
@@ -25,12 +26,14 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    // Reads the export at `file_name` into records, in file order.
-    virtual RecordList csv_to_dictlist(const std::string& file_name);
+    // Reads the export at `file_name` into records, in file order (whatever the export's
+    // format: the name is the design's).
+    virtual RecordList csv_to_dictlist(const std::string& file_name) = 0;
     // The rows of the normal layout, header first.
-    virtual Rows dict_to_normal(const RecordList& diclist_address, const std::string& addr_name);
+    virtual Rows dict_to_normal(const RecordList& diclist_address,
+                                const std::string& addr_name) = 0;
     // The rows of the speed-dial layout, header first.
-    virtual Rows dict_to_speed(const RecordList& diclist_address);
+    virtual Rows dict_to_speed(const RecordList& diclist_address) = 0;
 
     // Where the mappings' rows go as they are made; nullptr keeps them all in the rows.
     void send_rows_to(RowSink* sink) { row_sink_ = sink; }
@@ -46,6 +49,15 @@ public:
 
 protected:
     void leave_out(const ContactRecord& record, std::string_view name, std::string_view reason);
+
+    // The reader of every comma-separated maker: the export decoded (text_encoding, else the
+    // system's) and parsed with the maker's line filter.
+    RecordList read_comma_separated_export(const Maker& maker, const std::string& file_name);
+
+    // The filter of the makers whose normal rows need a fax number or an e-mail address: a
+    // record with neither is left out under the name `name_column` holds, and false returned.
+    bool has_fax_or_email(const ContactRecord& record, std::string_view fax_column,
+                          std::string_view email_column, std::string_view name_column);
 
     // The speed dials of the makers whose records need only a fax number: every record with
     // one gives a row named by the required `name_column` ("No Name" when blank), with the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "converter.h"
 #include "text.h"
 
 namespace ondrel {
@@ -13,6 +14,35 @@ const char* const kNormalHeader =
 const char* const kSpeedHeader =
     "RecordType,DisplayName,Furigana,FaxSpeedDialCode,Notes,FaxSpeedDialEntries";
 const char* const kNoName = "No Name";
+
+const std::array<LayoutInfo, kLayoutCount> kLayouts = {{
+    {Layout::normal, "normal", "Normal", "address book", kNormalHeader,
+     [](Converter& converter, const RecordList& records, const std::string& addr_name) {
+         return converter.dict_to_normal(records, addr_name);
+     }},
+    {Layout::speed, "speed", "Speed", "fax speed dials", kSpeedHeader,
+     [](Converter& converter, const RecordList& records, const std::string&) {
+         return converter.dict_to_speed(records);
+     }},
+}};
+
+const LayoutInfo& layout_info(Layout layout) {
+    return kLayouts[static_cast<std::size_t>(layout)];
+}
+
+const LayoutInfo* layout_with_window_value(std::string_view value) {
+    for (const LayoutInfo& info : kLayouts) {
+        if (value == info.window_value) return &info;
+    }
+    return nullptr;
+}
+
+const LayoutInfo* layout_with_command_word(std::string_view word) {
+    for (const LayoutInfo& info : kLayouts) {
+        if (word == info.command_word) return &info;
+    }
+    return nullptr;
+}
 
 namespace {
 

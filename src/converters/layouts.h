@@ -2,16 +2,40 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "contact_record.h"
+#include "maker.h"
 
 namespace ondrel {
 
 extern const char* const kNormalHeader;
 extern const char* const kSpeedHeader;
+
+class Converter;
+
+// What a layout of the import is, everywhere the program names it.
+struct LayoutInfo {
+    Layout layout;
+    const char* command_word;  // the command's --type value
+    const char* window_value;  // the window's output type (its `abk_to_speed`) and the form's
+    const char* described;     // for the command's help
+    const char* header;
+    // The converter's mapping of the layout; `addr_name` is for layouts that name a book.
+    Rows (*make_rows)(Converter& converter, const RecordList& records,
+                      const std::string& addr_name);
+};
+
+// The layouts in the order of Layout.
+extern const std::array<LayoutInfo, kLayoutCount> kLayouts;
+
+const LayoutInfo& layout_info(Layout layout);
+// The layout whose window value, or whose command word, this is.
+const LayoutInfo* layout_with_window_value(std::string_view value);
+const LayoutInfo* layout_with_command_word(std::string_view word);
 // The fixed display name of makers that fall back to one.
 extern const char* const kNoName;
 

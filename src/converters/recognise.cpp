@@ -120,7 +120,8 @@ std::optional<double> share_of_columns(const Maker& maker, const std::vector<std
 bool is_kovalt_import_head(std::string_view head) {
     if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
     const std::string_view first_line = head.substr(0, head.find_first_of("\r\n"));
-    return first_line == kNormalHeader || first_line == kSpeedHeader;
+    return std::any_of(kLayouts.begin(), kLayouts.end(),
+                       [&](const LayoutInfo& layout) { return first_line == layout.header; });
 }
 
 bool is_kovalt_import(const std::string& path) {
@@ -142,11 +143,7 @@ std::optional<std::string> recognise_maker(const std::string& path, const std::s
     std::vector<const Maker*> fitting;
     if (fits([&] { return looks_like_canon(bytes); })) fitting.push_back(&kCanonMaker);
     if (fits([&] { return looks_like_km(bytes); })) fitting.push_back(&kKMMaker);
-    // A cut-off head ends with its last whole line.
-    const std::string_view whole_lines =
-        bytes.size() < kHeadBytes
-            ? std::string_view(bytes)
-            : std::string_view(bytes).substr(0, bytes.find_last_of("\r\n") + 1);
+    const std::string_view whole_lines = whole_lines_of(bytes, bytes.size() == kHeadBytes);
     std::string text;
     if (fits([&] {
             text = decoded_head(whole_lines, encoding.empty() ? system_encoding_name()

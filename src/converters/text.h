@@ -81,6 +81,14 @@ private:
     std::size_t pos_ = 0;
 };
 
+// The start of a file that was read only so far: when it was cut off, its last line may go on
+// beyond it, so it ends at its last line end (a head without one stays whole).
+inline std::string_view whole_lines_of(std::string_view head, bool cut_off) {
+    if (!cut_off) return head;
+    const std::size_t last_end = head.find_last_of("\r\n");
+    return last_end == std::string_view::npos ? head : head.substr(0, last_end + 1);
+}
+
 // All lines at once, for short texts.
 std::vector<TextLine> split_lines(std::string_view text);
 

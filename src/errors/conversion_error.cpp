@@ -1,6 +1,5 @@
 #include "conversion_error.h"
 
-
 namespace ondrel {
 namespace {
 

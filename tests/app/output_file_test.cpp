@@ -42,7 +42,8 @@ TEST(OutputFile, RowsSentEarlyAreTracedFromTheFile) {
     rows.spill_into(file.early_sink());
     std::string expected_file, expected_trace;
     for (int i = 0; i < 30000; ++i) {
-        const std::string row = "row " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 61), 'y');
+        const std::string row =
+            "row " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 61), 'y');
         rows.push_back(row);
         expected_file += row + "\r\n";
         expected_trace += row + "\n";
