@@ -21,7 +21,9 @@ fi
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DONDREL_FUZZ=ON -DONDREL_WINDOW=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target $(printf 'fuzz_%s ' "${targets[@]}")
+cmake --build build-fuzz -j"$(nproc)" --target fuzz_list_makers $(printf 'fuzz_%s ' "${targets[@]}")
+# any_maker reads the maker from an input's first byte: one seed for each maker of the list.
+makers=$(build-fuzz/fuzz/fuzz_list_makers | wc -l)
 
 fixtures=tests/fixtures
 seed() {  # seed TARGET: a corpus folder for the target, from the fixtures
@@ -34,7 +36,7 @@ seed() {  # seed TARGET: a corpus folder for the target, from the fixtures
             km_reader) [[ $file == */km/* ]] && cp "$file" "$dir/seed-km" ;;
             csv_reader) { printf ','; cat "$file"; } > "$dir/seed-$i" ;;
             any_maker)
-                for label in 0 1 2 3 4 5 6; do
+                for ((label = 0; label < makers; ++label)); do
                     { printf "\\x$(printf %02x $label)"; cat "$file"; } > "$dir/seed-$i-$label"
                 done ;;
         esac
@@ -46,7 +48,7 @@ seed() {  # seed TARGET: a corpus folder for the target, from the fixtures
             canon_reader) [[ $file == *.abk ]] && cp "$file" "$dir/shape-${file##*/}" ;;
             csv_reader) [[ $file == *.csv ]] && { printf ','; cat "$file"; } > "$dir/shape-${file##*/}" ;;
             any_maker)
-                for label in 0 1 2 3 4 5 6; do
+                for ((label = 0; label < makers; ++label)); do
                     { printf "\\x$(printf %02x $label)"; cat "$file"; } > "$dir/shape-${file##*/}-$label"
                 done ;;
         esac

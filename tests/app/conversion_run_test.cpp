@@ -288,11 +288,21 @@ TEST_F(RunTest, ALargeConversionWritesAndTracesEveryRowInOrder) {
     EXPECT_EQ(dir.listing(), "big.csv\nout.csv\n");
 }
 
+// A run leaves nothing behind that a later one would see: the same form gives the same output,
+// trace and boxes again.
 TEST_F(RunTest, ConversionsFollowOneAnother) {
     const ConversionForm form = canon_form();
+    const std::string output = form.input_path + ".kovalt.csv";
     EXPECT_EQ(run(form), RunResult::succeeded);
+    const std::string first_output = testing::read_file(output);
+    const std::string first_trace = trace_lines();
+    const std::vector<std::string> first_events = ui.events;
     EXPECT_EQ(run(form), RunResult::succeeded);
+    EXPECT_EQ(testing::read_file(output), first_output);
+    EXPECT_EQ(trace_lines(), first_trace);
+    EXPECT_EQ(ui.events, first_events);
     EXPECT_THAT(ui.events, ElementsAre("busy", "normal", "info Succeed!"));
+    EXPECT_THAT(first_trace, ::testing::StartsWith("Canon converter created!\n"));
 }
 
 }  // namespace

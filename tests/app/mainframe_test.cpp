@@ -130,8 +130,9 @@ private slots:
         QCOMPARE(frame->dropVar, QString("Select the vendor"));
         QStringList labels;
         for (int i = 0; i < frame->dropMenu1->count(); ++i) labels << frame->dropMenu1->itemText(i);
-        QCOMPARE(labels, QStringList({"Canon", "KM", "Lexmark", "Samsung (XOA)", "Xerox",
-                                      "Fuji Xerox", "Sharp"}));
+        QStringList makers;
+        for (const ondrel::Maker* maker : ondrel::kMakers) makers << maker->label;
+        QCOMPARE(labels, makers);
         QCOMPARE(frame->exported_from, std::string());
         QVERIFY(!frame->radio_normal->isChecked() && !frame->radio_speed->isChecked());
         QCOMPARE(frame->abk_to_speed, std::string());
@@ -234,13 +235,19 @@ private slots:
 
     void aFailedPreviewLeavesTheBoxAsItWas_data() {
         QTest::addColumn<QString>("path");
-        QTest::newRow("cancelled") << QString();
-        QTest::newRow("missing") << QString("/no/such/book.csv");
-        QTest::newRow("folder") << QDir::tempPath();
-        QTest::newRow("undecodable") << QString("bad");
+        QTest::addColumn<QString>("reason");  // traced after the path and ": "
+        QTest::newRow("cancelled")
+            << QString() << QString("cannot open the file: No such file or directory");
+        QTest::newRow("missing") << QString("/no/such/book.csv")
+                                 << QString("cannot open the file: No such file or directory");
+        QTest::newRow("folder") << QDir::tempPath()
+                                << QString("cannot read the file: Is a directory");
+        QTest::newRow("undecodable")
+            << QString("bad") << QString("line 2: byte 0xFC at offset 4 is not valid UTF-8");
     }
     void aFailedPreviewLeavesTheBoxAsItWas() {
         QFETCH(QString, path);
+        QFETCH(QString, reason);
         open(dir->write("good.csv", "kept\n"));
         trace_lines();
         if (path == "bad") path = QString::fromStdString(dir->write("bad.csv", "ok\nM\xFCller\n"));
@@ -251,8 +258,7 @@ private slots:
         const QStringList lines = trace_lines();
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0], path);
-        QVERIFY2(lines[1].startsWith(path + ": cannot") || lines[1].contains("not valid UTF-8"),
-                 qPrintable(lines[1]));
+        QCOMPARE(lines[1], path + ": " + reason);
     }
 
     void saveDialogStartsBesideTheInput_data() {

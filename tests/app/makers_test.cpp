@@ -3,11 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 
 #include "conversion_run.h"
 #include "fake_run_ui.h"
+#include "maker_fixtures.h"
+#include "makers.h"
 #include "temp_dir.h"
 #include "trace_capture.h"
 
@@ -20,7 +24,7 @@ struct Report {
     const char* details;
 };
 
-struct Maker {
+struct Sample {
     const char* folder;
     const char* label;
     const char* export_name;
@@ -28,7 +32,7 @@ struct Maker {
 };
 
 // clang-format off
-const Maker kMakers[] = {
+const Sample kSamples[] = {
     {"canon", "Canon", "book.abk",
      {"3 of 3 contacts converted, 0 left out", ""},
      {"2 of 3 contacts converted, 1 left out", "line 16: \"sales team\": no fax number\n"}},
@@ -66,14 +70,14 @@ const Maker kMakers[] = {
 };
 // clang-format on
 
-void PrintTo(const Maker& maker, std::ostream* out) {
+void PrintTo(const Sample& maker, std::ostream* out) {
     *out << maker.label;
 }
 
-class MakerTest : public ::testing::TestWithParam<Maker> {};
+class MakerTest : public ::testing::TestWithParam<Sample> {};
 
 TEST_P(MakerTest, ConvertsToBothLayoutsAsExpected) {
-    const Maker& maker = GetParam();
+    const Sample& maker = GetParam();
     const std::string folder = std::string(ONDREL_FIXTURES) + "/" + maker.folder;
     testing::TempDir dir;
     const std::string input = dir.file(maker.export_name);
@@ -102,7 +106,19 @@ TEST_P(MakerTest, ConvertsToBothLayoutsAsExpected) {
               std::string(maker.export_name) + "\n" + maker.export_name + ".kovalt.csv\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Makers, MakerTest, ::testing::ValuesIn(kMakers),
+// A new maker fails here until its sample export and expected imports are in the table.
+TEST(Samples, EveryMakerOfTheListHasItsSample) {
+    EXPECT_EQ(std::size(kSamples), kMakers.size());
+    for (const ondrel::Maker* maker : kMakers) {
+        const auto sample =
+            std::find_if(std::begin(kSamples), std::end(kSamples),
+                         [&](const Sample& s) { return s.label == std::string(maker->label); });
+        ASSERT_NE(sample, std::end(kSamples)) << maker->label;
+        EXPECT_EQ(sample->folder, testing::fixture_folder(*maker)) << maker->label;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Makers, MakerTest, ::testing::ValuesIn(kSamples),
                          [](const auto& info) { return std::string(info.param.folder); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "makers.h"
 #include "temp_dir.h"
 #include "test_system.h"
 
@@ -107,9 +108,8 @@ TEST(Cli, UsageErrorsExitTwo) {
 TEST(Cli, HelpListsTheVendorsAndVersionPrints) {
     const Outcome help = cli({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* label : {"\"Canon\"", "\"KM\"", "\"Lexmark\"", "\"Samsung (XOA)\"",
-                              "\"Xerox\"", "\"Fuji Xerox\"", "\"Sharp\""}) {
-        EXPECT_THAT(help.out, HasSubstr(label));
+    for (const Maker* maker : kMakers) {
+        EXPECT_THAT(help.out, HasSubstr("\"" + std::string(maker->label) + "\""));
     }
     EXPECT_EQ(cli({"-h"}).out, help.out);
     EXPECT_EQ(cli({"--version"}).out, "ondrel-convert v0.2\n");

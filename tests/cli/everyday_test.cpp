@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "cli.h"
+#include "maker_fixtures.h"
 #include "makers.h"
 #include "run_command.h"
 #include "temp_dir.h"
@@ -62,12 +63,18 @@ TEST(MakerNames, LabelsInAnyCaseAndShortNamesChooseTheMaker) {
 }
 
 TEST(MakerNames, AnUnknownNameIsAUsageErrorListingTheMakers) {
-    const Outcome result = cli({"-v", "Brother", "-t", "normal", "book.csv"});
+    // No maker is ever called so: a name with a character no command name has.
+    const Outcome result = cli({"-v", "no maker!", "-t", "normal", "book.csv"});
+    std::string names;
+    for (const Maker* maker : kMakers) {
+        for (const char* name : maker->command_names)
+            names += (names.empty() ? "" : ", ") + std::string(name);
+    }
     EXPECT_EQ(result.status, 2);
     EXPECT_THAT(result.err,
-                StartsWith("ondrel-convert: unknown maker \"Brother\"; the makers are canon, km, "
-                           "lexmark, samsung, xerox, fujixerox, fuji-xerox, sharp (or their "
-                           "labels, or auto)\n"));
+                StartsWith("ondrel-convert: unknown maker \"no maker!\"; the makers are " + names +
+                           " (or their labels, or auto)\n"));
+    EXPECT_THAT(names, HasSubstr("canon, km, "));
 }
 
 TEST(WrongMaker, AnExportWithNoneOfTheMakersColumnsFails) {
@@ -191,16 +198,49 @@ TEST(Manual, EveryOptionOfTheHelpIsInTheManPage) {
     std::ifstream page(ONDREL_MAN_PAGE);
     ASSERT_TRUE(page) << ONDREL_MAN_PAGE;
     const std::string manual((std::istreambuf_iterator<char>(page)), {});
-    // Roff writes each hyphen of an option as "\-".
-    const std::string plain = std::regex_replace(manual, std::regex(R"(\\-)"), "-");
+    // Roff writes each hyphen of an option as "\-" and switches fonts with "\fB", "\fR".
+    const std::string plain = std::regex_replace(
+        std::regex_replace(manual, std::regex(R"(\\-)"), "-"), std::regex(R"(\\f[BIRP])"), "");
     const std::regex option(R"((^|[ ,\[])(--?[a-z][a-z-]*))");
     std::set<std::string> options;
     for (std::sregex_iterator it(help.begin(), help.end(), option), end; it != end; ++it) {
         options.insert((*it)[2]);
     }
-    EXPECT_GE(options.size(), 12u);
+    EXPECT_EQ(options, (std::set<std::string>{"--encoding", "--help", "--name", "--output",
+                                              "--quiet", "--report", "--type", "--vendor",
+                                              "--version", "-h", "-n", "-o", "-q", "-t", "-v"}));
+    // Each as a word of its own: "-v" inside "--vendor" does not count.
     for (const std::string& name : options) {
-        EXPECT_THAT(plain, HasSubstr(name)) << name;
+        const std::regex word("(^|[^A-Za-z0-9-])" + name + "($|[^A-Za-z0-9-])");
+        EXPECT_TRUE(std::regex_search(plain, word)) << name;
+    }
+}
+
+std::string text_of(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_TRUE(file) << path;
+    return std::string((std::istreambuf_iterator<char>(file)), {});
+}
+
+// The files that list the makers in prose: a new maker fails here until each names it.
+TEST(MakerList, EveryMakerIsNamedWhereTheMakersAreListed) {
+    const std::string source = ONDREL_SOURCE_DIR;
+    const std::string listings[] = {
+        source + "/README.md", source + "/data/ondrel-convert.1",
+        source + "/data/org.ondrel.Ondrel.metainfo.xml",
+        source + "/CMakeLists.txt",  // the package's description
+    };
+    for (const std::string& listing : listings) {
+        const std::string text = text_of(listing);
+        for (const Maker* maker : kMakers) {
+            EXPECT_THAT(text, HasSubstr(maker->label)) << listing;
+        }
+    }
+    for (const Maker* maker : kMakers) {
+        const std::string folder = kFixtures + "/" + testing::fixture_folder(*maker);
+        for (const char* expected : {"/expected-normal.csv", "/expected-speed.csv"}) {
+            EXPECT_TRUE(std::filesystem::exists(folder + expected)) << folder + expected;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "conversion_error.h"
+#include "failure.h"
 #include "temp_dir.h"
 
 namespace ondrel {
@@ -25,8 +26,14 @@ TEST(ReadTextFile, NamesFileLineAndOffsetOfABadByte) {
 
 TEST(ReadTextFile, AMissingFileIsAConversionError) {
     testing::TempDir dir;
-    EXPECT_THROW(read_text_file(dir.file("missing.csv"), Encoding::utf8), ConversionError);
-    EXPECT_THROW(read_file_bytes(dir.path().string()), ConversionError);
+    const std::string missing = dir.file("missing.csv");
+    EXPECT_EQ(testing::failure_of([&] { read_text_file(missing, Encoding::utf8); }),
+              missing + ": cannot open the file: No such file or directory");
+    // A folder opens on some systems and fails to read, on others it does not open.
+    const std::string folder = dir.path().string();
+    const std::string failure = testing::failure_of([&] { read_file_bytes(folder); });
+    EXPECT_THAT(failure, ::testing::StartsWith(folder + ": cannot "));
+    EXPECT_THAT(failure, ::testing::HasSubstr(" the file: "));
 }
 
 TEST(LineOfOffset, CountsEachKindOfLineEndOnce) {

@@ -89,7 +89,11 @@ TEST_F(KMTest, FramingLinesAreDropped) {
          km_text({kHeader, "Fax\tM\xC3\xBCller \xE5\xB1\xB1\xE7\x94\xB0"}),
          {"M\xC3\xBCller \xE5\xB1\xB1\xE7\x94\xB0"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(names(read(c.text)), c.names) << c.rule;
+    for (const auto& c : cases) {
+        EXPECT_EQ(names(read(c.text)), c.names) << c.rule;
+        // Reading writes nothing beside the export.
+        EXPECT_EQ(dir.listing(), "book.csv\n") << c.rule;
+    }
 }
 
 TEST_F(KMTest, TracesTheSizeAndEachKeptLine) {
@@ -120,13 +124,6 @@ TEST_F(KMTest, AnOddSizeIsPaddedInMemoryOnly) {
     }
     // A stray "@" makes a frame line instead, so the line before it closes the table.
     EXPECT_EQ(names(read_bytes(testing::utf16le(text) + "@")), (std::vector<std::string>{"A"}));
-}
-
-TEST_F(KMTest, NothingIsWrittenBesideTheExport) {
-    write(testing::utf16le(km_text({kHeader, "Fax\tA"})));
-    const std::string before = dir.listing();
-    converter.csv_to_dictlist(dir.file("book.csv"));
-    EXPECT_EQ(dir.listing(), before);
 }
 
 TEST_F(KMTest, BadBytesFailNamingTheLine) {

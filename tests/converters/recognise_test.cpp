@@ -3,30 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 
 #include "encode.h"
+#include "maker_fixtures.h"
+#include "makers.h"
 #include "temp_dir.h"
 
 namespace ondrel {
 namespace {
 
 TEST(Recognise, NamesTheMakerOfEveryFixtureExport) {
-    const std::map<std::string, std::string> makers = {
-        {"canon", "Canon"},          {"km", "KM"},       {"samsung", "Samsung (XOA)"},
-        {"fujixerox", "Fuji Xerox"}, {"xerox", "Xerox"}, {"lexmark", "Lexmark"},
-        {"sharp", "Sharp"}};
-    int exports = 0;
-    for (const auto& folder : std::filesystem::directory_iterator(ONDREL_FIXTURES)) {
+    std::size_t exports = 0;
+    for (const Maker* maker : kMakers) {
+        const auto folder =
+            std::filesystem::path(ONDREL_FIXTURES) / testing::fixture_folder(*maker);
         for (const auto& file : std::filesystem::directory_iterator(folder)) {
             if (file.path().filename().string().starts_with("expected-")) continue;
             ++exports;
-            EXPECT_EQ(recognise_maker(file.path().string()),
-                      makers.at(folder.path().filename().string()))
-                << file.path();
+            EXPECT_EQ(recognise_maker(file.path().string()), maker->label) << file.path();
         }
     }
-    EXPECT_EQ(exports, 7);
+    EXPECT_EQ(exports, kMakers.size());
 }
 
 TEST(Recognise, NamesAMakerOnlyWhenExactlyOneFits) {
