@@ -110,8 +110,11 @@ public:
         dialogs_.error_box(master_, q(title), q(message));
     }
     void show_info(const std::string& message, const std::string& summary,
-                   const std::function<std::string()>& details) override {
-        dialogs_.info_box(master_, q(message), q(summary), q(details()));
+                   const std::function<std::string()>& details,
+                   const ResultCounts& counts) override {
+        // An output of no contacts is a success to look at twice.
+        const bool warning = counts.written == 0;
+        dialogs_.info_box(master_, q(message), q(summary), q(details()), warning);
     }
     void set_busy(bool busy) override {
         if (busy) {

@@ -6,8 +6,17 @@
 namespace ondrel {
 
 std::string report_summary(const ConversionReport& report) {
-    return std::to_string(report.rows_written) + " of " + std::to_string(report.records_read) +
-           " contacts converted, " + std::to_string(report.left_out.size()) + " left out";
+    std::string summary = std::to_string(report.rows_written) + " of " +
+                          std::to_string(report.records_read) + " contacts converted, " +
+                          std::to_string(report.left_out.size()) + " left out";
+    if (report.output_path.empty()) return summary;
+    if (report.dry_run) {
+        return summary + "; would write " + std::to_string(report.rows_written) + " contacts to " +
+               report.output_path;
+    }
+    summary += "; written to " + report.output_path;
+    if (report.rows_written == 0) summary += ", which holds no contacts";
+    return summary;
 }
 
 std::string report_details(const ConversionReport& report) {

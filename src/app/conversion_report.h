@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "contact_record.h"
@@ -15,9 +16,14 @@ struct ConversionReport {
     std::size_t records_read = 0;
     std::size_t rows_written = 0;
     LeftOutList left_out;
+    // Where the rows went (or, in a dry run, would go); empty when not told.
+    std::string output_path = {};
+    bool dry_run = false;
 };
 
-// "98 of 120 contacts converted, 22 left out"
+// "98 of 120 contacts converted, 22 left out; written to book.csv.kovalt.csv", with
+// ", which holds no contacts" after an output of none, and "would write 98 contacts to ..." in
+// a dry run.
 std::string report_summary(const ConversionReport& report);
 // One line for each contact left out: "line 7: "Archive": no fax number".
 std::string report_details(const ConversionReport& report);

@@ -148,12 +148,16 @@ struct Conversion {
 // that one that cannot be written fails before anything is read.
 Conversion convert(const Maker& maker, Converter& converter, const ConversionForm& form,
                    Trace& trace) {
-    RowsFile output(form.output_path, "output file");
+    // A dry run reads, checks and converts as usual, and writes nothing.
+    std::optional<RowsFile> output;
     std::optional<RowsFile> report_file;
-    if (!form.report_path.empty()) report_file.emplace(form.report_path, "report file");
+    if (!form.dry_run) {
+        output.emplace(form.output_path, "output file");
+        if (!form.report_path.empty()) report_file.emplace(form.report_path, "report file");
+    }
 
     converter.text_encoding = form.text_encoding;
-    converter.send_rows_to(output.early_sink());
+    converter.send_rows_to(output ? output->early_sink() : nullptr);
     const LayoutInfo* layout = layout_with_window_value(form.output_type);
     Conversion conversion{RunResult::succeeded, {}};
     const RecordList records = read_export(maker, converter, form);
@@ -171,27 +175,37 @@ Conversion convert(const Maker& maker, Converter& converter, const ConversionFor
     }
     conversion.report.rows_written = rows.size() - 1;
     conversion.report.left_out = converter.take_left_out();
+    conversion.report.output_path = form.output_name.empty() ? form.output_path : form.output_name;
+    conversion.report.dry_run = form.dry_run;
+    if (!output) return conversion;
     trace.line("  --> Saving converted contacts in ", form.output_path);
-    output.write(rows, &trace);
+    output->write(rows, &trace);
     if (report_file) {
         Rows report = report_rows(conversion.report, report_file->early_sink());
         report_file->write(report, nullptr);
     }
     // The output first: when it cannot be put in place, the report goes with it, and nothing
     // is left that would speak of a conversion that did not happen.
-    output.commit();
+    output->commit();
     if (report_file) report_file->commit();
     return conversion;
 }
 
 std::string failure_description(const std::exception& error, const ConversionForm& form) {
     if (dynamic_cast<const std::bad_alloc*>(&error)) {
-        return escape_controls(form.input_path + ": the export is too large to convert");
+        const std::string& shown = form.input_name.empty() ? form.input_path : form.input_name;
+        return escape_controls(shown + ": the export is too large to convert");
     }
     const auto* conversion_error = dynamic_cast<const ConversionError*>(&error);
     if (!conversion_error) return error.what();
     const ConversionError named = conversion_error->in_file(form.input_path);
     std::string description = named.what();
+    // Standard input read into a file of its own is "-" to the user.
+    if (!form.input_name.empty()) {
+        for (std::size_t at; (at = description.find(form.input_path)) != std::string::npos;) {
+            description.replace(at, form.input_path.size(), form.input_name);
+        }
+    }
     if (form.hint_encoding_option && named.is_decoding_failure() &&
         !named.other_encoding().empty()) {
         description +=
@@ -215,7 +229,8 @@ RunOutcome announce(Conversion& conversion, RunUi& ui, Trace& trace) {
     trace.line(succeeded ? "Finished successfully!" : "Finished unsuccessfully");
     const ConversionReport& report = conversion.report;
     ui.show_info(succeeded ? "Succeed!" : "Failed!", report_summary(report),
-                 [&report] { return report_details(report); });
+                 [&report] { return report_details(report); },
+                 {report.rows_written, report.left_out.size()});
     return {conversion.result, std::move(conversion.report)};
 }
 

@@ -24,6 +24,11 @@ struct ConversionForm {
     std::string report_path = {};
     std::string text_encoding = {};
     bool hint_encoding_option = false;
+    // What messages call the input and the output when not their paths ("-" for the standard
+    // streams); a dry run writes nothing.
+    std::string input_name = {};
+    std::string output_name = {};
+    bool dry_run = false;
 };
 
 // The form as the run uses it: paths and name trimmed, the default output path filled in.

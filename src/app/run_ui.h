@@ -1,10 +1,17 @@
 // What the conversion run needs from whoever drives it: the window or the command.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
 namespace ondrel {
+
+// How many contacts a finished conversion wrote and left out, for how its box looks.
+struct ResultCounts {
+    std::size_t written = 0;
+    std::size_t left_out = 0;
+};
 
 class RunUi {
 public:
@@ -14,7 +21,8 @@ public:
     // under it and `details` (several lines) to be shown on request. The details are made only
     // when asked for: a million contacts left out make a long text.
     virtual void show_info(const std::string& message, const std::string& summary,
-                           const std::function<std::string()>& details) = 0;
+                           const std::function<std::string()>& details,
+                           const ResultCounts& counts) = 0;
     // Busy (wait) cursor on or off, followed by a display update so that it shows at once.
     virtual void set_busy(bool busy) = 0;
 };

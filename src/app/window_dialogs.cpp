@@ -28,9 +28,11 @@ std::unique_ptr<QMessageBox> make_error_box(QWidget* parent, const QString& titl
 }
 
 std::unique_ptr<QMessageBox> make_info_box(QWidget* parent, const QString& message,
-                                           const QString& summary, const QString& details) {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Information, QString(), message,
-                                             QMessageBox::Ok, parent);
+                                           const QString& summary, const QString& details,
+                                           bool warning) {
+    auto box =
+        std::make_unique<QMessageBox>(warning ? QMessageBox::Warning : QMessageBox::Information,
+                                      QString(), message, QMessageBox::Ok, parent);
     box->setInformativeText(summary);
     if (!details.isEmpty()) box->setDetailedText(details);
     box->setTextFormat(Qt::PlainText);
@@ -44,8 +46,8 @@ void QtDialogs::error_box(QWidget* parent, const QString& title, const QString& 
 }
 
 void QtDialogs::info_box(QWidget* parent, const QString& message, const QString& summary,
-                         const QString& details) {
-    make_info_box(parent, message, summary, details)->exec();
+                         const QString& details, bool warning) {
+    make_info_box(parent, message, summary, details, warning)->exec();
 }
 
 }  // namespace ondrel

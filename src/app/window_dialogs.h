@@ -14,7 +14,8 @@ namespace ondrel {
 std::unique_ptr<QMessageBox> make_error_box(QWidget* parent, const QString& title,
                                             const QString& message);
 std::unique_ptr<QMessageBox> make_info_box(QWidget* parent, const QString& message,
-                                           const QString& summary, const QString& details);
+                                           const QString& summary, const QString& details,
+                                           bool warning = false);
 
 class WindowDialogs {
 public:
@@ -26,9 +27,10 @@ public:
                               const QString& filter) = 0;
     virtual void error_box(QWidget* parent, const QString& title, const QString& message) = 0;
     // An information box without a title of its own: the message, one line under it and a
-    // longer text shown on request.
+    // longer text shown on request; with `warning`, the warning icon instead of the
+    // information icon.
     virtual void info_box(QWidget* parent, const QString& message, const QString& summary,
-                          const QString& details) = 0;
+                          const QString& details, bool warning) = 0;
 };
 
 // The toolkit's own dialogs and boxes.
@@ -40,7 +42,7 @@ public:
                       const QString& filter) override;
     void error_box(QWidget* parent, const QString& title, const QString& message) override;
     void info_box(QWidget* parent, const QString& message, const QString& summary,
-                  const QString& details) override;
+                  const QString& details, bool warning) override;
 };
 
 }  // namespace ondrel

@@ -11,6 +11,7 @@
 #include "files.h"
 #include "layouts.h"
 #include "makers.h"
+#include "options.h"
 #include "recognise.h"
 #include "system_text.h"
 #include "text.h"
@@ -46,27 +47,47 @@ std::string layout_words(bool described) {
     return words;
 }
 
+// Words after an indent, wrapped so that no line is longer than 80 columns.
+void write_wrapped(std::ostream& out, const std::string& indent, const std::string& text) {
+    constexpr std::size_t kColumns = 80;
+    std::string line = indent;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (line.size() > indent.size() && line.size() + 1 + word.size() > kColumns) {
+            out << line << '\n';
+            line = indent;
+        }
+        line += (line.size() > indent.size() ? " " : "") + word;
+        start = end + 1;
+    }
+    out << line << '\n';
+}
+
 void write_usage(std::ostream& out) {
+    const std::string indent(23, ' ');
     out << "usage: ondrel-convert [options] INPUT...\n"
            "       ondrel-convert -h | --help | --version\n"
            "\n"
-           "Converts each address-book export INPUT to a Kovalt Teravane contact import.\n"
+           "Converts each address-book export INPUT to a Kovalt Teravane contact import;\n"
+           "INPUT - is standard input.\n"
            "\n"
            "  -v, --vendor MAKER   maker that exported INPUT: a label of the window's menu\n"
            "                       in any case,\n";
-    for (const Maker* maker : kMakers)
-        out << "                         \"" << maker->label << "\"\n";
-    out << "                       or one of " << command_names_of_makers() << ";\n"
-        << "                       auto: recognise the maker from the file\n"
-        << "  -t, --type TYPE      " << layout_words(true)
-        << "\n"
-           "  -n, --name NAME      address-book name of normal rows (default Local)\n"
-           "  -o, --output PATH    output file (default INPUT.kovalt.csv); with several\n"
-           "                       INPUTs, an existing folder for NAME.kovalt.csv files\n"
+    for (const Maker* maker : kMakers) out << indent << "  \"" << maker->label << "\"\n";
+    write_wrapped(out, indent, "or one of " + command_names_of_makers() + ";");
+    out << indent << "auto: recognise the maker from the file\n";
+    out << "  -t, --type TYPE      " << layout_words(true) << "\n";
+    out << "  -n, --name NAME      address-book name of normal rows (default Local)\n"
+           "  -o, --output PATH    output file (default INPUT.kovalt.csv), - for standard\n"
+           "                       output; a folder for NAME.kovalt.csv files in it\n"
            "      --report PATH    write the contacts left out as CSV (line, name, reason);\n"
-           "                       with several INPUTs, a folder for NAME.report.csv files\n"
+           "                       a folder for NAME.report.csv files in it\n"
            "      --encoding NAME  text encoding of a comma-separated export (default: the\n"
            "                       system's), e.g. utf-8, windows-1252, iso-8859-15, cp932\n"
+           "      --dry-run        read, check and convert, but write no file\n"
            "  -q, --quiet          no trace on standard output\n"
            "  -h, --help           show this help\n"
            "      --version        show the version\n"
@@ -77,19 +98,25 @@ void write_usage(std::ostream& out) {
 
 class CommandUi : public RunUi {
 public:
-    CommandUi(std::ostream& err, std::string prefix) : err_(err), prefix_(std::move(prefix)) {}
+    // `reporting`: a report file was asked for.
+    CommandUi(std::ostream& err, std::string prefix, bool reporting)
+        : err_(err), prefix_(std::move(prefix)), reporting_(reporting) {}
     void show_error(const std::string&, const std::string& message) override {
         err_ << prefix_ << "Error: " << escape_controls(message) << '\n';
     }
     void show_info(const std::string& message, const std::string& summary,
-                   const std::function<std::string()>&) override {
-        err_ << prefix_ << message << '\n' << prefix_ << summary << '\n';
+                   const std::function<std::string()>&, const ResultCounts& counts) override {
+        err_ << prefix_ << message << '\n' << prefix_ << escape_controls(summary) << '\n';
+        if (counts.left_out > 0 && !reporting_) {
+            err_ << prefix_ << "see --report FILE for the list\n";
+        }
     }
     void set_busy(bool) override {}
 
 private:
     std::ostream& err_;
     std::string prefix_;
+    bool reporting_;
 };
 
 int exit_status(RunResult result) {
@@ -106,61 +133,6 @@ int exit_status(RunResult result) {
             break;
     }
     return kExitConversionFailed;
-}
-
-struct UsageError {
-    std::string what;
-};
-
-struct Options {
-    ConversionForm form{"", "", "", "Local", ""};
-    std::vector<std::string> inputs;
-    bool quiet = false;
-    bool help = false;
-    bool version = false;
-};
-
-// The value slot of an option that takes one, or nullptr.
-std::string* value_slot(Options& options, const std::string& name) {
-    if (name == "--vendor" || name == "-v") return &options.form.vendor;
-    if (name == "--type" || name == "-t") return &options.form.output_type;
-    if (name == "--name" || name == "-n") return &options.form.addr_name;
-    if (name == "--output" || name == "-o") return &options.form.output_path;
-    if (name == "--report") return &options.form.report_path;
-    if (name == "--encoding") return &options.form.text_encoding;
-    return nullptr;
-}
-
-Options parse(const std::vector<std::string>& args) {
-    Options options;
-    bool only_inputs = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (only_inputs || arg == "-" || !arg.starts_with('-')) {
-            options.inputs.push_back(arg);
-        } else if (arg == "--") {
-            only_inputs = true;
-        } else if (arg == "-h" || arg == "--help") {
-            options.help = true;
-        } else if (arg == "--version") {
-            options.version = true;
-        } else if (arg == "-q" || arg == "--quiet") {
-            options.quiet = true;
-        } else {
-            const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string::npos;
-            const std::string name = arg.substr(0, equals);
-            std::string* slot = value_slot(options, name);
-            if (!slot) throw UsageError{"unknown option \"" + arg + "\""};
-            if (equals != std::string::npos) {
-                *slot = arg.substr(equals + 1);
-            } else if (i + 1 < args.size()) {
-                *slot = args[++i];
-            } else {
-                throw UsageError{"option \"" + arg + "\" needs a value"};
-            }
-        }
-    }
-    return options;
 }
 
 // The layout's command word on the command line, its window value for the run.
@@ -200,12 +172,16 @@ bool is_folder(const std::string& path) {
 }
 
 Options parse_and_check(const std::vector<std::string>& args) {
-    Options options = parse(args);
+    Options options = parse_options(args);
     if (options.help || options.version) return options;
     if (options.inputs.empty()) throw UsageError{"missing INPUT"};
     options.form.output_type = output_type_of(options.form.output_type);
     options.form.vendor = vendor_label_of(options.form.vendor);
     check_encoding(options);
+    const auto standard_input = std::find(options.inputs.begin(), options.inputs.end(), "-");
+    if (standard_input != options.inputs.end() && options.inputs.size() > 1) {
+        throw UsageError{"standard input (-) can only be the one INPUT"};
+    }
     if (options.inputs.size() > 1) {
         for (const std::string* folder : {&options.form.output_path, &options.form.report_path}) {
             if (!folder->empty() && !is_folder(*folder)) {
@@ -306,6 +282,27 @@ void refuse_shared_files(const Options& options) {
     }
 }
 
+// The form of the one INPUT: "-" read from standard input (and written to standard output
+// unless -o says otherwise), and an existing folder as --output or --report holding the files
+// as with several INPUTs.
+ConversionForm form_of_one_input(const ConversionForm& common, const std::string& input) {
+    ConversionForm form = common;
+    form.input_path = input;
+    if (input == "-") {
+        form.input_path = standard_input_as_file();
+        form.input_name = "-";
+        if (trim(form.output_path).empty()) form.output_path = "-";
+    }
+    const std::string name =
+        input == "-" ? std::string("-") : utf8_path(fs_path(std::string(trim(input))).filename());
+    if (is_folder(form.output_path))
+        form.output_path = in_folder(form.output_path, default_output_path(name));
+    if (is_folder(form.report_path))
+        form.report_path = in_folder(form.report_path, name + ".report.csv");
+    if (trim(form.output_path) == "-") form.output_name = "standard output";
+    return form;
+}
+
 struct ExportResult {
     int status;
     std::size_t contacts_written;
@@ -330,8 +327,8 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         options = parse_and_check(args);
         if (options.inputs.size() > 1) refuse_shared_files(options);
     } catch (const UsageError& error) {
-        err << "ondrel-convert: " << escape_controls(error.what) << '\n';
-        write_usage(err);
+        err << "ondrel-convert: " << escape_controls(error.what) << '\n'
+            << "Try 'ondrel-convert --help' for more information.\n";
         return kExitUsage;
     }
     if (options.help) {
@@ -339,22 +336,35 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return kExitSucceeded;
     }
     if (options.version) {
-        out << "ondrel-convert " << kVersion << '\n';
+        out << "ondrel-convert " << kVersionNumber << '\n' << kLicenceLine << '\n';
         return kExitSucceeded;
     }
     std::ostream nowhere(nullptr);
-    Trace trace(options.quiet ? nowhere : out, options.quiet ? nullptr : &err);
+    // With the import on standard output, the trace goes to the error stream.
+    const bool import_on_output =
+        trim(options.form.output_path) == "-" ||
+        (options.form.output_path.empty() && options.inputs == std::vector<std::string>{"-"});
+    Trace trace(options.quiet ? nowhere : (import_on_output ? err : out),
+                options.quiet ? nullptr : &err);
     options.form.hint_encoding_option = true;
+    options.form.dry_run = options.dry_run;
+    const bool reporting = !options.form.report_path.empty();
     if (options.inputs.size() == 1) {
-        options.form.input_path = options.inputs.front();
-        CommandUi ui(err, "");
-        return convert_one(options.form, ui, trace, err).status;
+        CommandUi ui(err, "", reporting);
+        try {
+            return convert_one(form_of_one_input(options.form, options.inputs.front()), ui, trace,
+                               err)
+                .status;
+        } catch (const ConversionError& error) {
+            err << escape_controls(error.what()) << '\n';
+            return kExitConversionFailed;
+        }
     }
     int status = kExitSucceeded;
     std::size_t converted = 0;
     std::size_t contacts = 0;
     for (const std::string& input : options.inputs) {
-        CommandUi ui(err, escape_controls(input) + ": ");
+        CommandUi ui(err, escape_controls(input) + ": ", reporting);
         const ExportResult result = convert_one(form_in_batch(options.form, input), ui, trace, err);
         status = std::max(status, result.status);
         if (result.status == kExitSucceeded) ++converted;

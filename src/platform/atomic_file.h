@@ -13,7 +13,8 @@ class AtomicFile {
 public:
     // Prepares `path` before anything is written: a temporary file in the folder of the file
     // that will be replaced (a link is followed to it, and stays a link), or the device or
-    // FIFO itself, which is written straight into. Anything else that is not a regular file
+    // FIFO itself, which is written straight into, as are "-" (standard output) and a name of
+    // one of the process's own descriptors. Anything else that is not a regular file
     // fails here. `what` names the file in messages ("output file", "report file"); every
     // failure is a ConversionError naming the path.
     AtomicFile(const std::string& path, const std::string& what);

@@ -125,6 +125,7 @@ std::optional<int> descriptor_named(const std::string& path) {
 // the file the descriptor has open (a redirection's file), which must be written through the
 // descriptor, as the redirection meant, never renamed over.
 std::optional<int> own_descriptor_of(std::string path) {
+    if (path == "-") return 1;  // "-o -": standard output
     for (int hops = 0; hops < 40; ++hops) {
         if (const auto fd = descriptor_named(path)) return fd;
         struct stat info;

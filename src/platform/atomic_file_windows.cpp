@@ -1,7 +1,10 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cwctype>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "atomic_file.h"
@@ -48,6 +51,21 @@ std::wstring temporary_name(const std::wstring& folder) {
     return folder + (ends_with_separator ? L"" : L"\\") + name;
 }
 
+// The device a Windows name means, whatever folder and extension it has: "NUL", "con.csv".
+std::optional<std::wstring> device_named(const std::wstring& path) {
+    const std::size_t slash = path.find_last_of(L"\\/:");
+    std::wstring base = path.substr(slash == std::wstring::npos ? 0 : slash + 1);
+    base = base.substr(0, base.find(L'.'));
+    while (!base.empty() && base.back() == L' ') base.pop_back();
+    for (wchar_t& c : base) c = static_cast<wchar_t>(towupper(c));
+    if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL") return base;
+    if (base.size() == 4 && (base.starts_with(L"COM") || base.starts_with(L"LPT")) &&
+        base[3] >= L'1' && base[3] <= L'9') {
+        return base;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 struct AtomicFile::State {
@@ -56,6 +74,9 @@ struct AtomicFile::State {
     std::wstring target;
     std::wstring temporary;
     HANDLE handle = INVALID_HANDLE_VALUE;
+    bool owns_handle = true;  // not for standard output
+    // The attributes the file takes once in place (the temporary one is hidden).
+    DWORD final_attributes = FILE_ATTRIBUTE_NORMAL;
     bool committed = false;
 
     [[noreturn]] void fail(const std::string& doing, DWORD error = GetLastError()) const {
@@ -70,6 +91,24 @@ AtomicFile::AtomicFile(const std::string& path, const std::string& what)
     s.path = path;
     s.what = what;
     s.target = wide_from_utf8(path);
+    if (path == "-") {
+        // Standard output, as "-o -" asks: written straight into.
+        s.handle = GetStdHandle(STD_OUTPUT_HANDLE);
+        s.owns_handle = false;
+        if (s.handle == INVALID_HANDLE_VALUE || s.handle == nullptr) s.fail("write");
+        return;
+    }
+    if (const auto device = device_named(s.target)) {
+        // The null device takes output as on any system; the others would print or dial it.
+        if (*device != L"NUL") {
+            throw ConversionError(path + ": cannot write the " + what + ": " +
+                                  utf8_from_wide(*device) + " is a device name on Windows");
+        }
+        s.handle = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        if (s.handle == INVALID_HANDLE_VALUE) s.fail("write");
+        return;
+    }
     const DWORD attributes = GetFileAttributesW(s.target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         s.fail("replace", ERROR_DIRECTORY);
@@ -78,10 +117,12 @@ AtomicFile::AtomicFile(const std::string& path, const std::string& what)
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
         s.fail("replace", ERROR_ACCESS_DENIED);
     }
+    if (attributes != INVALID_FILE_ATTRIBUTES) s.final_attributes = attributes;
+    if (s.final_attributes == 0) s.final_attributes = FILE_ATTRIBUTE_NORMAL;
     for (int attempt = 0; attempt < 100; ++attempt) {
         s.temporary = temporary_name(folder_of(s.target));
         s.handle = CreateFileW(s.temporary.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+                               CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (s.handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) break;
     }
     if (s.handle == INVALID_HANDLE_VALUE) {
@@ -94,7 +135,7 @@ AtomicFile::AtomicFile(const std::string& path, const std::string& what)
 
 AtomicFile::~AtomicFile() {
     State& s = *state_;
-    if (s.handle != INVALID_HANDLE_VALUE) CloseHandle(s.handle);
+    if (s.handle != INVALID_HANDLE_VALUE && s.owns_handle) CloseHandle(s.handle);
     if (!s.temporary.empty()) {
         if (!s.committed) DeleteFileW(s.temporary.c_str());
         release_pending(s.temporary);
@@ -114,7 +155,7 @@ void AtomicFile::write(std::span<const std::string_view> pieces) {
 }
 
 bool AtomicFile::can_read_back() const {
-    return true;
+    return !state_->temporary.empty();
 }
 
 void AtomicFile::read_back(const std::function<void(std::string_view)>& take) {
@@ -140,6 +181,13 @@ void AtomicFile::read_back(const std::function<void(std::string_view)>& take) {
 
 void AtomicFile::commit() {
     State& s = *state_;
+    if (s.temporary.empty()) {
+        const HANDLE handle = s.handle;
+        s.handle = INVALID_HANDLE_VALUE;
+        if (s.owns_handle && !CloseHandle(handle)) s.fail("write");
+        s.committed = true;
+        return;
+    }
     if (!FlushFileBuffers(s.handle)) s.fail("write");
     const HANDLE handle = s.handle;
     s.handle = INVALID_HANDLE_VALUE;
@@ -148,6 +196,10 @@ void AtomicFile::commit() {
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         s.fail("replace");
     }
+    // The file in place is hidden no longer.
+    SetFileAttributesW(s.target.c_str(), s.final_attributes & ~FILE_ATTRIBUTE_HIDDEN
+                                             ? s.final_attributes & ~FILE_ATTRIBUTE_HIDDEN
+                                             : FILE_ATTRIBUTE_NORMAL);
     s.committed = true;
 }
 

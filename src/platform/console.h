@@ -9,6 +9,9 @@ namespace ondrel {
 // The arguments after the program's name, in UTF-8.
 std::vector<std::string> command_arguments(int argc, char** argv);
 
+// True for the system's own way of asking a command for its help ("/?" on Windows).
+bool is_system_help_switch(const std::string& arg);
+
 // Readies the standard streams for UTF-8 text, and lets a closed standard output fail its
 // writes instead of ending the process.
 void prepare_console();

@@ -8,6 +8,10 @@ std::vector<std::string> command_arguments(int argc, char** argv) {
     return std::vector<std::string>(argv + 1, argv + argc);
 }
 
+bool is_system_help_switch(const std::string&) {
+    return false;
+}
+
 void prepare_console() {
     ::signal(SIGPIPE, SIG_IGN);
 }

@@ -23,6 +23,10 @@ std::vector<std::string> command_arguments(int, char**) {
     return args;
 }
 
+bool is_system_help_switch(const std::string& arg) {
+    return arg == "/?";
+}
+
 // The trace and the messages are UTF-8 with LF line ends, on the console (its output code
 // page set to UTF-8) and in a redirected file alike.
 void prepare_console() {

@@ -20,6 +20,10 @@ std::optional<std::size_t> size_of_open_file(std::FILE* file);
 // also when neither exists yet.
 std::string file_key(const std::string& path);
 
+// Reads standard input to its end into a temporary file that no other program sees and that
+// goes when the process ends; returns a path that opens it. A ConversionError when it cannot.
+std::string standard_input_as_file();
+
 // A UTF-8 path as the standard library's path, and back.
 std::filesystem::path fs_path(const std::string& path);
 std::string utf8_path(const std::filesystem::path& path);

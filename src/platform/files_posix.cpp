@@ -1,7 +1,12 @@
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <string>
 
+#include "conversion_error.h"
 #include "files.h"
 
 namespace ondrel {
@@ -25,6 +30,37 @@ std::string file_key(const std::string& path) {
     return "path " +
            std::filesystem::weakly_canonical(std::filesystem::absolute(path, ignored), ignored)
                .string();
+}
+
+std::string standard_input_as_file() {
+    std::string name = (std::filesystem::temp_directory_path() / "ondrel-input-XXXXXX").string();
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        throw ConversionError("-: cannot keep standard input: " +
+                              std::string(std::strerror(errno)));
+    // Unlinked at once: the open descriptor keeps it, and nothing stays behind.
+    ::unlink(name.c_str());
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t count = ::read(0, buffer, sizeof buffer);
+        if (count == 0) break;
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            throw ConversionError("-: cannot read standard input: " +
+                                  std::string(std::strerror(errno)));
+        }
+        for (ssize_t done = 0; done < count;) {
+            const ssize_t written =
+                ::write(fd, buffer + done, static_cast<std::size_t>(count - done));
+            if (written < 0) {
+                if (errno == EINTR) continue;
+                throw ConversionError("-: cannot keep standard input: " +
+                                      std::string(std::strerror(errno)));
+            }
+            done += written;
+        }
+    }
+    return "/dev/fd/" + std::to_string(fd);
 }
 
 // A POSIX path is bytes: taken as they are.

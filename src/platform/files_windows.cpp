@@ -2,7 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <fcntl.h>
+#include <io.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
+
+#include "conversion_error.h"
 
 #include "files.h"
 #include "wide_text.h"
@@ -48,6 +57,42 @@ std::string file_key(const std::string& path) {
                       nullptr, nullptr, 0);
     }
     return "path " + utf8_from_wide(place);
+}
+
+std::string standard_input_as_file() {
+    wchar_t folder[MAX_PATH + 1];
+    wchar_t name[MAX_PATH + 1];
+    if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"ond", 0, name) == 0) {
+        throw ConversionError("-: cannot keep standard input: " +
+                              system_error_text(GetLastError()));
+    }
+    // Deleted when the process ends; hidden meanwhile.
+    static std::vector<std::wstring> spooled;
+    static const bool cleanup = [] {
+        std::atexit([] {
+            for (const std::wstring& file : spooled) DeleteFileW(file.c_str());
+        });
+        return true;
+    }();
+    (void)cleanup;
+    spooled.push_back(name);
+    SetFileAttributesW(name, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY);
+    std::FILE* file = ::_wfopen(name, L"wb");
+    if (!file)
+        throw ConversionError("-: cannot keep standard input: " +
+                              std::string(std::strerror(errno)));
+    _setmode(_fileno(stdin), _O_BINARY);
+    char buffer[1 << 16];
+    std::size_t count;
+    while ((count = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+        if (std::fwrite(buffer, 1, count, file) != count) {
+            std::fclose(file);
+            throw ConversionError("-: cannot keep standard input: " +
+                                  std::string(std::strerror(errno)));
+        }
+    }
+    std::fclose(file);
+    return utf8_from_wide(name);
 }
 
 // The narrow path constructor would read the ANSI code page: go through UTF-16.

@@ -43,9 +43,9 @@ public:
         boxes << "error " + title + ": " + message;
         cursor_during_box = parent->cursor().shape();
     }
-    void info_box(QWidget*, const QString& message, const QString& summary,
-                  const QString& details) override {
-        boxes << "info " + message;
+    void info_box(QWidget*, const QString& message, const QString& summary, const QString& details,
+                  bool warning) override {
+        boxes << (warning ? "warning " : "info ") + message;
         info_summary = summary;
         info_details = details;
     }
@@ -298,7 +298,9 @@ private slots:
         trace_lines();
         QTest::mouseClick(frame->button_start, Qt::LeftButton);
         QCOMPARE(dialogs->boxes, QStringList({"info Succeed!"}));
-        QCOMPARE(dialogs->info_summary, QString("1 of 1 contacts converted, 0 left out"));
+        QCOMPARE(dialogs->info_summary,
+                 QString::fromStdString("1 of 1 contacts converted, 0 left out; written to " +
+                                        book + ".kovalt.csv"));
         QCOMPARE(QString::fromStdString(ondrel::testing::read_file(book + ".kovalt.csv"))
                      .split("\r\n")[1],
                  QString("Single,u1,Front Desk,,,,111,,,,21,NA,,,,,,Custom,sales,,"));
@@ -408,8 +410,26 @@ private slots:
         QTest::mouseClick(frame->radio_speed, Qt::LeftButton);
         QTest::mouseClick(frame->button_start, Qt::LeftButton);
         QCOMPARE(dialogs->boxes, QStringList({"info Succeed!"}));
-        QCOMPARE(dialogs->info_summary, QString("1 of 2 contacts converted, 1 left out"));
+        QCOMPARE(dialogs->info_summary,
+                 QString::fromStdString("1 of 2 contacts converted, 1 left out; written to " +
+                                        book + ".kovalt.csv"));
         QCOMPARE(dialogs->info_details, QString("line 4: \"Mail Only\": no fax number\n"));
+    }
+
+    // Every contact left out is still "Succeed!", but the box warns that the output is empty.
+    void aConversionOfNoContactsShowsAWarning() {
+        const std::string book = dir->write("book.abk", "subdbid: 1\ncn: Mail Only\n");
+        open(book);
+        QTest::mouseClick(frame->radio_speed, Qt::LeftButton);
+        QTest::mouseClick(frame->button_start, Qt::LeftButton);
+        QCOMPARE(dialogs->boxes, QStringList({"warning Succeed!"}));
+        QCOMPARE(dialogs->info_summary,
+                 QString::fromStdString("0 of 1 contacts converted, 1 left out; written to " +
+                                        book + ".kovalt.csv, which holds no contacts"));
+        const auto box = ondrel::make_info_box(root.get(), "Succeed!", "", "", true);
+        QCOMPARE(box->icon(), QMessageBox::Warning);
+        QCOMPARE(ondrel::make_info_box(root.get(), "Succeed!", "", "", false)->icon(),
+                 QMessageBox::Information);
     }
 
     void startReportsEachFormError() {

@@ -98,7 +98,9 @@ TEST_P(MakerTest, ConvertsToBothLayoutsAsExpected) {
         EXPECT_THAT(capture.take(),
                     ::testing::StartsWith(std::string(maker.label) + " converter created!\n"));
         const Report& report = normal ? maker.normal : maker.speed;
-        EXPECT_EQ(ui.last_summary, report.summary) << type;
+        EXPECT_EQ(ui.last_summary,
+                  std::string(report.summary) + "; written to " + input + ".kovalt.csv")
+            << type;
         EXPECT_EQ(ui.last_details, report.details) << type;
     }
     // Reading leaves nothing beside the export.

@@ -55,7 +55,8 @@ TEST_F(Shapes, ManyOneLetterRowsWithCarriageReturns) {
     for (int i = 0; i < 50000; ++i) text += "A\r";
     const RunOutcome outcome = run("Xerox", text);
     EXPECT_EQ(outcome.result, RunResult::succeeded);
-    EXPECT_EQ(ui.last_summary, "0 of 50000 contacts converted, 50000 left out");
+    EXPECT_EQ(ui.last_summary, "0 of 50000 contacts converted, 50000 left out; written to " +
+                                   dir.file("out.csv") + ", which holds no contacts");
     const std::string report = testing::read_file(dir.file("report.csv"));
     EXPECT_THAT(report, StartsWith("line,display name,reason\r\n2,A,no fax number or e-mail "
                                    "address\r\n3,A,no fax number or e-mail address\r\n"));
@@ -66,7 +67,8 @@ TEST_F(Shapes, ManyShortRowsThatTheFilterLeavesOut) {
     std::string text = "DisplayName,FaxNumber,E-mailAddress\r\n";
     for (int i = 0; i < 30000; ++i) text += (i % 2 ? "B\r\n" : "A\r\n");
     EXPECT_EQ(run("Xerox", text, "Speed").result, RunResult::succeeded);
-    EXPECT_EQ(ui.last_summary, "0 of 30000 contacts converted, 30000 left out");
+    EXPECT_EQ(ui.last_summary, "0 of 30000 contacts converted, 30000 left out; written to " +
+                                   dir.file("out.csv") + ", which holds no contacts");
     EXPECT_THAT(ui.last_details, StartsWith("line 2: \"A\": no fax number\nline 3: \"B\": no fax "
                                             "number\n"));
     EXPECT_THAT(ui.last_details, ::testing::EndsWith("line 30001: \"B\": no fax number\n"));

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -30,7 +31,8 @@ TEST(Cli, ConvertsWithTheWindowsRun) {
     const std::string book = dir.write("book.abk", kBook);
     const Outcome result = cli({"--vendor", "Canon", "--type", "speed", book});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "Succeed!\n1 of 2 contacts converted, 1 left out\n");
+    EXPECT_EQ(result.err, "Succeed!\n1 of 2 contacts converted, 1 left out; written to " + book +
+                              ".kovalt.csv\nsee --report FILE for the list\n");
     EXPECT_EQ(result.out, "Canon converter created!\n  --> Saving converted contacts in " + book +
                               ".kovalt.csv\nRecordType,DisplayName,Furigana,FaxSpeedDialCode,Notes,"
                               "FaxSpeedDialEntries\nFaxSpeedDial,Front Desk,,0,,111|\n"
@@ -99,8 +101,11 @@ TEST(Cli, UsageErrorsExitTwo) {
     for (const auto& args : cases) {
         const Outcome result = cli(args);
         EXPECT_EQ(result.status, 2);
+        // One line on what is wrong, then where to read more.
         EXPECT_THAT(result.err, StartsWith("ondrel-convert: "));
-        EXPECT_THAT(result.err, HasSubstr("usage: ondrel-convert"));
+        EXPECT_THAT(result.err,
+                    ::testing::EndsWith("\nTry 'ondrel-convert --help' for more information.\n"));
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << result.err;
         EXPECT_EQ(result.out, "");
     }
 }
@@ -112,7 +117,9 @@ TEST(Cli, HelpListsTheVendorsAndVersionPrints) {
         EXPECT_THAT(help.out, HasSubstr("\"" + std::string(maker->label) + "\""));
     }
     EXPECT_EQ(cli({"-h"}).out, help.out);
-    EXPECT_EQ(cli({"--version"}).out, "ondrel-convert v0.2\n");
+    EXPECT_EQ(cli({"--version"}).out,
+              "ondrel-convert 0.2\nCopyright (C) 2026 the Ondrel developers. Proprietary "
+              "software: all rights reserved.\n");
 }
 
 TEST(Cli, DoubleDashEndsTheOptions) {
@@ -120,7 +127,8 @@ TEST(Cli, DoubleDashEndsTheOptions) {
     const std::string book = dir.write("-book.abk", kBook);
     const Outcome result = cli({"-v", "Canon", "-t", "speed", "--", book});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "Succeed!\n1 of 2 contacts converted, 1 left out\n");
+    EXPECT_EQ(result.err, "Succeed!\n1 of 2 contacts converted, 1 left out; written to " + book +
+                              ".kovalt.csv\nsee --report FILE for the list\n");
     EXPECT_EQ(testing::read_file(book + ".kovalt.csv"),
               "RecordType,DisplayName,Furigana,FaxSpeedDialCode,Notes,FaxSpeedDialEntries\r\n"
               "FaxSpeedDial,Front Desk,,0,,111|\r\n");
@@ -195,8 +203,9 @@ TEST(CliProcess, RunsEndToEnd) {
     const std::string command = convert + " -v Canon -t normal " + book + " > " +
                                 dir.file("stdout") + " 2> " + dir.file("stderr");
     EXPECT_EQ(testing::shell_exit_code(command), 0);
-    EXPECT_EQ(testing::read_file(dir.file("stderr")),
-              "Succeed!\n2 of 2 contacts converted, 0 left out\n");
+    EXPECT_EQ(
+        testing::read_file(dir.file("stderr")),
+        "Succeed!\n2 of 2 contacts converted, 0 left out; written to " + book + ".kovalt.csv\n");
     EXPECT_THAT(testing::read_file(dir.file("stdout")), HasSubstr("Finished successfully!\n"));
     EXPECT_THAT(testing::read_file(book + ".kovalt.csv"),
                 HasSubstr("Single,u1,Front Desk,,,,111,f@x,,,21,NA,,,,,,Local,Local,,\r\n"));

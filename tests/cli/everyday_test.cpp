@@ -118,7 +118,9 @@ TEST(WrongMaker, RecordsOfTheRightMakerLeftOutStillSucceed) {
         cli({"-v", "xerox", "-t", "normal", "-o", dir.file("out.csv"),
              dir.write("book.csv", "DisplayName,FaxNumber,E-mailAddress\nA,,\nB,,\n")});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "Succeed!\n0 of 2 contacts converted, 2 left out\n");
+    EXPECT_EQ(result.err, "Succeed!\n0 of 2 contacts converted, 2 left out; written to " +
+                              dir.file("out.csv") +
+                              ", which holds no contacts\nsee --report FILE for the list\n");
 }
 
 TEST(Batch, EachExportConvertsAsIfAlone) {
@@ -206,9 +208,10 @@ TEST(Manual, EveryOptionOfTheHelpIsInTheManPage) {
     for (std::sregex_iterator it(help.begin(), help.end(), option), end; it != end; ++it) {
         options.insert((*it)[2]);
     }
-    EXPECT_EQ(options, (std::set<std::string>{"--encoding", "--help", "--name", "--output",
-                                              "--quiet", "--report", "--type", "--vendor",
-                                              "--version", "-h", "-n", "-o", "-q", "-t", "-v"}));
+    EXPECT_EQ(options,
+              (std::set<std::string>{"--dry-run", "--encoding", "--help", "--name", "--output",
+                                     "--quiet", "--report", "--type", "--vendor", "--version", "-h",
+                                     "-n", "-o", "-q", "-t", "-v"}));
     // Each as a word of its own: "-v" inside "--vendor" does not count.
     for (const std::string& name : options) {
         const std::regex word("(^|[^A-Za-z0-9-])" + name + "($|[^A-Za-z0-9-])");

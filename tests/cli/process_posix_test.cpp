@@ -72,7 +72,8 @@ TEST(CliProcess, AClosedStandardOutputDoesNotStopTheConversion) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(testing::read_file(dir.file("stderr")),
               "The trace cannot be written (standard output is closed); the conversion goes on "
-              "without it\nSucceed!\n20000 of 20000 contacts converted, 0 left out\n");
+              "without it\nSucceed!\n20000 of 20000 contacts converted, 0 left out; written to " +
+                  book + ".kovalt.csv\n");
     EXPECT_THAT(testing::read_file(book + ".kovalt.csv"),
                 HasSubstr("Single,,Contact 19999,,,,031219999,c19999@example.org,"));
 }
@@ -117,7 +118,7 @@ TEST(CliProcess, AnOutputNamingAnOwnDescriptorIsWrittenThroughIt) {
         {"\"$0\" -q -v xerox -t normal -o /dev/fd/1 \"$2\" >>\"$1\"", "earlier rows\r\n"},
         {"\"$0\" -q -v xerox -t normal -o /proc/self/fd/5 \"$2\" 5>>\"$1\"", "earlier\r\n"},
         {"\"$0\" -q -v xerox -t normal -o /dev/stderr \"$2\" 2>>\"$1\"", "",
-         "Succeed!\n3 of 3 contacts converted, 0 left out\n"},
+         "Succeed!\n3 of 3 contacts converted, 0 left out; written to /dev/stderr\n"},
         {"ln -sf /dev/stdout \"$1.link\"; \"$0\" -q -v xerox -t normal -o \"$1.link\" \"$2\" "
          ">>\"$1\"",
          "linked\r\n"},

@@ -14,15 +14,18 @@ public:
         events.push_back("error " + title + ": " + message);
     }
     void show_info(const std::string& message, const std::string& summary,
-                   const std::function<std::string()>& details) override {
+                   const std::function<std::string()>& details,
+                   const ResultCounts& counts) override {
         events.push_back("info " + message);
         last_summary = summary;
         last_details = details();
+        last_counts = counts;
     }
     void set_busy(bool busy) override { events.push_back(busy ? "busy" : "normal"); }
 
     std::vector<std::string> events;
     std::string last_summary, last_details;
+    ResultCounts last_counts;
 };
 
 }  // namespace ondrel::testing

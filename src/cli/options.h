@@ -1,0 +1,30 @@
+// The command's options, read as getopt_long reads them: bundled short options ("-qv canon",
+// "-vcanon"), "--name=value" or "--name value", and any unambiguous prefix of a long name.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "conversion_run.h"
+
+namespace ondrel {
+
+// A command line that cannot be run; `what` says why, in one line.
+struct UsageError {
+    std::string what;
+};
+
+struct Options {
+    ConversionForm form{"", "", "", "Local", ""};
+    std::vector<std::string> inputs;
+    bool quiet = false;
+    bool help = false;
+    bool version = false;
+    bool dry_run = false;
+};
+
+// The options and INPUTs of the arguments; a UsageError for an unknown, ambiguous or
+// incomplete option. "--" ends the options; "-" is an INPUT (standard input).
+Options parse_options(const std::vector<std::string>& args);
+
+}  // namespace ondrel
