@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "temp_dir.h"
+#include "test_system.h"
 
 namespace ondrel {
 namespace {
@@ -133,6 +134,7 @@ TEST(CliProcess, AnOutputNamingAnOwnDescriptorIsWrittenThroughIt) {
 
 // Memory the system refuses ends in a failure that names the export.
 TEST(CliProcess, AnExportTooLargeForTheMemoryFailsNamingIt) {
+    if (const auto reason = testing::no_memory_limit()) GTEST_SKIP() << *reason;
     testing::TempDir dir;
     const std::string book =
         dir.write("blank.csv", "DisplayName,FaxNumber\n" + std::string(24u << 20, '\n'));

@@ -13,6 +13,7 @@ std::optional<int> shell_exit_code(const std::string& command);
 std::optional<std::string> no_permission_bits();  // files without POSIX permission bits
 std::optional<std::string> root_ignores_modes();  // root writes into read-only folders
 std::optional<std::string> no_control_characters_in_names();
+std::optional<std::string> no_memory_limit();  // a limit on address space cannot be tried
 
 // The program's path as the system's shell takes it.
 std::string shell_path(const std::string& path);

@@ -26,6 +26,18 @@ std::optional<std::string> no_control_characters_in_names() {
     return std::nullopt;
 }
 
+// The address sanitizer reserves terabytes of address space for itself.
+std::optional<std::string> no_memory_limit() {
+#if defined(__SANITIZE_ADDRESS__)
+    return "the address sanitizer cannot run under a limit on address space";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return "the address sanitizer cannot run under a limit on address space";
+#endif
+#endif
+    return std::nullopt;
+}
+
 std::string shell_path(const std::string& path) {
     return path;
 }

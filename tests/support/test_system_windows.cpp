@@ -12,6 +12,10 @@ std::optional<std::string> no_permission_bits() {
     return "Windows files have no POSIX permission bits";
 }
 
+std::optional<std::string> no_memory_limit() {
+    return "Windows has no ulimit";
+}
+
 std::optional<std::string> root_ignores_modes() {
     return "a read-only folder on Windows does not stop new files";
 }
