@@ -98,14 +98,17 @@ void write_usage(std::ostream& out) {
 
 class CommandUi : public RunUi {
 public:
-    // `reporting`: a report file was asked for.
-    CommandUi(std::ostream& err, std::string prefix, bool reporting)
-        : err_(err), prefix_(std::move(prefix)), reporting_(reporting) {}
+    // `reporting`: a report file was asked for. The trace is flushed before each message, which
+    // it then precedes also when both go to the error stream.
+    CommandUi(std::ostream& err, std::string prefix, bool reporting, Trace& trace)
+        : err_(err), prefix_(std::move(prefix)), reporting_(reporting), trace_(trace) {}
     void show_error(const std::string&, const std::string& message) override {
+        trace_.flush();
         err_ << prefix_ << "Error: " << escape_controls(message) << '\n';
     }
     void show_info(const std::string& message, const std::string& summary,
                    const std::function<std::string()>&, const ResultCounts& counts) override {
+        trace_.flush();
         err_ << prefix_ << message << '\n' << prefix_ << escape_controls(summary) << '\n';
         if (counts.left_out > 0 && !reporting_) {
             err_ << prefix_ << "see --report FILE for the list\n";
@@ -117,6 +120,7 @@ private:
     std::ostream& err_;
     std::string prefix_;
     bool reporting_;
+    Trace& trace_;
 };
 
 int exit_status(RunResult result) {
@@ -350,7 +354,7 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     options.form.dry_run = options.dry_run;
     const bool reporting = !options.form.report_path.empty();
     if (options.inputs.size() == 1) {
-        CommandUi ui(err, "", reporting);
+        CommandUi ui(err, "", reporting, trace);
         try {
             return convert_one(form_of_one_input(options.form, options.inputs.front()), ui, trace,
                                err)
@@ -364,7 +368,7 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     std::size_t converted = 0;
     std::size_t contacts = 0;
     for (const std::string& input : options.inputs) {
-        CommandUi ui(err, escape_controls(input) + ": ", reporting);
+        CommandUi ui(err, escape_controls(input) + ": ", reporting, trace);
         const ExportResult result = convert_one(form_in_batch(options.form, input), ui, trace, err);
         status = std::max(status, result.status);
         if (result.status == kExitSucceeded) ++converted;

@@ -19,6 +19,7 @@ namespace ondrel {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 // A Xerox export large enough that its conversion takes a noticeable time.
 std::string large_export(std::size_t rows) {
@@ -147,6 +148,42 @@ TEST(CliProcess, AnExportTooLargeForTheMemoryFailsNamingIt) {
                                            "Conversion failed: " +
                                            book + ": the export is too large to convert\n");
     EXPECT_EQ(dir.listing(), "blank.csv\nerr\n");
+}
+
+// "-" as INPUT is standard input, "-o -" standard output: the import is then exactly the
+// bytes on standard output, and the trace goes to the error stream.
+TEST(CliProcess, DashIsTheStandardStreams) {
+    testing::TempDir dir;
+    const std::string book = dir.write("book.csv", large_export(3));
+    const std::string expected = dir.file("expected.csv");
+    ASSERT_EQ(bash("\"$0\" -q -v xerox -t normal -o \"$1\" \"$2\"", {expected, book}), 0);
+    const std::string converted = testing::read_file(expected);
+    const std::string out = dir.file("out"), err = dir.file("err");
+    const char* scripts[] = {
+        "\"$0\" -v xerox -t normal - <\"$3\" >\"$1\" 2>\"$2\"",
+        "\"$0\" -v auto -t normal -o - \"$3\" >\"$1\" 2>\"$2\"",
+        "cat \"$3\" | TMPDIR=\"$4\" \"$0\" -q -v xerox -t normal -o \"$1\" - 2>\"$2\"",
+    };
+    for (const char* script : scripts) {
+        EXPECT_EQ(bash(script, {out, err, book, dir.path().string()}), 0) << script;
+        EXPECT_EQ(testing::read_file(out), converted) << script;
+        EXPECT_THAT(testing::read_file(err), HasSubstr("Succeed!\n3 of 3 contacts converted"))
+            << script;
+    }
+    EXPECT_THAT(testing::read_file(err), HasSubstr("; written to " + out + "\n"));
+    ASSERT_EQ(bash("\"$0\" -v xerox -t normal - <\"$3\" >\"$1\" 2>\"$2\"", {out, err, book}), 0);
+    EXPECT_THAT(testing::read_file(err), StartsWith("Xerox converter created!\n"));
+    EXPECT_THAT(testing::read_file(err), HasSubstr("; written to standard output\n"));
+    // A failure names the input as it was given, and nothing stays behind.
+    const std::string bad = dir.write("bad.csv", "DisplayName,FaxNumber\n\"open\n");
+    EXPECT_EQ(bash("cat \"$3\" | TMPDIR=\"$2\" \"$0\" -q -v xerox -t normal - >/dev/null 2>\"$1\"",
+                   {err, dir.path().string(), bad}),
+              3);
+    EXPECT_EQ(testing::read_file(err),
+              "-: line 2: a quoted value is never closed\nError: "
+              "Conversion failed: -: line 2: a quoted value is never "
+              "closed\n");
+    EXPECT_EQ(dir.listing(), "bad.csv\nbook.csv\nerr\nexpected.csv\nout\n");
 }
 
 }  // namespace

@@ -26,6 +26,10 @@ TEST(CliProcess, AnOutputNamingAnOwnDescriptorIsWrittenThroughIt) {
     GTEST_SKIP() << "Windows has no names for a process's own descriptors";
 }
 
+TEST(CliProcess, DashIsTheStandardStreams) {
+    GTEST_SKIP() << "Wine's cmd does not carry binary pipes through a test";
+}
+
 TEST(CliProcess, AnExportTooLargeForTheMemoryFailsNamingIt) {
     GTEST_SKIP() << "Windows has no ulimit to make memory run out";
 }
