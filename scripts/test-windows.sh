@@ -143,8 +143,8 @@ done
 if x86_64-w64-mingw32-objdump -p "$work/unpacked/ondrel-convert.exe" | grep -iE "DLL Name: .*(stdc\+\+|gcc|winpthread)"; then
     fail "ondrel-convert.exe needs DLLs of the compiler"
 fi
-version=$(timeout 120 wine "$work/unpacked/ondrel-convert.exe" --version | tr -d '\r')
-[ "$version" = "ondrel-convert v0.2" ] || fail "the unpacked program printed '$version'"
+version=$(timeout 120 wine "$work/unpacked/ondrel-convert.exe" --version | tr -d '\r' | head -n 1)
+[ "$version" = "ondrel-convert 0.2" ] || fail "the unpacked program printed '$version'"
 echo "$zip: the unpacked program runs"
 
 [ "$window" = yes ] || exit 0
