@@ -28,6 +28,7 @@ fail() { echo "package check failed: $*" >&2; exit 1; }
 for file in /usr/bin/ondrel /usr/bin/ondrel-convert \
     /usr/share/applications/org.ondrel.Ondrel.desktop \
     /usr/share/metainfo/org.ondrel.Ondrel.metainfo.xml \
+    /usr/share/mime/packages/org.ondrel.Ondrel.xml \
     /usr/share/icons/hicolor/scalable/apps/org.ondrel.Ondrel.svg \
     /usr/share/man/man1/ondrel-convert.1 \
     /usr/share/bash-completion/completions/ondrel-convert; do

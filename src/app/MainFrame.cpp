@@ -9,12 +9,15 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
@@ -293,7 +296,56 @@ void MainFrame::build_rows() {
     add_row(6, addr_name_row(entry_addrname), 0, 10);
     add_row(7, file_row(button_csv, entry_csv, 0), 0, 0);
     add_row(8, start_row(button_start), 0, 10, Qt::AlignHCenter | Qt::AlignTop);
+    set_up_keyboard();
     connect_handlers();
+}
+
+// The keys people expect: Tab through every control in the order they read it, Alt and a
+// letter for each button and choice (the texts stay as they are), Enter for the start button,
+// Ctrl+Q and Ctrl+W to close.
+void MainFrame::set_up_keyboard() {
+    txt_preview->setTabChangesFocus(true);
+    const std::vector<QWidget*> order = {button_abk,   entry_abk,   txt_preview,    dropMenu1,
+                                         radio_normal, radio_speed, entry_addrname, button_csv,
+                                         entry_csv,    button_start};
+    for (QWidget* widget : order) widget->setFocusPolicy(Qt::StrongFocus);
+    for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    button_abk->setShortcut(QKeySequence("Alt+I"));
+    button_csv->setShortcut(QKeySequence("Alt+O"));
+    button_start->setShortcut(QKeySequence("Alt+C"));
+    radio_normal->setShortcut(QKeySequence("Alt+N"));
+    radio_speed->setShortcut(QKeySequence("Alt+S"));
+    button_start->setDefault(true);
+    const auto focus_on = [this](const char* keys, QWidget* widget) {
+        connect(new QShortcut(QKeySequence(keys), master), &QShortcut::activated, widget,
+                [widget] { widget->setFocus(Qt::ShortcutFocusReason); });
+    };
+    focus_on("Alt+E", dropMenu1);
+    focus_on("Alt+A", entry_addrname);
+    for (const char* keys : {"Ctrl+Q", "Ctrl+W"}) {
+        connect(new QShortcut(QKeySequence(keys), master), &QShortcut::activated, master,
+                &QWidget::close);
+    }
+}
+
+bool MainFrame::form_is_complete() const {
+    return !entry_abk->text().trimmed().isEmpty() && !exported_from.empty() &&
+           !abk_to_speed.empty();
+}
+
+// Enter starts the conversion once the form is complete; in the input field it opens the
+// typed path instead.
+void MainFrame::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || focusWidget() == entry_abk) {
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!form_is_complete()) return;
+    start_clicked();
+    trace_.flush();
+    errors_.flush();
 }
 
 void MainFrame::connect_handlers() {
@@ -315,6 +367,10 @@ void MainFrame::connect_handlers() {
     connect(button_abk, &QPushButton::clicked, this, traced([this] { clicked_fileopen_abk(); }));
     connect(button_csv, &QPushButton::clicked, this, traced([this] { clicked_filesave_csv(); }));
     connect(button_start, &QPushButton::clicked, this, traced([this] { start_clicked(); }));
+    // A typed or pasted path opens when Enter is pressed or the field is left.
+    connect(entry_abk, &QLineEdit::editingFinished, this, traced([this] {
+                if (entry_abk->text() != opened_path_) open_export(entry_abk->text());
+            }));
 }
 
 void fit_application_font(QSize window) {
@@ -376,6 +432,7 @@ void MainFrame::dropEvent(QDropEvent* event) {
 }
 
 void MainFrame::open_export(const QString& path) {
+    opened_path_ = path;
     trace_.line(path.toStdString());
     entry_abk->setText(path);
     try {

@@ -72,12 +72,15 @@ public:
     QRadioButton* radio_speed = nullptr;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     void build_rows();
+    void set_up_keyboard();
     void connect_handlers();
+    bool form_is_complete() const;
     void show_preview();
     // Chooses the maker whose format the file shows. When none shows, a maker recognised for
     // the previous file is unchosen again, and one chosen by hand stays.
@@ -89,6 +92,8 @@ private:
     QButtonGroup* output_type_group_ = nullptr;
     // The vendor was chosen by recognising the opened file, not by hand.
     bool vendor_recognised_ = false;
+    // The path last opened, so that leaving the field unchanged does not open it again.
+    QString opened_path_;
 };
 
 }  // namespace ondrel

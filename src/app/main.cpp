@@ -2,12 +2,43 @@
 #include <QIcon>
 #include <QWidget>
 #include <iostream>
+#include <string>
 
 #include "MainFrame.h"
+#include "console.h"
 #include "standard_streams.h"
+#include "version.h"
+
+namespace {
+
+// "ondrel --help" and "ondrel --version" answer on the console, without opening a window.
+bool answers_on_the_console(int argc, char** argv) {
+    if (argc != 2) return false;
+    const std::string arg = argv[1];
+    if (arg != "-h" && arg != "--help" && arg != "--version" &&
+        !ondrel::is_system_help_switch(arg)) {
+        return false;
+    }
+    ondrel::attach_to_parent_console();
+    if (arg == "--version") {
+        std::cout << "ondrel " << ondrel::kVersionNumber << '\n' << ondrel::kLicenceLine << '\n';
+    } else {
+        std::cout << "usage: ondrel [FILE]\n"
+                     "       ondrel -h | --help | --version\n"
+                     "\n"
+                     "Opens the window that converts a printer's address-book export to a Kovalt\n"
+                     "Teravane contact import; with FILE, that export is opened in it. The same\n"
+                     "conversion runs from the command line as ondrel-convert.\n";
+    }
+    std::cout.flush();
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     ondrel::keep_standard_streams_open();
+    if (answers_on_the_console(argc, argv)) return 0;
     QApplication app(argc, argv);
     QApplication::setWindowIcon(QIcon(":/ondrel.png"));
     // Lets the desktop match the window to its launcher and icon.

@@ -9,6 +9,10 @@ namespace ondrel {
 // The arguments after the program's name, in UTF-8.
 std::vector<std::string> command_arguments(int argc, char** argv);
 
+// Lets a program without a console of its own (the window on Windows) print to the console it
+// was started from, if any.
+void attach_to_parent_console();
+
 // True for the system's own way of asking a command for its help ("/?" on Windows).
 bool is_system_help_switch(const std::string& arg);
 

@@ -8,6 +8,8 @@ std::vector<std::string> command_arguments(int argc, char** argv) {
     return std::vector<std::string>(argv + 1, argv + argc);
 }
 
+void attach_to_parent_console() {}
+
 bool is_system_help_switch(const std::string&) {
     return false;
 }

@@ -23,6 +23,13 @@ std::vector<std::string> command_arguments(int, char**) {
     return args;
 }
 
+void attach_to_parent_console() {
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        std::freopen("CONOUT$", "w", stdout);
+        std::freopen("CONOUT$", "w", stderr);
+    }
+}
+
 bool is_system_help_switch(const std::string& arg) {
     return arg == "/?";
 }

@@ -174,7 +174,7 @@ private slots:
         QVERIFY(!frame->entry_addrname->isEnabled());
         QCOMPARE(frame->entry_addrname->text(), QString("Sales"));
         QTest::mouseClick(frame->radio_speed, Qt::LeftButton);
-        QVERIFY(frame->radio_speed->isChecked());
+        QTRY_VERIFY(frame->radio_speed->isChecked());  // a shortcut clicks after a moment
         QTest::mouseClick(frame->radio_normal, Qt::LeftButton);
         QVERIFY(frame->radio_normal->isChecked() && !frame->radio_speed->isChecked());
         QCOMPARE(frame->abk_to_speed, std::string("Normal"));
@@ -466,6 +466,84 @@ private slots:
         dir->write("bad.abk", "subdbid: 1\ndialdata: 1\n");
         QTest::mouseClick(frame->button_start, Qt::LeftButton);
         QCOMPARE(dialogs->boxes.back(), QString("info Succeed!"));
+    }
+
+    // A path typed (or pasted) into the field opens on Enter or when the field is left.
+    void aTypedPathOpensAsTheDialogDoes() {
+        const std::string fixtures = ONDREL_FIXTURES;
+        const QString sharp = QString::fromStdString(fixtures + "/sharp/book.csv");
+        root->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        frame->entry_abk->setFocus();
+        QTest::keyClicks(frame->entry_abk, sharp);
+        QVERIFY(frame->preview_lines.empty());
+        QTest::keyClick(frame->entry_abk, Qt::Key_Return);
+        QCOMPARE(frame->exported_from, std::string("Sharp"));
+        QVERIFY(frame->txt_preview->toPlainText().startsWith("search-string,name"));
+        QCOMPARE(trace_lines().first(), sharp);
+        QVERIFY(dialogs->boxes.isEmpty());  // Enter in the field opens, it does not start
+        // Leaving the field opens what it holds; leaving it unchanged opens nothing again.
+        const QString km = QString::fromStdString(fixtures + "/km/book.csv");
+        frame->entry_abk->setFocus();
+        frame->entry_abk->setText(km);
+        frame->entry_addrname->setFocus();
+        QCOMPARE(frame->exported_from, std::string("KM"));
+        trace_lines();
+        frame->entry_abk->setFocus();
+        frame->entry_addrname->setFocus();
+        QCOMPARE(trace_lines(), QStringList());
+    }
+
+    // A KM export is UTF-16: its preview shows its first lines, not a decoding failure.
+    void aUtf16ExportHasItsPreview() {
+        const std::string fixtures = ONDREL_FIXTURES;
+        open(fixtures + "/km/book.csv");
+        QVERIFY(!frame->preview_lines.front().empty());
+        QVERIFY(!frame->preview_lines.front().starts_with("\xEF\xBB\xBF"));
+        std::string big_endian = "\xFE\xFF";
+        for (const char c : std::string("@Book\r\nName\tSendMode\r\n")) {
+            big_endian += '\0';
+            big_endian += c;
+        }
+        open(dir->write("be.csv", big_endian));
+        QCOMPARE(frame->preview_lines[0], std::string("@Book"));
+        QCOMPARE(frame->preview_lines[1], std::string("Name\tSendMode"));
+    }
+
+    // Enter starts the conversion once the form is complete; Ctrl+W and Ctrl+Q close.
+    void theKeyboardWorksTheWindow() {
+        const std::string book = dir->write("book.abk", "subdbid: 1\ncn: A\ndialdata: 1\n");
+        open(book);
+        root->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        // Every control in reading order, each with Tab (once an output type is chosen, Tab
+        // reaches the pair of choices at the chosen one, as in any radio group).
+        const QList<QWidget*> order = {
+            frame->button_abk,   frame->entry_abk,   frame->txt_preview,    frame->dropMenu1,
+            frame->radio_normal, frame->radio_speed, frame->entry_addrname, frame->button_csv,
+            frame->entry_csv,    frame->button_start};
+        for (qsizetype i = 0; i + 1 < order.size(); ++i) {
+            QWidget* next = order[i]->nextInFocusChain();
+            while (!(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+            QCOMPARE(next, order[i + 1]);
+        }
+        frame->radio_speed->setFocus();
+        QTest::keyClick(frame->radio_speed, Qt::Key_Return);
+        QVERIFY(dialogs->boxes.isEmpty());  // no output type chosen yet
+        QTest::keySequence(frame->radio_speed, QKeySequence("Alt+S"));
+        QTRY_VERIFY(frame->radio_speed->isChecked());  // a shortcut clicks after a moment
+        QTest::keyClick(frame->radio_speed, Qt::Key_Return);
+        QCOMPARE(dialogs->boxes, QStringList({"info Succeed!"}));
+        QCOMPARE(frame->button_abk->shortcut(), QKeySequence("Alt+I"));
+        QCOMPARE(frame->button_start->shortcut(), QKeySequence("Alt+C"));
+        QCOMPARE(frame->button_abk->text(), QString("Input File (*.abk, *.csv)"));
+        for (const char* keys : {"Ctrl+W", "Ctrl+Q"}) {
+            root->show();
+            root->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(root.get()));
+            QTest::keySequence(root.get(), QKeySequence(keys));
+            QVERIFY2(!root->isVisible(), keys);
+        }
     }
 
     // An export's value in a message must not become a heading or a link.
