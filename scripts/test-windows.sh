@@ -132,6 +132,31 @@ for name in Кириллица 日本語; do
 done
 echo "input and output names in Cyrillic and Japanese convert"
 
+# Paths over 260 characters, as they are and with the \\?\ prefix (the manifest says the
+# programs take them); the manifest sets no code page, which the system's decides.
+for program in "$exe" "$PWD/$build/src/app/ondrel.exe"; do
+    [ -e "$program" ] || continue
+    strings "$program" | grep -q "<longPathAware.*>true</longPathAware>" ||
+        fail "$(basename "$program") has no manifest that makes it long-path aware"
+    if strings "$program" | grep -q "activeCodePage"; then
+        fail "$(basename "$program") sets an active code page"
+    fi
+done
+deep="$work/long"
+for i in $(seq 1 12); do deep="$deep/a-folder-with-a-name-of-some-length-$i"; done
+mkdir -p "$deep"
+cp tests/fixtures/xerox/book.csv "$deep/book.csv"
+long=$(winepath -w "$deep/book.csv")
+[ ${#long} -gt 260 ] || fail "the long path is only ${#long} characters"
+for input in "$long" "\\\\?\\$long"; do
+    rm -f "$deep/book.csv.kovalt.csv"
+    convert C.UTF-8 -v xerox -t speed "$input"
+    [ "$status" -eq 0 ] || fail "a path of ${#input} characters: exit $status: $(cat "$work/err")"
+    cmp -s "$deep/book.csv.kovalt.csv" tests/fixtures/xerox/expected-speed.csv ||
+        fail "a path of ${#input} characters: wrong output"
+done
+echo "paths over 260 characters convert, also with \\\\?\\"
+
 echo "== the Windows download"
 (cd "$build" && rm -f ondrel-*-win64.zip && cpack -G ZIP >/dev/null)
 zip=$(ls "$build"/ondrel-*-win64.zip)
@@ -146,6 +171,15 @@ fi
 version=$(timeout 120 wine "$work/unpacked/ondrel-convert.exe" --version | tr -d '\r' | head -n 1)
 [ "$version" = "ondrel-convert 0.2" ] || fail "the unpacked program printed '$version'"
 echo "$zip: the unpacked program runs"
+for text in README.md ondrel-convert.txt; do
+    if grep -q $'[^\r]$' "$work/unpacked/$text" || grep -q $'^$' "$work/unpacked/$text"; then
+        fail "$text in $zip has lines without CR LF"
+    fi
+done
+if grep -qE "iconv|/dev/null|symbolic link" "$work/unpacked/ondrel-convert.txt"; then
+    fail "the Windows manual speaks of what Windows lacks"
+fi
+echo "$zip: its README and its manual for Windows have CR LF line ends"
 
 [ "$window" = yes ] || exit 0
 echo "== the window under Wine"

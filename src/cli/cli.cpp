@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "console.h"
 #include "conversion_error.h"
 #include "conversion_run.h"
 #include "decoding.h"
@@ -175,9 +176,26 @@ bool is_folder(const std::string& path) {
     return std::filesystem::is_directory(fs_path(std::string(trim(path))), ignored);
 }
 
+// The INPUTs with each wildcard pattern replaced by the files it matches, where the program
+// expands them (Windows).
+std::vector<std::string> expanded_inputs(const std::vector<std::string>& inputs) {
+    std::vector<std::string> expanded;
+    for (const std::string& input : inputs) {
+        const std::optional<std::vector<std::string>> files = files_matching(input);
+        if (!files) {
+            expanded.push_back(input);
+            continue;
+        }
+        if (files->empty()) throw UsageError{"no file matches " + in_quotes(input)};
+        expanded.insert(expanded.end(), files->begin(), files->end());
+    }
+    return expanded;
+}
+
 Options parse_and_check(const std::vector<std::string>& args) {
     Options options = parse_options(args);
     if (options.help || options.version) return options;
+    options.inputs = expanded_inputs(options.inputs);
     if (options.inputs.empty()) throw UsageError{"missing INPUT"};
     options.form.output_type = output_type_of(options.form.output_type);
     options.form.vendor = vendor_label_of(options.form.vendor);

@@ -162,6 +162,7 @@ std::string decode_with_codeset(std::string_view bytes, const std::string& name)
         check_ascii(bytes);
         return std::string(bytes);
     }
+    if (name.starts_with("UTF-16")) return decode_utf16(bytes, name);
     return decode_with_system_codec(bytes, name);
 }
 
@@ -172,13 +173,32 @@ std::string canonical_codeset(std::string_view name) {
     if (name.empty()) return std::string(name);
     if (is_utf8_codeset(name)) return "UTF-8";
     if (is_ascii_codeset(name)) return "ASCII";
+    if (is_one_of(name, {"UTF-16", "UTF16", "UCS-2"})) return "UTF-16";
+    if (is_one_of(name, {"UTF-16LE", "UTF16LE", "UCS-2LE"})) return "UTF-16LE";
+    if (is_one_of(name, {"UTF-16BE", "UTF16BE", "UCS-2BE"})) return "UTF-16BE";
     if (is_one_of(name, {"CP1252", "WINDOWS-1252", "1252"})) return "CP1252";
     if (behaves_as_shift_jis(std::string(name))) return "CP932";
     return std::string(name);
 }
 
 bool is_built_in_codeset(const std::string& name) {
-    return name == "UTF-8" || name == "CP1252" || name == "ASCII";
+    return name == "UTF-8" || name == "CP1252" || name == "ASCII" || name.starts_with("UTF-16");
+}
+
+std::string decode_utf16(std::string_view bytes, const std::string& name) {
+    // "UTF-16" takes its byte order from a byte-order mark, else big-endian, as iconv does; the
+    // mark is no part of the text. Offsets in failures are those of the bytes as they are.
+    const bool marked =
+        name == "UTF-16" && (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"));
+    const bool big_endian =
+        name == "UTF-16BE" || (name == "UTF-16" && !bytes.starts_with("\xFF\xFE"));
+    std::string units(bytes);
+    if (big_endian) {
+        for (std::size_t i = 0; i + 1 < units.size(); i += 2) std::swap(units[i], units[i + 1]);
+    }
+    std::string text = decode_utf16le(units);
+    if (marked) text.erase(0, 3);
+    return text;
 }
 
 }  // namespace ondrel

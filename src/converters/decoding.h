@@ -17,6 +17,8 @@ void check_utf8(std::string_view bytes);
 bool is_valid_utf8(std::string_view bytes);
 // An odd trailing byte is an error here; callers that accept odd sizes pad first.
 std::string decode_utf16le(std::string_view bytes);
+// "UTF-16" (byte order from its mark, else big-endian), "UTF-16LE" or "UTF-16BE".
+std::string decode_utf16(std::string_view bytes, const std::string& name);
 
 // The operating system's default encoding for text files, as decode_with_codeset names it:
 // "UTF-8" (also for plain C/POSIX and code page 65001), "CP1252", "CP932", "ISO-8859-15", ...

@@ -104,7 +104,15 @@ std::string read_text_file(const std::string& path, Encoding encoding, const std
         }
         return decode_with_codeset(bytes, name);
     } catch (const DecodeError& error) {
-        const std::size_t line = line_of_offset(bytes, error.offset);
+        std::size_t line = 0;
+        if (name.starts_with("UTF-16")) {
+            // The lines of two-byte text are counted in what the bytes before the bad one say.
+            const std::string before = decode_utf16(
+                std::string_view(bytes).substr(0, error.offset & ~std::size_t(1)), name);
+            line = line_of_offset(before + "x", before.size());
+        } else {
+            line = line_of_offset(bytes, error.offset);
+        }
         if (encoding != Encoding::system_default) throw ConversionError(path, line, error.what());
         throw ConversionError::decoding_failure(path, line, error.what(),
                                                 encoding_to_suggest(bytes, name));

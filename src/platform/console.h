@@ -1,6 +1,7 @@
 // The command's arguments and its console.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,11 @@ namespace ondrel {
 
 // The arguments after the program's name, in UTF-8.
 std::vector<std::string> command_arguments(int argc, char** argv);
+
+// The files a wildcard INPUT ("*.csv", "book?.abk") names, in name order, where the system's
+// shell leaves the expanding to the program (Windows); nothing where it is no pattern, or where
+// the shell has expanded it already (POSIX).
+std::optional<std::vector<std::string>> files_matching(const std::string& pattern);
 
 // Lets a program without a console of its own (the window on Windows) print to the console it
 // was started from, if any.

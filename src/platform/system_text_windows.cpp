@@ -19,6 +19,9 @@ constexpr NamedCodePage kNamedCodePages[] = {
     {"ISO-8859-1", 28591}, {"LATIN1", 28591},      {"ISO-8859-2", 28592}, {"ISO-8859-5", 28595},
     {"ISO-8859-7", 28597}, {"ISO-8859-15", 28605}, {"LATIN-9", 28605},    {"KOI8-R", 20866},
     {"EUC-JP", 20932},     {"EUC-KR", 51949},      {"GBK", 936},          {"BIG5", 950},
+    {"GB2312", 936},       {"EUC-CN", 936},        {"IBM850", 850},       {"IBM437", 437},
+    {"ISO-8859-3", 28593}, {"ISO-8859-4", 28594},  {"ISO-8859-9", 28599}, {"KOI8-U", 21866},
+    {"LATIN2", 28592},     {"MACINTOSH", 10000},
 };
 
 // "CP932", "windows-1251" and the names above name code pages; 0 for any other name.

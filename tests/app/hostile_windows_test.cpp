@@ -1,6 +1,10 @@
 // The POSIX cases of outputs that are no plain files have no counterpart on Windows.
-#include <filesystem>
+#include <windows.h>
 
+#include <filesystem>
+#include <string_view>
+
+#include "atomic_file.h"
 #include "hostile_fixture.h"
 #include "temp_dir.h"
 
@@ -57,6 +61,46 @@ TEST_F(HostileTest, NamesThatDifferOnlyInCaseAreOneFile) {
     EXPECT_EQ(run(dir.file("Book.Abk")), RunResult::form_error);
     EXPECT_EQ(ui.events.back(), "error Error: Output file must differ from the input file");
     EXPECT_EQ(testing::read_file(book), kBook);
+}
+
+// NUL takes output as /dev/null does; the other device names would print or dial it.
+TEST_F(HostileTest, DeviceNamesOfWindows) {
+    EXPECT_EQ(run("NUL"), RunResult::succeeded);
+    EXPECT_EQ(run(dir.file("nul.csv")), RunResult::succeeded);
+    struct Case {
+        const char* name;
+        const char* device;
+    };
+    for (const Case c : {Case{"CON", "CON"}, Case{"aux.csv", "AUX"}, Case{"COM1", "COM1"},
+                         Case{"lpt1.txt", "LPT1"}, Case{"PRN", "PRN"}}) {
+        const std::string path = dir.file(c.name);
+        EXPECT_EQ(run(path), RunResult::conversion_failed) << c.name;
+        EXPECT_EQ(errors.str(), path + ": cannot write the output file: " + c.device +
+                                    " is a device name on Windows\n");
+    }
+    EXPECT_EQ(dir.listing(), "book.abk\n");
+}
+
+// The temporary file beside the output is hidden while it exists; the output is not.
+TEST_F(HostileTest, TheTemporaryFileIsHidden) {
+    const std::string output = dir.file("out.csv");
+    {
+        AtomicFile file(output, "output file");
+        bool found = false;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            if (!entry.path().filename().string().starts_with(".ondrel-")) continue;
+            found = true;
+            const DWORD attributes = GetFileAttributesW(entry.path().wstring().c_str());
+            EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN);
+        }
+        EXPECT_TRUE(found);
+        const std::string_view rows[] = {"a\r\n"};
+        file.write(rows);
+        file.commit();
+    }
+    const DWORD attributes = GetFileAttributesW(std::filesystem::path(output).wstring().c_str());
+    EXPECT_FALSE(attributes & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(testing::read_file(output), "a\r\n");
 }
 
 }  // namespace

@@ -58,5 +58,26 @@ TEST(SharedFilesOnWindows, NamesThatDifferOnlyInCaseAreOneFile) {
     EXPECT_EQ(dir.listing(), before);
 }
 
+// cmd hands "*.csv" over as it is: the program expands it, in name order.
+TEST(WildcardsOnWindows, APatternConvertsEveryFileItMatches) {
+    testing::TempDir dir;
+    std::filesystem::create_directory(dir.path() / "out");
+    const std::string sharp = testing::read_file(std::string(ONDREL_FIXTURES) + "/sharp/book.csv");
+    dir.write("b.csv", sharp);
+    dir.write("a.csv", sharp);
+    dir.write("notes.txt", "not an export\n");
+    const testing::Outcome result = testing::cli(
+        {"-q", "-v", "sharp", "-t", "normal", "-o", dir.file("out"), dir.file("*.csv")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(result.err, ::testing::StartsWith(dir.file("a.csv") + ": Succeed!\n"));
+    EXPECT_THAT(result.err, ::testing::HasSubstr(dir.file("b.csv") + ": Succeed!\n"));
+    EXPECT_THAT(result.err, ::testing::EndsWith("2 of 2 exports converted, 6 contacts in all\n"));
+    const testing::Outcome none = testing::cli({"-v", "sharp", "-t", "normal", dir.file("*.abk")});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(none.err, "ondrel-convert: no file matches \"" + dir.file("*.abk") +
+                            "\"\nTry 'ondrel-convert --help' for more information.\n");
+    EXPECT_EQ(testing::cli({"/?"}).out, testing::cli({"--help"}).out);
+}
+
 }  // namespace
 }  // namespace ondrel

@@ -168,5 +168,62 @@ TEST(CodesetNames, AsciiIsStrict) {
     }
 }
 
+// UTF-16 is built in, so that every system reads it alike.
+TEST(CodesetNames, Utf16IsBuiltIn) {
+    const std::string le = std::string("A\0\xFC\0", 4);  // "Aü"
+    const std::string be = std::string("\0A\0\xFC", 4);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"utf-16", "\xFF\xFE" + le},
+        {"UTF-16", "\xFE\xFF" + be},
+        {"utf16", be},
+        {"UTF-16LE", le},
+        {"utf-16be", be},
+    };
+    for (const Case& c : cases) {
+        const std::string codeset = canonical_codeset(c.name);
+        EXPECT_TRUE(is_built_in_codeset(codeset)) << c.name;
+        EXPECT_EQ(decode_with_codeset(c.bytes, codeset), "A\xC3\xBC") << c.name;
+    }
+    try {
+        decode_with_codeset("\xFF\xFE" + le + std::string("\x00\xDC", 2), "UTF-16");
+        ADD_FAILURE() << "no error";
+    } catch (const DecodeError& error) {
+        EXPECT_EQ(error.offset, 6u);
+        EXPECT_EQ(std::string(error.what()),
+                  "unpaired low surrogate at offset 6 is not valid UTF-16");
+    }
+}
+
+// The encoding names people give work on every system, and decode alike.
+TEST(CodesetNames, CommonNamesDecodeAlikeOnEverySystem) {
+    struct Case {
+        const char* name;
+        std::string bytes, text;
+    };
+    const Case cases[] = {
+        {"65001", "M\xC3\xBCller", "M\xC3\xBCller"},
+        {"cp850", "M\x81ller", "M\xC3\xBCller"},
+        {"ibm850", "M\x81ller", "M\xC3\xBCller"},
+        {"gb2312", "\xC4\xE3\xBA\xC3", "\xE4\xBD\xA0\xE5\xA5\xBD"},
+        {"windows-1251", "\xCC\xE8\xF0", "\xD0\x9C\xD0\xB8\xD1\x80"},
+        {"iso-8859-15", "\xA4", "\xE2\x82\xAC"},
+        {"utf-16",
+         std::string("\xFF\xFE"
+                     "A\0",
+                     4),
+         "A"},
+    };
+    for (const Case& c : cases) {
+        const std::string codeset = canonical_codeset(c.name);
+        ASSERT_TRUE(is_built_in_codeset(codeset) || system_has_codec(codeset)) << c.name;
+        EXPECT_EQ(decode_with_codeset(c.bytes, codeset), c.text) << c.name;
+    }
+    EXPECT_FALSE(system_has_codec("klingon"));
+}
+
 }  // namespace
 }  // namespace ondrel
