@@ -29,14 +29,24 @@ for file in /usr/bin/ondrel /usr/bin/ondrel-convert \
     /usr/share/applications/org.ondrel.Ondrel.desktop \
     /usr/share/metainfo/org.ondrel.Ondrel.metainfo.xml \
     /usr/share/mime/packages/org.ondrel.Ondrel.xml \
+    /usr/share/ondrel/screenshots/org.ondrel.Ondrel.png \
     /usr/share/icons/hicolor/scalable/apps/org.ondrel.Ondrel.svg \
-    /usr/share/man/man1/ondrel-convert.1 \
+    /usr/share/man/man1/ondrel-convert.1.gz \
+    /usr/share/man/man1/ondrel.1.gz \
+    /usr/share/doc/ondrel/copyright \
+    /usr/share/doc/ondrel/changelog.gz \
     /usr/share/bash-completion/completions/ondrel-convert; do
     [ -e "$root$file" ] || fail "$file is missing"
 done
 desktop-file-validate "$root/usr/share/applications/org.ondrel.Ondrel.desktop"
 appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/org.ondrel.Ondrel.metainfo.xml" >/dev/null
-man -l "$root/usr/share/man/man1/ondrel-convert.1" >/dev/null 2>&1 || fail "the man page does not render"
+for page in ondrel-convert ondrel; do
+    man -l "$root/usr/share/man/man1/$page.1.gz" >/dev/null 2>&1 || fail "the $page man page does not render"
+done
+# lintian gives no error (warnings are reported, not failed on).
+lintian --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 || true
+cat "$work/lintian"
+if grep -q "^E: " "$work/lintian"; then fail "lintian found errors"; fi
 
 # The completion loads in bash and offers the makers after --vendor.
 offered=$(bash -c 'source "$1"; COMP_WORDS=(ondrel-convert --vendor fuj); COMP_CWORD=2

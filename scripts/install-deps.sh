@@ -10,7 +10,7 @@ packages=(
     desktop-file-utils appstream file man-db
     clang libclang-rt-14-dev
     g++-mingw-w64-x86-64-posix googletest wine wine64 unzip fonts-wine fonts-dejavu-core
-    xdotool openbox imagemagick
+    xdotool openbox imagemagick lintian
 )
 
 missing=()

@@ -21,7 +21,10 @@ fi
 out=$(realpath -m "${1:-build/screenshots}")
 export_file=$(realpath "${SCREENSHOT_EXPORT:-samples/canon-book.abk}")
 scripts/install-deps.sh
-[ -n "$wine_program" ] || scripts/build.sh
+if [ -z "$wine_program" ]; then
+    scripts/build.sh
+    app=$(realpath build/src/app/ondrel)
+fi
 mkdir -p "$out"
 work=$(mktemp -d)
 cp "$export_file" "$work/book.abk"
@@ -41,7 +44,7 @@ start_window() {
         (cd "$(dirname "$wine_program")" &&
             exec wine "$wine_program" ${1:+"$(winepath -w "$1")"} >>"$out/trace.txt" 2>&1) &
     else
-        (cd "$work" && exec "$(realpath build/src/app/ondrel)" ${1:+"$1"} >>"$out/trace.txt" 2>&1) &
+        (cd "$work" && exec "$app" ${1:+"$1"} >>"$out/trace.txt" 2>&1) &
     fi
     app_pid=$!
     pids+=($app_pid)

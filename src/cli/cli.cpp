@@ -308,12 +308,15 @@ void refuse_shared_files(const Options& options) {
 // unless -o says otherwise), and an existing folder as --output or --report holding the files
 // as with several INPUTs.
 ConversionForm form_of_one_input(const ConversionForm& common, const std::string& input) {
+    // Copied from strings: GCC 12 warns wrongly of assigning these literals (-Wrestrict).
+    static const std::string kDash = "-";
+    static const std::string kStandardOutput = "standard output";
     ConversionForm form = common;
     form.input_path = input;
     if (input == "-") {
         form.input_path = standard_input_as_file();
-        form.input_name = "-";
-        if (trim(form.output_path).empty()) form.output_path = "-";
+        form.input_name = kDash;
+        if (trim(form.output_path).empty()) form.output_path = kDash;
     }
     const std::string name =
         input == "-" ? std::string("-") : utf8_path(fs_path(std::string(trim(input))).filename());
@@ -321,7 +324,7 @@ ConversionForm form_of_one_input(const ConversionForm& common, const std::string
         form.output_path = in_folder(form.output_path, default_output_path(name));
     if (is_folder(form.report_path))
         form.report_path = in_folder(form.report_path, name + ".report.csv");
-    if (trim(form.output_path) == "-") form.output_name = "standard output";
+    if (trim(form.output_path) == "-") form.output_name = kStandardOutput;
     return form;
 }
 

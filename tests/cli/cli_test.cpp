@@ -114,7 +114,9 @@ TEST(Cli, HelpListsTheVendorsAndVersionPrints) {
     const Outcome help = cli({"--help"});
     EXPECT_EQ(help.status, 0);
     for (const Maker* maker : kMakers) {
-        EXPECT_THAT(help.out, HasSubstr("\"" + std::string(maker->label) + "\""));
+        // Built from a string, not a literal: GCC 12 warns wrongly of the other (-Wrestrict).
+        const std::string quote = "\"";
+        EXPECT_THAT(help.out, HasSubstr(quote + maker->label + quote));
     }
     EXPECT_EQ(cli({"-h"}).out, help.out);
     EXPECT_EQ(cli({"--version"}).out,
