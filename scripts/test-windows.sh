@@ -136,9 +136,10 @@ echo "input and output names in Cyrillic and Japanese convert"
 # programs take them); the manifest sets no code page, which the system's decides.
 for program in "$exe" "$PWD/$build/src/app/ondrel.exe"; do
     [ -e "$program" ] || continue
-    strings "$program" | grep -q "<longPathAware.*>true</longPathAware>" ||
+    strings "$program" >"$work/strings"
+    grep -q "<longPathAware.*>true</longPathAware>" "$work/strings" ||
         fail "$(basename "$program") has no manifest that makes it long-path aware"
-    if strings "$program" | grep -q "activeCodePage"; then
+    if grep -q "activeCodePage" "$work/strings"; then
         fail "$(basename "$program") sets an active code page"
     fi
 done
