@@ -144,10 +144,11 @@ for program in "$exe" "$PWD/$build/src/app/ondrel.exe"; do
     fi
 done
 deep="$work/long"
-for i in $(seq 1 12); do deep="$deep/a-folder-with-a-name-of-some-length-$i"; done
+for i in $(seq 1 16); do deep="$deep/a-folder-with-a-name-of-some-length-$i"; done
 mkdir -p "$deep"
 cp tests/fixtures/xerox/book.csv "$deep/book.csv"
-long=$(winepath -w "$deep/book.csv")
+# winepath stops at 260 characters: the drive Z: path is spelt here.
+long="Z:${deep//\//\\}\\book.csv"
 [ ${#long} -gt 260 ] || fail "the long path is only ${#long} characters"
 for input in "$long" "\\\\?\\$long"; do
     rm -f "$deep/book.csv.kovalt.csv"
