@@ -7,8 +7,10 @@
 namespace ondrel {
 
 void RowsFile::write(Rows& rows, Trace* trace) {
+    if (trace && trace->silent()) trace = nullptr;
     if (rows.spilled() > 0) {
         rows.spill();
+        // Read back only for a trace that is written somewhere.
         if (trace) trace_written_rows(*trace);
         return;
     }

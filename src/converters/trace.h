@@ -25,10 +25,15 @@ public:
     // Texts, numbers, and anything with an append_trace_text(std::string&, const T&).
     template <typename... Pieces>
     void line(const Pieces&... pieces) {
+        // A quiet trace (a stream without a buffer) or a lost one makes no text at all.
+        if (silent()) return;
         (append(pieces), ...);
         buffer_ += '\n';
         if (buffer_.size() >= kFlushAt) write_out();
     }
+
+    // Nothing traced is written anywhere.
+    bool silent() const { return lost_ || out_.rdbuf() == nullptr; }
 
     void flush() {
         write_out();

@@ -58,6 +58,30 @@ TEST(OutputFile, RowsSentEarlyAreTracedFromTheFile) {
     EXPECT_EQ(dir.listing(), "out.csv\n");
 }
 
+// A quiet trace makes no text: the rows sent early are not read back for it.
+TEST(OutputFile, AQuietTraceMakesNoText) {
+    std::ostream nowhere(nullptr);
+    Trace quiet(nowhere);
+    std::ostringstream sink;
+    Trace loud(sink);
+    EXPECT_TRUE(quiet.silent());
+    EXPECT_FALSE(loud.silent());
+    testing::TempDir dir;
+    const std::string path = dir.file("out.csv");
+    RowsFile file(path, "output file");
+    Rows rows;
+    rows.spill_into(file.early_sink());
+    std::string expected;
+    for (int i = 0; i < 30000; ++i) {
+        const std::string row = "row " + std::to_string(i) + std::string(40, 'z');
+        rows.push_back(row);
+        expected += row + "\r\n";
+    }
+    file.write(rows, &quiet);
+    file.commit();
+    EXPECT_EQ(testing::read_file(path), expected);
+}
+
 TEST(OutputFile, LargeOutputsArriveWhole) {
     testing::TempDir dir;
     testing::TraceCapture capture;
