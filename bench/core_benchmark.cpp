@@ -10,7 +10,6 @@
 
 #include "export_generator.h"
 #include "makers.h"
-#include "makers.h"
 
 namespace {
 
