@@ -37,6 +37,25 @@ sleep 1
 openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
+if [ -n "$wine_program" ]; then
+    # Set in the locale the window runs in: a Wine process started in another locale sets
+    # "MS Shell Dlg" anew for that locale.
+    # Wine has no Windows fonts, and the window's dialog font ("MS Shell Dlg 2") falls back to a
+    # serif one; fonts-wine's Tahoma loses its thin letters (i, l, !) in Qt's drawing. The dialog
+    # font is Debian's DejaVu Sans instead, as Wine's font substitutes say.
+    # A new prefix may still be being set up and write over what is added: add until both hold.
+    substitutes='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        for dialog_font in "MS Shell Dlg" "MS Shell Dlg 2"; do
+            timeout 120 wine reg add "$substitutes" /v "$dialog_font" /t REG_SZ /d "DejaVu Sans" /f \
+                >/dev/null 2>&1 || true
+        done
+        [ "$(timeout 120 wine reg query "$substitutes" 2>/dev/null | tr -d '\r' |
+            grep -c "MS Shell Dlg.*DejaVu Sans")" -eq 2 ] && break
+        sleep 3
+    done
+fi
+
 # start_window [FILE]: the window, with FILE opened when given; sets window and app_pid.
 start_window() {
     if [ -n "$wine_program" ]; then

@@ -14,20 +14,6 @@ mkdir -p "$WINEPREFIX"
 wineserver -p >/dev/null 2>&1 </dev/null || true  # one may run already
 trap 'wineserver -k 2>/dev/null || true' EXIT
 timeout 300 wine cmd /c exit >/dev/null 2>&1 || true
-# Wine has no Windows fonts, and the window's dialog font ("MS Shell Dlg 2") falls back to a
-# serif one; fonts-wine's Tahoma loses its thin letters (i, l, !) in Qt's drawing. The dialog
-# font is Debian's DejaVu Sans instead, as Wine's font substitutes say.
-# Wine may still be setting up a new prefix and write over what is added: add until both hold.
-substitutes='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
-for _ in 1 2 3 4 5 6 7 8 9 10; do
-    for dialog_font in "MS Shell Dlg" "MS Shell Dlg 2"; do
-        timeout 120 wine reg add "$substitutes" /v "$dialog_font" /t REG_SZ /d "DejaVu Sans" /f \
-            >/dev/null 2>&1 || true
-    done
-    [ "$(timeout 120 wine reg query "$substitutes" 2>/dev/null | tr -d '\r' |
-        grep -c "MS Shell Dlg.*DejaVu Sans")" -eq 2 ] && break
-    sleep 3
-done
 
 qt=$(realpath -m ../shared/qt6-mingw)
 if [ -f "$qt/win64/lib/cmake/Qt6/qt.toolchain.cmake" ]; then
