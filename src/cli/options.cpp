@@ -9,14 +9,14 @@
 namespace ondrel {
 namespace {
 
-struct OptionSpec {
+struct KnownOption {
     char short_name;  // 0 when there is none
     const char* long_name;
     std::string* (*value)(Options& options);  // nullptr for a flag
     bool* (*flag)(Options& options);
 };
 
-const OptionSpec kOptions[] = {
+const KnownOption kOptions[] = {
     {'v', "vendor", [](Options& o) { return &o.form.vendor; }, nullptr},
     {'t', "type", [](Options& o) { return &o.form.output_type; }, nullptr},
     {'n', "name", [](Options& o) { return &o.form.addr_name; }, nullptr},
@@ -29,26 +29,26 @@ const OptionSpec kOptions[] = {
     {0, "version", nullptr, [](Options& o) { return &o.version; }},
 };
 
-const OptionSpec* short_option(char name) {
-    for (const OptionSpec& spec : kOptions) {
-        if (spec.short_name != 0 && spec.short_name == name) return &spec;
+const KnownOption* short_option(char name) {
+    for (const KnownOption& known : kOptions) {
+        if (known.short_name != 0 && known.short_name == name) return &known;
     }
     return nullptr;
 }
 
 // The long option a name or an unambiguous prefix of one names.
-const OptionSpec& long_option(std::string_view name) {
-    std::vector<const OptionSpec*> matches;
-    for (const OptionSpec& spec : kOptions) {
-        const std::string_view long_name = spec.long_name;
-        if (long_name == name) return spec;
-        if (!name.empty() && long_name.starts_with(name)) matches.push_back(&spec);
+const KnownOption& long_option(std::string_view name) {
+    std::vector<const KnownOption*> matches;
+    for (const KnownOption& known : kOptions) {
+        const std::string_view long_name = known.long_name;
+        if (long_name == name) return known;
+        if (!name.empty() && long_name.starts_with(name)) matches.push_back(&known);
     }
     if (matches.size() == 1) return *matches.front();
     if (matches.empty()) throw UsageError{"unknown option \"--" + std::string(name) + "\""};
     std::string candidates;
-    for (const OptionSpec* spec : matches) {
-        candidates += std::string(candidates.empty() ? "" : ", ") + "--" + spec->long_name;
+    for (const KnownOption* known : matches) {
+        candidates += std::string(candidates.empty() ? "" : ", ") + "--" + known->long_name;
     }
     throw UsageError{"option \"--" + std::string(name) + "\" is ambiguous: " + candidates};
 }
@@ -71,15 +71,15 @@ private:
 
 void read_long_option(const std::string& arg, ArgumentReader& reader, Options& options) {
     const std::size_t equals = arg.find('=');
-    const OptionSpec& spec = long_option(std::string_view(arg).substr(2, equals - 2));
-    const std::string shown = std::string("--") + spec.long_name;
-    if (!spec.value) {
+    const KnownOption& known = long_option(std::string_view(arg).substr(2, equals - 2));
+    const std::string shown = std::string("--") + known.long_name;
+    if (!known.value) {
         if (equals != std::string::npos)
             throw UsageError{"option \"" + shown + "\" takes no value"};
-        *spec.flag(options) = true;
+        *known.flag(options) = true;
         return;
     }
-    *spec.value(options) =
+    *known.value(options) =
         equals != std::string::npos ? arg.substr(equals + 1) : reader.value_for(shown);
 }
 
@@ -87,14 +87,14 @@ void read_long_option(const std::string& arg, ArgumentReader& reader, Options& o
 // argument.
 void read_short_options(const std::string& arg, ArgumentReader& reader, Options& options) {
     for (std::size_t i = 1; i < arg.size(); ++i) {
-        const OptionSpec* spec = short_option(arg[i]);
-        if (!spec) throw UsageError{"unknown option \"-" + std::string(1, arg[i]) + "\""};
-        if (!spec->value) {
-            *spec->flag(options) = true;
+        const KnownOption* known = short_option(arg[i]);
+        if (!known) throw UsageError{"unknown option \"-" + std::string(1, arg[i]) + "\""};
+        if (!known->value) {
+            *known->flag(options) = true;
             continue;
         }
-        const std::string shown = std::string("-") + spec->short_name;
-        *spec->value(options) = i + 1 < arg.size() ? arg.substr(i + 1) : reader.value_for(shown);
+        const std::string shown = std::string("-") + known->short_name;
+        *known->value(options) = i + 1 < arg.size() ? arg.substr(i + 1) : reader.value_for(shown);
         return;
     }
 }
