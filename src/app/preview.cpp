@@ -25,20 +25,18 @@ std::string_view head_lines(std::string_view bytes, std::size_t count, bool cut_
 
 // A head that starts with a UTF-16 byte-order mark (a KM export), as UTF-8 without the mark;
 // a head cut inside a character ends before it.
-std::string decoded_utf16_head(std::string bytes, const std::string& path, bool cut_off) {
-    const bool big_endian = bytes.starts_with("\xFE\xFF");
-    bytes.erase(0, 2);
-    if (big_endian) {
-        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+std::string decoded_utf16_head(std::string_view bytes, const std::string& path, bool cut_off) {
+    bytes.remove_suffix(bytes.size() % 2);
+    if (cut_off && bytes.size() >= 4) {
+        const bool big_endian = bytes.starts_with("\xFE\xFF");
+        const auto high = static_cast<unsigned char>(bytes[bytes.size() - (big_endian ? 2 : 1)]);
+        if ((high & 0xFC) == 0xD8) bytes.remove_suffix(2);
     }
-    if (bytes.size() % 2 != 0) bytes.pop_back();
-    const auto last_unit = [&] { return static_cast<unsigned char>(bytes[bytes.size() - 1]); };
-    if (cut_off && bytes.size() >= 2 && (last_unit() & 0xFC) == 0xD8)
-        bytes.resize(bytes.size() - 2);
     try {
-        return decode_utf16le(bytes);
+        return decode_utf16(bytes, "UTF-16");
     } catch (const DecodeError& error) {
-        const std::string before = decode_utf16le(std::string_view(bytes).substr(0, error.offset));
+        const std::string before =
+            decode_utf16(bytes.substr(0, error.offset & ~std::size_t(1)), "UTF-16");
         throw ConversionError(path, split_lines(before + "x").size(), error.what());
     }
 }

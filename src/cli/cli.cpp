@@ -251,11 +251,16 @@ std::string in_folder(const std::string& folder, const std::string& file_name) {
     return utf8_path(fs_path(std::string(trim(folder))) / fs_path(file_name));
 }
 
+// The name an INPUT's files take in a folder: "book.csv" for "a/book.csv" (and "-" for "-").
+std::string export_file_name(const std::string& input) {
+    return utf8_path(fs_path(std::string(trim(input))).filename());
+}
+
 // The form of one INPUT of several: its files in the folders named.
 ConversionForm form_in_batch(const ConversionForm& common, const std::string& input) {
     ConversionForm form = common;
     form.input_path = input;
-    const std::string name = utf8_path(fs_path(std::string(trim(input))).filename());
+    const std::string name = export_file_name(input);
     form.output_path = in_folder(common.output_path, default_output_path(name));
     form.report_path = in_folder(common.report_path, name + ".report.csv");
     return form;
@@ -318,8 +323,7 @@ ConversionForm form_of_one_input(const ConversionForm& common, const std::string
         form.input_name = kDash;
         if (trim(form.output_path).empty()) form.output_path = kDash;
     }
-    const std::string name =
-        input == "-" ? std::string("-") : utf8_path(fs_path(std::string(trim(input))).filename());
+    const std::string name = export_file_name(input);
     if (is_folder(form.output_path))
         form.output_path = in_folder(form.output_path, default_output_path(name));
     if (is_folder(form.report_path))

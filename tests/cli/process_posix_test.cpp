@@ -84,8 +84,7 @@ TEST(CliProcess, AClosedStandardOutputDoesNotStopTheConversion) {
 int bash(const std::string& script, const std::vector<std::string>& args = {}) {
     std::string command = "bash -c '" + script + "' " + std::string(ONDREL_CONVERT);
     for (const std::string& arg : args) command += " '" + arg + "'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testing::shell_exit_code(command).value_or(-1);
 }
 
 // As from cron or a service: a temporary output that took descriptor 1 would receive the trace.
