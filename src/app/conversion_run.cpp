@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "conversion_error.h"
 #include "files.h"
@@ -62,15 +63,16 @@ RunOutcome no_converter(RunUi& ui, Trace& trace, const std::string& vendor) {
     return {RunResult::no_converter, {}};
 }
 
-Rows make_rows(Converter& converter, const RecordList& records, const LayoutInfo* layout,
+// The rows of the records, added to the rows the converter sends them to.
+void make_rows(Converter& converter, const RecordList& records, const LayoutInfo* layout,
                const ConversionForm& form, Trace& trace) {
     if (!layout) {
         trace.line("Error!!");
-        return {};
+        return;
     }
     // "local" in any case names the printer's local book.
     const bool local = equals_ignoring_ascii_case(form.addr_name, "local");
-    return layout->make_rows(converter, records, local ? "Local" : form.addr_name);
+    layout->make_rows(converter, records, local ? "Local" : form.addr_name);
 }
 
 // The columns that tell a maker's export, for a message: those naming the contact and
@@ -97,22 +99,85 @@ std::string other_maker_note(const Maker& maker, const ConversionForm& form) {
     return "; it looks like a " + *other + " export";
 }
 
-// An export of another maker (or one without a header) reads into records of which the
-// chosen maker uses nothing: that is a mistake to report, not an empty success.
-void check_export_fits(const Maker& maker, const RecordList& records, Layout layout,
-                       const ConversionForm& form) {
+// Whether any record of the batch holds a column of the maker's that the layout reads.
+bool holds_a_column(const Maker& maker, const RecordList& records, Layout layout) {
     for (const auto& names : records.name_sets()) {
         for (const Column& column : maker.columns) {
-            if (column.read_for(layout) && names->index_of(column.name)) return;
+            if (column.read_for(layout) && names->index_of(column.name)) return true;
         }
     }
+    return false;
+}
+
+// An export of another maker (or one without a header) reads into records of which the
+// chosen maker uses nothing: that is a mistake to report, not an empty success. `line` is that
+// of the first record's names.
+[[noreturn]] void refuse_export_that_does_not_fit(const Maker& maker, std::size_t line,
+                                                  Layout layout, const ConversionForm& form) {
     const bool keys = maker.format == ExportFormat::canon_keys;
     std::string reason = std::string(keys ? "the records have none of the keys of a "
                                           : "the header has none of the columns of a ") +
                          maker.label + " export (" + telling_columns(maker, layout) + ")";
-    throw ConversionError(form.input_path, records.name_sets().front()->line(),
-                          reason + other_maker_note(maker, form));
+    throw ConversionError(form.input_path, line, reason + other_maker_note(maker, form));
 }
+
+// Takes the records as the reader hands them over, a batch at a time: notes what the checks
+// after reading need and, when asked to, maps them at once, so that neither the records nor
+// the rows of a large export are ever held whole. A mapping failure waits until the reading
+// and its checks are through, which would fail first on an export held whole.
+class RecordBatches : public RecordSink {
+public:
+    RecordBatches(const Maker& maker, Converter& converter, const LayoutInfo* layout,
+                  const ConversionForm& form, Trace& trace, RunUi& ui)
+        : maker_(maker),
+          converter_(converter),
+          layout_(layout),
+          form_(form),
+          trace_(trace),
+          ui_(ui) {}
+
+    void map_while_reading(bool on) { mapping_ = on && layout_; }
+
+    void take_records(const RecordList& records) override {
+        note(records);
+        ui_.keep_responsive();
+        if (!mapping_ || failure_) return;
+        try {
+            make_rows(converter_, records, layout_, form_, trace_);
+        } catch (const ConversionError& error) {
+            failure_ = error;
+        }
+    }
+
+    // What the checks need of the last batch, which the run maps itself.
+    void note(const RecordList& records) {
+        if (!first_names_line_ && !records.name_sets().empty()) {
+            first_names_line_ = records.name_sets().front()->line();
+        }
+        if (layout_ && !fits_) fits_ = holds_a_column(maker_, records, layout_->layout);
+    }
+
+    // The checks of an export that holds records, in their order on an export held whole.
+    void check_after_reading() const {
+        if (layout_ && !fits_) {
+            refuse_export_that_does_not_fit(maker_, first_names_line_.value_or(1), layout_->layout,
+                                            form_);
+        }
+        if (failure_) throw *failure_;
+    }
+
+private:
+    const Maker& maker_;
+    Converter& converter_;
+    const LayoutInfo* layout_;
+    const ConversionForm& form_;
+    Trace& trace_;
+    RunUi& ui_;
+    bool mapping_ = false;
+    bool fits_ = false;
+    std::optional<std::size_t> first_names_line_;
+    std::optional<ConversionError> failure_;
+};
 
 // Reads the export with the chosen maker's reader. Another maker's export often fails there
 // already (a byte its encoding lacks, a line its format forbids) or gives no record: the
@@ -127,7 +192,7 @@ RecordList read_export(const Maker& maker, Converter& converter, const Conversio
         if (note.empty()) throw;
         throw error.with_note(note);
     }
-    if (records.empty()) {
+    if (records.records_read() == 0) {
         const std::string note = other_maker_note(maker, form);
         if (!note.empty()) {
             throw ConversionError(
@@ -145,9 +210,12 @@ struct Conversion {
 };
 
 // Reads the export, makes the rows and writes them. The files to write are prepared first, so
-// that one that cannot be written fails before anything is read.
+// that one that cannot be written fails before anything is read. Quiet, the export is read
+// once, each batch of records mapped as it is read; with a trace, a first reading traces and
+// checks the records, and a second one, untraced, maps them, so that the trace keeps its
+// order: the records, what the mapping says, then the rows.
 Conversion convert(const Maker& maker, Converter& converter, const ConversionForm& form,
-                   Trace& trace) {
+                   Trace& trace, RunUi& ui) {
     // A dry run reads, checks and converts as usual, and writes nothing.
     std::optional<RowsFile> output;
     std::optional<RowsFile> report_file;
@@ -157,18 +225,32 @@ Conversion convert(const Maker& maker, Converter& converter, const ConversionFor
     }
 
     converter.text_encoding = form.text_encoding;
-    converter.send_rows_to(output ? output->early_sink() : nullptr);
+    Rows rows;
+    rows.spill_into(output ? output->early_sink() : nullptr);
+    converter.send_rows_to(&rows);
     const LayoutInfo* layout = layout_with_window_value(form.output_type);
+    RecordBatches batches(maker, converter, layout, form, trace, ui);
+    converter.send_records_to(&batches);
+    const bool read_twice = !trace.silent();
+    batches.map_while_reading(!read_twice);
+
     Conversion conversion{RunResult::succeeded, {}};
-    const RecordList records = read_export(maker, converter, form);
-    conversion.report.records_read = records.size();
-    if (records.empty()) {
+    RecordList last = read_export(maker, converter, form);
+    batches.note(last);
+    conversion.report.records_read = last.records_read();
+    if (last.records_read() == 0) {
         trace.line("ERRRRRRRRORRRRRR1");
         conversion.result = RunResult::failed;
-    } else if (layout) {
-        check_export_fits(maker, records, layout->layout, form);
+    } else {
+        batches.check_after_reading();
+        if (read_twice && layout) {
+            converter.trace_reading(false);
+            batches.map_while_reading(true);
+            last = converter.csv_to_dictlist(form.input_path);
+            batches.check_after_reading();
+        }
     }
-    Rows rows = make_rows(converter, records, layout, form, trace);
+    make_rows(converter, last, layout, form, trace);
     if (rows.empty()) {
         trace.line("ERRRRRRRRORRRRRR2");
         return {RunResult::no_rows, {}};
@@ -270,7 +352,7 @@ RunOutcome run_conversion(const ConversionForm& typed, RunUi& ui, Trace& trace,
     if (!maker) return no_converter(ui, trace, form.vendor);
     const std::unique_ptr<Converter> converter = make_converter(*maker, trace);
     try {
-        Conversion conversion = convert(*maker, *converter, form, trace);
+        Conversion conversion = convert(*maker, *converter, form, trace, ui);
         cursor.restore();
         if (conversion.result == RunResult::no_rows) return {RunResult::no_rows, {}};
         return announce(conversion, ui, trace);

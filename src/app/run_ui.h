@@ -25,6 +25,8 @@ public:
                            const ResultCounts& counts) = 0;
     // Busy (wait) cursor on or off, followed by a display update so that it shows at once.
     virtual void set_busy(bool busy) = 0;
+    // Called now and then while a long conversion runs: a window repaints here.
+    virtual void keep_responsive() {}
 };
 
 }  // namespace ondrel

@@ -1,10 +1,9 @@
 #include "ConvCanon.h"
 
-#include <limits>
-
 #include "conversion_error.h"
 #include "file_reading.h"
 #include "layouts.h"
+#include "mapped_file.h"
 #include "name_index.h"
 #include "text.h"
 
@@ -26,23 +25,24 @@ constexpr const char* kCommandNames[] = {"canon"};
 constexpr Column kNameKeys[] = {kCommonName, kNameReading, kMailAddress};
 
 // Keys in the order of their first appearance; a repeated key keeps its place and takes
-// the later value. Keys and values are pieces of the decoded export, kept as offsets: a record
-// may hold a hundred thousand keys.
+// the later value. Keys and values are copied as they come, since a line lasts until the next
+// one is read, and kept as offsets: a record may hold a hundred thousand keys.
 class RecordBuilder {
 public:
-    explicit RecordBuilder(std::string_view text) : text_(text) {}
-
     bool empty() const { return keys_.empty(); }
 
     void set(std::string_view key, std::string_view value, std::size_t line) {
         if (keys_.empty()) first_line_ = line;
+        if (text_.size() + key.size() + value.size() > compact_store_limit()) {
+            export_too_large(first_line_);
+        }
         const auto key_at = [this](std::size_t i) { return text_of(keys_[i]); };
         if (const auto found = index_.find(key, key_at)) {
-            values_[*found] = piece_of(value);
+            values_[*found] = store(value);
             return;
         }
-        keys_.push_back(piece_of(key));
-        values_.push_back(piece_of(value));
+        keys_.push_back(store(key));
+        values_.push_back(store(value));
         index_.add(key, static_cast<std::uint32_t>(keys_.size() - 1), key_at);
     }
 
@@ -51,6 +51,7 @@ public:
         for (const Piece value : values_) records.add_value(text_of(value));
         keys_.clear();
         values_.clear();
+        text_.clear();
         index_ = NameIndex();
     }
 
@@ -60,11 +61,15 @@ private:
         std::uint32_t length;
     };
 
-    Piece piece_of(std::string_view part) const {
-        return {static_cast<std::uint32_t>(part.data() - text_.data()),
-                static_cast<std::uint32_t>(part.size())};
+    Piece store(std::string_view part) {
+        const Piece piece{static_cast<std::uint32_t>(text_.size()),
+                          static_cast<std::uint32_t>(part.size())};
+        text_.append(part);
+        return piece;
     }
-    std::string_view text_of(Piece piece) const { return text_.substr(piece.begin, piece.length); }
+    std::string_view text_of(Piece piece) const {
+        return std::string_view(text_).substr(piece.begin, piece.length);
+    }
 
     bool same_keys(const FieldNames& names) const {
         if (names.size() != keys_.size()) return false;
@@ -87,7 +92,7 @@ private:
     }
 
     static constexpr std::size_t kKnownNameSets = 32;
-    std::string_view text_;
+    std::string text_;  // the keys and values of the record being read
     std::vector<Piece> keys_;
     std::vector<Piece> values_;
     NameIndex index_;
@@ -113,16 +118,14 @@ constinit const Maker kCanonMaker{"Canon",  kCommandNames, ExportFormat::canon_k
                                   kColumns, nullptr,       create_converter<CanonConverter>};
 
 RecordList CanonConverter::csv_to_dictlist(const std::string& file_name) {
-    const std::string text = read_text_file(file_name, Encoding::windows1252);
+    const MappedFile file(file_name);
+    ExportText text = checked_export_text(file, file_name, Encoding::windows1252);
     RecordList records;
-    records.reserve_for_text(text.size());
-    if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
-        throw ConversionError(file_name + ": the export is too large to convert");
-    }
-    RecordBuilder current(text);
+    records.spill_into(record_sink_);
+    RecordBuilder current;
     std::size_t line_number = 0;
-    LineReader reader(text);
-    for (TextLine line; reader.next(line);) {
+    LineStream lines(text);
+    for (TextLine line; lines.next(line);) {
         ++line_number;
         const std::string_view content = line.text;
         if (content.starts_with('#') || is_blank(content)) continue;
@@ -144,7 +147,7 @@ RecordList CanonConverter::csv_to_dictlist(const std::string& file_name) {
 
 Rows CanonConverter::dict_to_normal(const RecordList& diclist_address,
                                     const std::string& addr_name) {
-    NormalRows rows(addr_name, diclist_address, row_sink_);
+    NormalRows rows(addr_name, diclist_address, rows_out_);
     for (const ContactRecord& record : diclist_address) {
         NormalContact contact;
         contact.id = record.required(kUuid);
@@ -157,7 +160,7 @@ Rows CanonConverter::dict_to_normal(const RecordList& diclist_address,
 }
 
 Rows CanonConverter::dict_to_speed(const RecordList& diclist_address) {
-    SpeedRows rows(diclist_address, row_sink_);
+    SpeedRows rows(diclist_address, rows_out_);
     for (const ContactRecord& record : diclist_address) {
         const auto dial_data = record.filled(kDialData);
         if (!dial_data) {

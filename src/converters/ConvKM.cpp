@@ -5,6 +5,7 @@
 #include "decoding.h"
 #include "file_reading.h"
 #include "layouts.h"
+#include "mapped_file.h"
 #include "text.h"
 
 namespace ondrel {
@@ -36,15 +37,16 @@ bool may_be_table_line(std::size_t number, std::string_view line) {
            line[0] != '"';
 }
 
-std::string decode_km_export(const std::string& file_name, const std::string& bytes) {
-    try {
-        return decode_utf16le(bytes);
-    } catch (const DecodeError& error) {
-        const std::string before = decode_utf16le(std::string_view(bytes).substr(0, error.offset));
-        // The line that the bad code unit would have continued or begun.
-        const std::size_t line = split_km_lines(before + "x").size();
-        throw ConversionError(file_name, line, error.what());
-    }
+// The failure of decoding `bytes` (padded to an even size), at the line that the bad code
+// unit would have continued or begun.
+ConversionError km_decoding_failure(const std::string& file_name, std::string_view bytes,
+                                    const DecodeError& error) {
+    const std::string before = decode_utf16le(bytes.substr(0, error.offset)) + "x";
+    WholeText text(before);
+    LineStream lines(text, find_km_break);
+    std::size_t line = 0;
+    for (TextLine piece; lines.next(piece);) ++line;
+    return ConversionError(file_name, line, error.what());
 }
 
 // A KM export is UTF-16 little-endian; its frame's ASCII gives every other byte a zero. Text
@@ -68,77 +70,80 @@ void refuse_other_than_utf16le(const std::string& file_name, std::string_view by
 constinit const Maker kKMMaker{"KM",     kCommandNames, ExportFormat::km_table,
                                kColumns, nullptr,       create_converter<KMConverter>};
 
-bool KMLineReader::next(std::string_view& line) {
-    if (pos_ >= text_.size()) return false;
-    for (std::size_t pos = pos_; pos < text_.size(); ++pos) {
-        const std::size_t length = km_break_length(text_, pos);
-        if (length == 0) continue;
-        line = text_.substr(pos_, pos - pos_);
-        pos_ = pos + length;
-        return true;
+LineBreak find_km_break(std::string_view text, std::size_t from, bool text_ends) {
+    for (std::size_t pos = from; pos < text.size(); ++pos) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if (byte > 0x1E && byte != 0xC2 && byte != 0xE2) continue;
+        // A break that the text after it could still lengthen or complete waits for it.
+        if (!text_ends && text.size() - pos < 3 && (byte == '\r' || byte >= 0xC2)) break;
+        if (const std::size_t length = km_break_length(text, pos)) return {pos, length};
     }
-    line = text_.substr(pos_);
-    pos_ = text_.size();
-    return true;
+    return {kNoBreak, 0};
 }
 
-std::vector<std::string_view> split_km_lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    KMLineReader reader(text);
-    for (std::string_view line; reader.next(line);) lines.push_back(line);
-    return lines;
+KMTableLines::KMTableLines(TextSource& text) : lines_(text, find_km_break) {
+    has_ahead_ = next_candidate();
 }
 
-bool KMTableLines::next_candidate(SourceLine& line) {
-    for (std::string_view text; reader_.next(text);) {
-        if (!may_be_table_line(++number_, text)) continue;
-        line = {text, number_};
+bool KMTableLines::next_candidate() {
+    for (TextLine line; lines_.next(line);) {
+        if (!may_be_table_line(++number_, line.text)) continue;
+        ahead_text_.assign(line.text);
+        ahead_number_ = number_;
         return true;
     }
     return false;
 }
 
-KMTableLines::KMTableLines(std::string_view text) : reader_(text) {
-    has_ahead_ = next_candidate(ahead_);
-}
-
 bool KMTableLines::next(SourceLine& line) {
     if (!has_ahead_) return false;
-    line = ahead_;
-    has_ahead_ = next_candidate(ahead_);
+    std::swap(returned_text_, ahead_text_);
+    line = {returned_text_, ahead_number_};
+    has_ahead_ = next_candidate();
     // The last remaining line closes the table and is no part of it.
     return has_ahead_;
 }
 
-std::optional<std::string_view> km_header_line(std::string_view text) {
-    KMLineReader reader(text);
+std::optional<std::string> km_header_line(std::string_view text) {
+    WholeText whole(text);
+    LineStream lines(whole, find_km_break);
     std::size_t number = 0;
-    for (std::string_view line; reader.next(line);) {
-        if (may_be_table_line(++number, line)) return line;
+    for (TextLine line; lines.next(line);) {
+        if (may_be_table_line(++number, line.text)) return std::string(line.text);
     }
     return std::nullopt;
 }
 
 RecordList KMConverter::csv_to_dictlist(const std::string& file_name) {
-    std::string bytes = read_file_bytes(file_name);
-    trace.line(bytes.size());
+    const MappedFile file(file_name);
+    const std::string_view bytes = file.bytes();
+    Trace& traced = reading_trace();
+    traced.line(bytes.size());
     refuse_other_than_utf16le(file_name, bytes);
     if (bytes.size() % 2 != 0) {
-        trace.line("append data");
-        bytes += '\0';
-        trace.line(bytes.size());
+        traced.line("append data");
+        traced.line(bytes.size() + 1);
     }
-    const std::string text = decode_km_export(file_name, bytes);
-    bytes = std::string();
+    ExportText text(file, "UTF-16LE", true);
+    try {
+        text.check();
+    } catch (const DecodeError& error) {
+        std::string padded(bytes);
+        if (padded.size() % 2 != 0) padded += '\0';
+        throw km_decoding_failure(file_name, padded, error);
+    }
     // Every kept line is traced before the first record.
-    KMTableLines traced_lines(text);
-    for (SourceLine line; traced_lines.next(line);) trace.line(line.text);
+    if (!traced.silent()) {
+        KMTableLines traced_lines(text);
+        for (SourceLine line; traced_lines.next(line);) traced.line(line.text);
+        text.rewind();
+    }
     KMTableLines lines(text);
-    return parse_csv(lines, '\t', file_name, trace);
+    return parse_csv(lines, '\t', file_name, traced, record_sink_);
 }
 
 Rows KMConverter::dict_to_normal(const RecordList& diclist_address, const std::string& addr_name) {
-    NormalRows rows(addr_name, diclist_address, row_sink_);
+    NormalRows rows(addr_name, diclist_address, rows_out_);
     for (const ContactRecord& record : diclist_address) {
         const std::string_view send_mode = record.required(kSendMode);
         if (send_mode != "Fax" && send_mode != "Email") {
@@ -159,7 +164,7 @@ Rows KMConverter::dict_to_normal(const RecordList& diclist_address, const std::s
 }
 
 Rows KMConverter::dict_to_speed(const RecordList& diclist_address) {
-    SpeedRows rows(diclist_address, row_sink_);
+    SpeedRows rows(diclist_address, rows_out_);
     for (const ContactRecord& record : diclist_address) {
         const auto send_mode = record.find(kSendMode);
         if (!send_mode || *send_mode != "Fax") {

@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "converter.h"
 #include "csv_reader.h"
 #include "maker.h"
+#include "text_stream.h"
 
 namespace ondrel {
 
@@ -24,41 +24,33 @@ public:
     Rows dict_to_speed(const RecordList& diclist_address) override;
 };
 
-// Reads the lines of a KM text one at a time: broken at CR LF, LF, CR, VT, FF, U+001C to
-// U+001E, NEL, U+2028 and U+2029; a break at the very end starts no further line.
-class KMLineReader {
-public:
-    explicit KMLineReader(std::string_view text) : text_(text) {}
-    bool next(std::string_view& line);
-    std::string_view text() const { return text_; }
-
-private:
-    std::string_view text_;
-    std::size_t pos_ = 0;
-};
-
-std::vector<std::string_view> split_km_lines(std::string_view text);
+// The line breaks of a KM text: CR LF, LF, CR, VT, FF, U+001C to U+001E, NEL, U+2028 and
+// U+2029.
+LineBreak find_km_break(std::string_view text, std::size_t from, bool text_ends);
 
 // The table of a KM text: from line 3 on, the lines that are neither empty nor start with
 // "@", "#" or a double quote, less the last of them, which closes the table. The first is the
 // header.
 class KMTableLines : public LineSource {
 public:
-    explicit KMTableLines(std::string_view text);
+    explicit KMTableLines(TextSource& text);
     bool next(SourceLine& line) override;
-    std::string_view whole_text() const override { return reader_.text(); }
 
 private:
-    // The next line that passes the filter, the closing one included.
-    bool next_candidate(SourceLine& line);
+    // The next line that passes the filter, the closing one included, into `ahead_`.
+    bool next_candidate();
 
-    KMLineReader reader_;
+    LineStream lines_;
     std::size_t number_ = 0;
-    SourceLine ahead_{};
+    // The line ahead, and the one last returned, in buffers of their own: a stream's line lasts
+    // one call only.
+    std::string ahead_text_;
+    std::string returned_text_;
+    std::size_t ahead_number_ = 0;
     bool has_ahead_ = false;
 };
 
 // The header line of a KM text, when it has one.
-std::optional<std::string_view> km_header_line(std::string_view text);
+std::optional<std::string> km_header_line(std::string_view text);
 
 }  // namespace ondrel

@@ -1,5 +1,6 @@
 #include "contact_record.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "conversion_error.h"
@@ -7,12 +8,21 @@
 namespace ondrel {
 namespace {
 
-constexpr std::size_t kMost = std::numeric_limits<std::uint32_t>::max();
+// A batch of this many records or value bytes goes to the sink: a few megabytes in all.
+constexpr std::size_t kBatchRecords = 1 << 14;
+constexpr std::size_t kBatchBytes = std::size_t(1) << 20;
 
 }  // namespace
 
+std::size_t& compact_store_limit() {
+    static std::size_t limit = std::numeric_limits<std::uint32_t>::max();
+    return limit;
+}
+
 void FieldNames::add(std::string_view name) {
-    if (names_.bytes() + name.size() > kMost || names_.size() >= kMost) export_too_large(1);
+    if (names_.bytes() + name.size() > compact_store_limit() ||
+        names_.size() >= compact_store_limit())
+        export_too_large(1);
     names_.push_back(name);
     index_.add(name, static_cast<std::uint32_t>(names_.size() - 1),
                [this](std::size_t i) { return names_[i]; });
@@ -61,7 +71,12 @@ std::string_view ContactRecord::value(std::size_t index) const {
 }
 
 void RecordList::start_record(std::shared_ptr<const FieldNames> names, std::size_t line) {
-    if (line > kMost || entries_.size() >= kMost) export_too_large(line);
+    if (sink_ && (entries_.size() >= kBatchRecords ||
+                  values_.bytes() >= std::min(kBatchBytes, compact_store_limit() / 2))) {
+        spill();
+    }
+    if (line > compact_store_limit() || entries_.size() >= compact_store_limit())
+        export_too_large(line);
     const auto [known, added] =
         name_set_index_.try_emplace(names.get(), static_cast<std::uint32_t>(name_sets_.size()));
     if (added) name_sets_.push_back(std::move(names));
@@ -69,10 +84,13 @@ void RecordList::start_record(std::shared_ptr<const FieldNames> names, std::size
                         static_cast<std::uint32_t>(line)});
 }
 
-void RecordList::reserve_for_text(std::size_t text_bytes) {
-    // Reserved room that stays unused costs address space only.
-    values_.reserve(text_bytes / 4, text_bytes);
-    entries_.reserve(text_bytes / 16);
+void RecordList::spill() {
+    sink_->take_records(*this);
+    spilled_ += entries_.size();
+    entries_.clear();
+    values_.clear();
+    name_sets_.clear();
+    name_set_index_.clear();
 }
 
 void RecordList::reserve(std::size_t records, std::size_t values, std::size_t value_bytes) {
@@ -83,7 +101,8 @@ void RecordList::reserve(std::size_t records, std::size_t values, std::size_t va
 void RecordList::add_value(std::string_view value) {
     Entry& entry = entries_.back();
     if (entry.value_count >= name_sets_[entry.names]->size()) return;
-    if (values_.bytes() + value.size() > kMost || values_.size() >= kMost)
+    if (values_.bytes() + value.size() > compact_store_limit() ||
+        values_.size() >= compact_store_limit())
         export_too_large(entry.line);
     values_.push_back(value);
     ++entry.value_count;

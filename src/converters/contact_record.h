@@ -78,16 +78,32 @@ private:
     std::size_t index_;
 };
 
+// Where records go as they are read, a batch at a time, when they need not stay in memory.
+class RecordSink {
+public:
+    virtual ~RecordSink() = default;
+    // The batch is cleared once this returns.
+    virtual void take_records(const RecordList& records) = 0;
+};
+
+// The most bytes or entries a compact store of records holds (its offsets are 32 bits). Tests
+// lower it, to reach it without gigabytes.
+std::size_t& compact_store_limit();
+
 // The records of an export, in file order.
 class RecordList {
 public:
+    // From now on, the records go to the sink a batch at a time (see records_read), so that an
+    // export of any size is read in the memory of one batch.
+    void spill_into(RecordSink* sink) { sink_ = sink; }
+    // The records read so far: those handed to the sink and those here.
+    std::size_t records_read() const { return spilled_ + size(); }
+
     // Starts a record; its values follow with add_value.
     void start_record(std::shared_ptr<const FieldNames> names, std::size_t line);
     // Adds a value to the last record; values beyond its names are set aside.
     void add_value(std::string_view value);
 
-    // Makes room for the records of a text of `text_bytes`, whose values it cannot outgrow.
-    void reserve_for_text(std::size_t text_bytes);
     // Makes room for that many records, values and bytes of values.
     void reserve(std::size_t records, std::size_t values, std::size_t value_bytes);
 
@@ -107,6 +123,9 @@ public:
 
 private:
     friend class ContactRecord;
+    // Hands the records here to the sink and starts an empty batch.
+    void spill();
+
     // 16 bytes a record: an export of short lines must not cost many times its size.
     struct Entry {
         std::uint32_t names;  // index into name_sets_
@@ -119,6 +138,8 @@ private:
     std::unordered_map<const FieldNames*, std::uint32_t> name_set_index_;
     LargeVector<Entry> entries_;
     PackedTexts<std::uint32_t, LargeBufferAllocator> values_;  // every record's, in order
+    RecordSink* sink_ = nullptr;
+    std::size_t spilled_ = 0;
 };
 
 // "name=value, name=value": a record in the trace, as it is read.

@@ -12,7 +12,7 @@ Converter::Converter(std::string vendor_label, Trace& trace_out)
 
 RecordList Converter::read_comma_separated_export(const Maker& maker,
                                                   const std::string& file_name) {
-    return read_comma_separated(maker, file_name, text_encoding, trace);
+    return read_comma_separated(maker, file_name, text_encoding, reading_trace(), record_sink_);
 }
 
 bool Converter::has_fax_or_email(const ContactRecord& record, std::string_view fax_column,
@@ -31,7 +31,7 @@ void Converter::leave_out(const ContactRecord& record, std::string_view name,
 
 Rows Converter::speed_dials_with_fax(const RecordList& records, std::string_view fax_column,
                                      std::string_view name_column, std::string_view notes_column) {
-    SpeedRows rows(records, row_sink_);
+    SpeedRows rows(records, rows_out_);
     for (const ContactRecord& record : records) {
         const auto fax = record.filled(fax_column);
         if (!fax) {

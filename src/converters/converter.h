@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,8 +36,14 @@ public:
     // The rows of the speed-dial layout, header first.
     virtual Rows dict_to_speed(const RecordList& diclist_address) = 0;
 
-    // Where the mappings' rows go as they are made; nullptr keeps them all in the rows.
-    void send_rows_to(RowSink* sink) { row_sink_ = sink; }
+    // Where the readers send the records as they read them, a batch at a time; nullptr keeps
+    // them all in the list that csv_to_dictlist returns.
+    void send_records_to(RecordSink* sink) { record_sink_ = sink; }
+    // Where the mappings' rows go: added to `rows` over every call, the header once, when
+    // set (the mappings then return no rows of their own); nullptr gives each call its own.
+    void send_rows_to(Rows* rows) { rows_out_ = rows; }
+    // Whether reading traces what it reads: a second reading of an export does not.
+    void trace_reading(bool on) { reading_traced_ = on; }
 
     // The records that the mappings' filters left out, in record order.
     const LeftOutList& left_out() const { return left_out_; }
@@ -65,11 +72,18 @@ protected:
     Rows speed_dials_with_fax(const RecordList& records, std::string_view fax_column,
                               std::string_view name_column, std::string_view notes_column = {});
 
+    // The trace of what is read: the trace, or nowhere on a second reading.
+    Trace& reading_trace() { return reading_traced_ ? trace : quiet_trace_; }
+
     Trace& trace;
-    RowSink* row_sink_ = nullptr;
+    RecordSink* record_sink_ = nullptr;
+    Rows* rows_out_ = nullptr;
 
 private:
     LeftOutList left_out_;
+    bool reading_traced_ = true;
+    std::ostream no_stream_{nullptr};
+    Trace quiet_trace_{no_stream_};
 };
 
 }  // namespace ondrel

@@ -11,12 +11,12 @@ class CsvParser {
 public:
     CsvParser(LineSource& lines, char delimiter, const std::string& file_name)
         : lines_(lines), delimiter_(delimiter), file_name_(file_name) {
-        has_next_ = lines_.next(next_);
+        fetch_next();
     }
 
     bool at_end() const { return !has_next_; }
     bool next_line_is_empty() const { return next_.text.empty(); }
-    void skip_line() { has_next_ = lines_.next(next_); }
+    void skip_line() { fetch_next(); }
     std::size_t next_line_number() const { return next_.number; }
 
     // Hands each field of the record that starts at the next line to `on_field`.
@@ -49,9 +49,20 @@ public:
     }
 
 private:
+    // The line ahead is kept in a buffer of its own: the source's lines last one call only.
+    void fetch_next() {
+        SourceLine line;
+        has_next_ = lines_.next(line);
+        if (!has_next_) return;
+        next_text_.assign(line.text);
+        next_ = {next_text_, line.number};
+    }
+
+    // The line ahead, which lasts until the next call.
     SourceLine take_line() {
-        SourceLine line = next_;
-        has_next_ = lines_.next(next_);
+        std::swap(line_text_, next_text_);
+        const SourceLine line{line_text_, next_.number};
+        fetch_next();
         refuse_nul(line.text, file_name_, line.number);
         return line;
     }
@@ -98,29 +109,15 @@ private:
     const std::string& file_name_;
     SourceLine next_{};
     bool has_next_ = false;
+    std::string next_text_;
+    std::string line_text_;
     std::string quoted_;
 };
-
-// Room for as many records as the text has lines and as many values as it has fields, at
-// most: reserved room that stays unused costs address space only, while growing a buffer of
-// a million short records would hold its old and new copies at once.
-void reserve_for_records(RecordList& records, std::string_view text, char delimiter) {
-    std::size_t line_ends = 0;
-    std::size_t delimiters = 0;
-    char previous = '\0';
-    for (const char c : text) {
-        // CR LF is one line end.
-        line_ends += c == '\r' || (c == '\n' && previous != '\r');
-        delimiters += c == delimiter;
-        previous = c;
-    }
-    records.reserve(line_ends + 1, line_ends + 1 + delimiters, text.size());
-}
 
 }  // namespace
 
 bool TextLineSource::next(SourceLine& line) {
-    for (TextLine text_line; reader_.next(text_line);) {
+    for (TextLine text_line; lines_.next(text_line);) {
         ++number_;
         if (keep_line_ && !keep_line_(text_line.text)) continue;
         line = {text_line.text, number_};
@@ -130,7 +127,8 @@ bool TextLineSource::next(SourceLine& line) {
 }
 
 std::vector<std::string> read_csv_header(std::string_view line, char delimiter) {
-    TextLineSource lines(line);
+    WholeText text(line);
+    TextLineSource lines(text);
     const std::string no_file;
     CsvParser parser(lines, delimiter, no_file);
     if (parser.at_end() || parser.next_line_is_empty()) return {};
@@ -139,14 +137,15 @@ std::vector<std::string> read_csv_header(std::string_view line, char delimiter) 
 
 RecordList parse_csv(std::string_view text, char delimiter, const std::string& file_name,
                      Trace& trace) {
-    TextLineSource lines(text);
+    WholeText whole(text);
+    TextLineSource lines(whole);
     return parse_csv(lines, delimiter, file_name, trace);
 }
 
-RecordList parse_csv(LineSource& lines, char delimiter, const std::string& file_name,
-                     Trace& trace) {
+RecordList parse_csv(LineSource& lines, char delimiter, const std::string& file_name, Trace& trace,
+                     RecordSink* sink) {
     RecordList records;
-    reserve_for_records(records, lines.whole_text(), delimiter);
+    records.spill_into(sink);
     CsvParser parser(lines, delimiter, file_name);
     if (parser.at_end()) return records;
     auto header = std::make_shared<FieldNames>();

@@ -2,13 +2,13 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "contact_record.h"
 #include "text.h"
+#include "text_stream.h"
 #include "trace.h"
 
 namespace ondrel {
@@ -23,32 +23,30 @@ struct SourceLine {
 class LineSource {
 public:
     virtual ~LineSource() = default;
-    // The next line; false at the end.
+    // The next line, valid until the next call; false at the end.
     virtual bool next(SourceLine& line) = 0;
-    // The whole text the lines come from.
-    virtual std::string_view whole_text() const = 0;
 };
 
 // The lines of a text, numbered from 1; with a test, only the lines that pass it.
 class TextLineSource : public LineSource {
 public:
-    explicit TextLineSource(std::string_view text,
-                            std::function<bool(std::string_view)> keep_line = {})
-        : reader_(text), keep_line_(std::move(keep_line)) {}
+    explicit TextLineSource(TextSource& text, bool (*keep_line)(std::string_view) = nullptr)
+        : lines_(text), keep_line_(keep_line) {}
     bool next(SourceLine& line) override;
-    std::string_view whole_text() const override { return reader_.text(); }
 
 private:
-    LineReader reader_;
-    std::function<bool(std::string_view)> keep_line_;
+    LineStream lines_;
+    bool (*keep_line_)(std::string_view);
     std::size_t number_ = 0;
 };
 
 // Parses the lines: the first names the columns, every later one is a record (a quoted value
 // may run over several lines, holding one LF for each break). Empty lines after the header
 // are skipped. Each record is traced as it is read. A NUL or a quote that is never closed is
-// a ConversionError naming `file_name` and the line.
-RecordList parse_csv(LineSource& lines, char delimiter, const std::string& file_name, Trace& trace);
+// a ConversionError naming `file_name` and the line. With a sink, the records go there as
+// they are read, a batch at a time, and the last ones are returned.
+RecordList parse_csv(LineSource& lines, char delimiter, const std::string& file_name, Trace& trace,
+                     RecordSink* sink = nullptr);
 RecordList parse_csv(std::string_view text, char delimiter, const std::string& file_name,
                      Trace& trace);
 

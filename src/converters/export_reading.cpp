@@ -3,15 +3,16 @@
 #include "csv_reader.h"
 #include "decoding.h"
 #include "file_reading.h"
+#include "mapped_file.h"
 #include "text.h"
 
 namespace ondrel {
 namespace {
 
-void trace_kept_lines(std::string_view text, bool (*keep_line)(std::string_view), Trace& trace) {
+void trace_kept_lines(TextSource& text, bool (*keep_line)(std::string_view), Trace& trace) {
     std::size_t kept = 0;
-    LineReader reader(text);
-    for (TextLine line; reader.next(line);) {
+    LineStream lines(text);
+    for (TextLine line; lines.next(line);) {
         if (!keep_line(line.text)) continue;
         trace.line("effective: ", line.text, line.end);
         ++kept;
@@ -22,18 +23,22 @@ void trace_kept_lines(std::string_view text, bool (*keep_line)(std::string_view)
 }  // namespace
 
 RecordList read_comma_separated(const Maker& maker, const std::string& file_name,
-                                const std::string& encoding, Trace& trace) {
+                                const std::string& encoding, Trace& trace, RecordSink* sink) {
+    const MappedFile file(file_name);
     std::string read_as;
-    const std::string text =
-        read_text_file(file_name, Encoding::system_default, encoding, &read_as);
+    ExportText text =
+        checked_export_text(file, file_name, Encoding::system_default, encoding, &read_as);
     if (encoding.empty() && read_as != system_encoding_name()) {
         trace.line("Read as ", read_as, " (the export is valid ", read_as,
                    "), not as the system's ", system_encoding_name());
     }
-    if (!maker.keep_line) return parse_csv(text, ',', file_name, trace);
-    trace_kept_lines(text, maker.keep_line, trace);
+    // The kept lines are traced first, from a reading of their own.
+    if (maker.keep_line && !trace.silent()) {
+        trace_kept_lines(text, maker.keep_line, trace);
+        text.rewind();
+    }
     TextLineSource lines(text, maker.keep_line);
-    return parse_csv(lines, ',', file_name, trace);
+    return parse_csv(lines, ',', file_name, trace, sink);
 }
 
 }  // namespace ondrel

@@ -9,16 +9,10 @@
 #include "conversion_error.h"
 #include "decoding.h"
 #include "files.h"
+#include "mapped_file.h"
 #include "text.h"
 
 namespace ondrel {
-
-// The records keep their values' offsets in 32 bits.
-constexpr std::size_t kLargestExport = 0xFFFFFFFFu;
-
-std::string read_file_bytes(const std::string& path) {
-    return read_file_head(path, std::string::npos);
-}
 
 std::string read_file_head(const std::string& path, std::size_t max_bytes) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(open_for_reading(path), std::fclose);
@@ -27,10 +21,7 @@ std::string read_file_head(const std::string& path, std::size_t max_bytes) {
     std::string bytes;
     std::size_t expected = 1 << 16;
     const auto size = size_of_open_file(file.get());
-    if (size && max_bytes > kLargestExport && *size > kLargestExport) {
-        throw ConversionError(path + ": the export is too large to convert");
-    }
-    if (size && *size > 0) expected = *size + 1;
+    if (size && *size > 0) expected = std::min(*size + 1, max_bytes);
     while (bytes.size() < max_bytes) {
         const std::size_t wanted = std::min(expected, max_bytes - bytes.size());
         const std::size_t start = bytes.size();
@@ -87,28 +78,27 @@ std::string encoding_to_suggest(std::string_view bytes, const std::string& faile
     return {};
 }
 
-std::string read_text_file(const std::string& path, Encoding encoding, const std::string& codeset,
-                           std::string* read_as) {
-    std::string bytes = read_file_bytes(path);
+ExportText checked_export_text(const MappedFile& file, const std::string& path, Encoding encoding,
+                               const std::string& codeset, std::string* read_as) {
+    const std::string_view bytes = file.bytes();
     std::string name = "CP1252";
     try {
-        if (encoding == Encoding::windows1252) return decode_windows1252(bytes);
-        name = encoding == Encoding::utf8
-                   ? std::string("UTF-8")
-                   : codeset_for_export(bytes, codeset, system_encoding_name());
-        if (read_as) *read_as = name;
-        if (name == "UTF-8") {
-            // Valid UTF-8 is its own decoding: no copy of a large export.
-            check_utf8(bytes);
-            return bytes;
+        if (encoding != Encoding::windows1252) {
+            name = encoding == Encoding::utf8
+                       ? std::string("UTF-8")
+                       : codeset_for_export(bytes, codeset, system_encoding_name());
+            if (read_as) *read_as = name;
         }
-        return decode_with_codeset(bytes, name);
+        file.release_before(bytes.size());
+        ExportText text(file, name);
+        text.check();
+        return text;
     } catch (const DecodeError& error) {
         std::size_t line = 0;
         if (name.starts_with("UTF-16")) {
             // The lines of two-byte text are counted in what the bytes before the bad one say.
-            const std::string before = decode_utf16(
-                std::string_view(bytes).substr(0, error.offset & ~std::size_t(1)), name);
+            const std::string before =
+                decode_utf16(bytes.substr(0, error.offset & ~std::size_t(1)), name);
             line = line_of_offset(before + "x", before.size());
         } else {
             line = line_of_offset(bytes, error.offset);

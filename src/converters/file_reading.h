@@ -5,23 +5,21 @@
 #include <string>
 #include <string_view>
 
-namespace ondrel {
+#include "text_stream.h"
 
-// Reads a whole file; a file that cannot be opened or read, or is larger than a conversion can
-// hold (4 GiB), is a ConversionError naming it.
-std::string read_file_bytes(const std::string& path);
+namespace ondrel {
 
 // Reads at most `max_bytes` from the start of a file.
 std::string read_file_head(const std::string& path, std::size_t max_bytes);
 
 enum class Encoding { windows1252, utf8, system_default };
 
-// Reads and decodes a whole file of an ASCII-compatible encoding; a decoding failure is a
+// The text of the export `file` (at `path`), once all of it is checked: a decoding failure is a
 // ConversionError naming the file, the line and the byte offset, and for the system's default
 // encoding an encoding to suggest. `codeset` (when given) replaces the system's default
-// encoding; `read_as` (when given) receives the codeset the text was read in.
-std::string read_text_file(const std::string& path, Encoding encoding,
-                           const std::string& codeset = {}, std::string* read_as = nullptr);
+// encoding; `read_as` (when given) receives the codeset the text is read in.
+ExportText checked_export_text(const MappedFile& file, const std::string& path, Encoding encoding,
+                               const std::string& codeset = {}, std::string* read_as = nullptr);
 
 // The codeset of a comma-separated export: the one `given`; else, on a system whose encoding
 // is not UTF-8, UTF-8 for bytes that are valid UTF-8 and not plain ASCII; else `system`.

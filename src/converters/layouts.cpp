@@ -51,13 +51,15 @@ constexpr std::size_t kFixedRowBytes = 64;
 
 }  // namespace
 
-NormalRows::NormalRows(std::string_view addr_name, const RecordList& records, RowSink* sink) {
-    rows_.spill_into(sink);
+NormalRows::NormalRows(std::string_view addr_name, const RecordList& records, Rows* out)
+    : rows_(out ? *out : own_) {
     // A row may hold a value twice (a name as display name and first name); room that stays
     // unused costs address space only, while a buffer that outgrows its room is copied whole.
-    rows_.reserve(
-        records.size() + 1,
-        2 * records.value_bytes() + (records.size() + 1) * (kFixedRowBytes + addr_name.size()));
+    if (!out) {
+        rows_.reserve(
+            records.size() + 1,
+            2 * records.value_bytes() + (records.size() + 1) * (kFixedRowBytes + addr_name.size()));
+    }
     if (addr_name == "Local") {
         book_type_ = "Local";
         book_name_ = "Local";
@@ -65,7 +67,7 @@ NormalRows::NormalRows(std::string_view addr_name, const RecordList& records, Ro
         book_type_ = "Custom";
         append_field(book_name_, addr_name);
     }
-    rows_.push_back(kNormalHeader);
+    if (rows_.empty()) rows_.push_back(kNormalHeader);
 }
 
 std::string_view NormalRows::add(const NormalContact& c) {
@@ -92,19 +94,22 @@ std::string_view NormalRows::add(const NormalContact& c) {
     return rows_.end_row();
 }
 
-SpeedRows::SpeedRows(const RecordList& records, RowSink* sink) {
-    rows_.spill_into(sink);
-    rows_.reserve(records.size() + 1,
-                  2 * records.value_bytes() + (records.size() + 1) * kFixedRowBytes);
-    rows_.push_back(kSpeedHeader);
+SpeedRows::SpeedRows(const RecordList& records, Rows* out) : rows_(out ? *out : own_) {
+    if (!out) {
+        rows_.reserve(records.size() + 1,
+                      2 * records.value_bytes() + (records.size() + 1) * kFixedRowBytes);
+    }
+    if (rows_.empty()) rows_.push_back(kSpeedHeader);
 }
 
 void SpeedRows::add(const SpeedDial& dial) {
+    // Codes count the dials before this one: every row but the header.
+    const std::size_t code = rows_.size() - 1;
     LargeString& row = rows_.row_buffer();
     row += "FaxSpeedDial,";
     append_field(row, dial.display_name);
     row += ",,";
-    row += std::to_string(next_code_++);
+    row += std::to_string(code);
     row += ',';
     append_field(row, dial.notes);
     row += ',';

@@ -74,17 +74,18 @@ struct NormalContact {
 // Builds the rows of the normal layout: the header, then one row per added contact.
 class NormalRows {
 public:
-    // Room is made at once for rows from all of `records`. With a sink, the rows go there as
-    // they are made.
-    NormalRows(std::string_view addr_name, const RecordList& records, RowSink* sink = nullptr);
+    // With `out`, the rows are added to it (the header when it is empty); else room is made
+    // at once for rows from all of `records`, and take returns them.
+    NormalRows(std::string_view addr_name, const RecordList& records, Rows* out = nullptr);
     // Returns the row as written.
     std::string_view add(const NormalContact& contact);
-    Rows take() { return std::move(rows_); }
+    Rows take() { return std::move(own_); }
 
 private:
     std::string book_type_;
     std::string book_name_;
-    Rows rows_;
+    Rows own_;
+    Rows& rows_;
 };
 
 // The columns a maker fills in a speed-dial row.
@@ -94,16 +95,17 @@ struct SpeedDial {
     std::string_view entries;
 };
 
-// Builds the rows of the speed-dial layout, numbering the rows written from 0.
+// Builds the rows of the speed-dial layout, numbering the rows written from 0; `out` as for
+// NormalRows.
 class SpeedRows {
 public:
-    explicit SpeedRows(const RecordList& records, RowSink* sink = nullptr);
+    explicit SpeedRows(const RecordList& records, Rows* out = nullptr);
     void add(const SpeedDial& dial);
-    Rows take() { return std::move(rows_); }
+    Rows take() { return std::move(own_); }
 
 private:
-    std::size_t next_code_ = 0;
-    Rows rows_;
+    Rows own_;
+    Rows& rows_;
 };
 
 // A fax number as a speed-dial entry: the number followed by the bar.

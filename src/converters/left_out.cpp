@@ -1,5 +1,7 @@
 #include "left_out.h"
 
+#include "contact_record.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -14,7 +16,7 @@ void LeftOutList::reserve(std::size_t records, std::size_t name_bytes) {
 }
 
 void LeftOutList::add(std::size_t line, std::string_view name, std::string_view reason) {
-    constexpr std::size_t kMost = std::numeric_limits<std::uint32_t>::max();
+    const std::size_t kMost = compact_store_limit();
     if (line > kMost || text_.size() + name.size() + reason.size() > kMost) export_too_large(line);
     text_ += name;
     const auto name_end = static_cast<std::uint32_t>(text_.size());

@@ -61,7 +61,7 @@ bool looks_like_km(std::string_view bytes) {
         bytes.remove_suffix(2);
     }
     const std::string text = decode_utf16le(bytes);
-    const std::optional<std::string_view> header = km_header_line(text);
+    const std::optional<std::string> header = km_header_line(text);
     return header && has_column(read_csv_header(*header, '\t'), *kKMMaker.column_with(Role::kind));
 }
 

@@ -124,19 +124,28 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
 
 namespace ondrel {
 
+LineBreak find_line_end(std::string_view text, std::size_t from, bool text_ends) {
+    // Scanned by hand: find_first_of looks each character up in the set one call at a time.
+    std::size_t stop = from;
+    while (stop < text.size() && text[stop] != '\n' && text[stop] != '\r') ++stop;
+    if (stop == text.size()) return {kNoBreak, 0};
+    if (stop + 1 < text.size() || text[stop] == '\n' || text_ends) {
+        return {stop, line_end_length(text, stop)};
+    }
+    // A CR at the end of a text that goes on may be the start of a CR LF.
+    return {kNoBreak, 0};
+}
+
 bool LineReader::next(TextLine& line) {
     if (pos_ >= text_.size()) return false;
-    // Scanned by hand: find_first_of looks each character up in the set one call at a time.
-    std::size_t stop = pos_;
-    while (stop < text_.size() && text_[stop] != '\n' && text_[stop] != '\r') ++stop;
-    if (stop == text_.size()) {
+    const LineBreak found = find_line_end(text_, pos_, true);
+    if (found.pos == kNoBreak) {
         line = {text_.substr(pos_), {}};
         pos_ = text_.size();
         return true;
     }
-    const std::size_t end_length = line_end_length(text_, stop);
-    line = {text_.substr(pos_, stop - pos_), text_.substr(stop, end_length)};
-    pos_ = stop + end_length;
+    line = {text_.substr(pos_, found.pos - pos_), text_.substr(found.pos, found.length)};
+    pos_ = found.pos + found.length;
     return true;
 }
 

@@ -61,6 +61,17 @@ inline std::size_t line_end_length(std::string_view text, std::size_t pos) {
     return pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
 }
 
+// Where the first line break at or after `from` is, and how long it is. A break that the text
+// after it could still change (a CR before the end of a text that goes on) is not found yet.
+struct LineBreak {
+    std::size_t pos;
+    std::size_t length;
+};
+inline constexpr std::size_t kNoBreak = std::string_view::npos;
+
+// The line ends of every export but KM's: CR LF, LF and CR.
+LineBreak find_line_end(std::string_view text, std::size_t from, bool text_ends);
+
 // One physical line of a text and the line end that closed it (empty for a last line
 // without one).
 struct TextLine {

@@ -136,11 +136,12 @@ TEST(CliProcess, AnOutputNamingAnOwnDescriptorIsWrittenThroughIt) {
 TEST(CliProcess, AnExportTooLargeForTheMemoryFailsNamingIt) {
     if (const auto reason = testing::no_memory_limit()) GTEST_SKIP() << *reason;
     testing::TempDir dir;
+    // A record is held whole, however the export is read.
     const std::string book =
-        dir.write("blank.csv", "DisplayName,FaxNumber\n" + std::string(24u << 20, '\n'));
+        dir.write("blank.csv", "DisplayName,FaxNumber\n" + std::string(24u << 20, 'x') + ",1\n");
     const std::string err = dir.file("err");
     const int status =
-        bash("ulimit -v 400000; \"$0\" -q -v xerox -t normal \"$1\" 2>\"$2\"", {book, err});
+        bash("ulimit -v 110000; \"$0\" -q -v xerox -t normal \"$1\" 2>\"$2\"", {book, err});
     EXPECT_EQ(status, 3);
     EXPECT_EQ(testing::read_file(err), book +
                                            ": the export is too large to convert\nError: "

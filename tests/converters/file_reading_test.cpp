@@ -7,16 +7,27 @@
 
 #include "conversion_error.h"
 #include "failure.h"
+#include "mapped_file.h"
 #include "temp_dir.h"
 
 namespace ondrel {
 namespace {
 
+// The whole text of an export, read block by block.
+std::string read_text(const std::string& path, Encoding encoding) {
+    const MappedFile file(path);
+    ExportText text = checked_export_text(file, path, encoding);
+    std::string whole;
+    while (text.next_block(whole)) {
+    }
+    return whole;
+}
+
 TEST(ReadTextFile, NamesFileLineAndOffsetOfABadByte) {
     testing::TempDir dir;
     const std::string path = dir.write("book.abk", "one\r\ntwo\nth\x81ree\n");
     try {
-        read_text_file(path, Encoding::windows1252);
+        read_text(path, Encoding::windows1252);
         FAIL() << "no error";
     } catch (const ConversionError& error) {
         EXPECT_EQ(std::string(error.what()),
@@ -27,11 +38,11 @@ TEST(ReadTextFile, NamesFileLineAndOffsetOfABadByte) {
 TEST(ReadTextFile, AMissingFileIsAConversionError) {
     testing::TempDir dir;
     const std::string missing = dir.file("missing.csv");
-    EXPECT_EQ(testing::failure_of([&] { read_text_file(missing, Encoding::utf8); }),
+    EXPECT_EQ(testing::failure_of([&] { read_text(missing, Encoding::utf8); }),
               missing + ": cannot open the file: No such file or directory");
     // A folder opens on some systems and fails to read, on others it does not open.
     const std::string folder = dir.path().string();
-    const std::string failure = testing::failure_of([&] { read_file_bytes(folder); });
+    const std::string failure = testing::failure_of([&] { MappedFile{folder}; });
     EXPECT_THAT(failure, ::testing::StartsWith(folder + ": cannot "));
     EXPECT_THAT(failure, ::testing::HasSubstr(" the file: "));
 }
@@ -70,22 +81,6 @@ TEST(EncodingToSuggest, NamesAnotherEncodingThanTheOneThatFailed) {
     EXPECT_EQ(encoding_to_suggest("\xC3\x81gi", "ASCII"), "utf-8");
     EXPECT_EQ(encoding_to_suggest("\x81\xFC", "CP1252"), "");
     EXPECT_EQ(encoding_to_suggest("\x81\xFC", "CP932"), "windows-1252");
-}
-
-TEST(ReadFileBytes, AnExportLargerThanARunCanHoldFailsBeforeItIsRead) {
-    testing::TempDir dir;
-    const std::string path = dir.write("huge.csv", "");
-    // Sparse where the file system allows: nothing of it is written.
-    std::filesystem::resize_file(path, std::uintmax_t(1) << 32);
-    try {
-        read_file_bytes(path);
-        FAIL() << "no error";
-    } catch (const ConversionError& error) {
-        EXPECT_EQ(std::string(error.what()), path + ": the export is too large to convert");
-    }
-    // Its head can still be read, for recognising it.
-    EXPECT_EQ(read_file_head(path, 4), std::string(4, '\0'));
-    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+// Text that comes in blocks, and its lines one at a time: an export is read without ever being
+// held whole, as bytes or as text.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "text.h"
+
+namespace ondrel {
+
+class MappedFile;
+
+// Decoded UTF-8 text, a block at a time.
+class TextSource {
+public:
+    virtual ~TextSource() = default;
+    // Appends the next block of text to `out`; false when there is no more.
+    virtual bool next_block(std::string& out) = 0;
+};
+
+// A text that is already whole, as one block.
+class WholeText : public TextSource {
+public:
+    explicit WholeText(std::string_view text) : text_(text) {}
+    bool next_block(std::string& out) override;
+
+private:
+    std::string_view text_;
+    bool given_ = false;
+};
+
+using FindLineBreak = LineBreak (*)(std::string_view text, std::size_t from, bool text_ends);
+
+// The lines of a source, split where `find_break` says. A line is valid until the next call.
+class LineStream {
+public:
+    explicit LineStream(TextSource& source, FindLineBreak find_break = find_line_end)
+        : source_(source), find_break_(find_break) {}
+    bool next(TextLine& line);
+
+private:
+    TextSource& source_;
+    FindLineBreak find_break_;
+    std::string window_;       // the text not yet split, from pos_ on
+    std::size_t pos_ = 0;      // where the next line starts
+    std::size_t scanned_ = 0;  // where the search for its break goes on
+    bool source_ended_ = false;
+};
+
+// The bytes of an export, decoded block by block from a codeset as canonical_codeset names it.
+// A KM export of an odd size is read with a zero byte after it.
+class ExportText : public TextSource {
+public:
+    ExportText(const MappedFile& file, std::string codeset, bool pad_odd_size = false);
+    // Decodes everything once, keeping nothing: a byte the codeset does not allow is the
+    // DecodeError that decoding the whole text at once gives.
+    void check();
+    // Starts again from the first byte.
+    void rewind();
+    bool next_block(std::string& out) override;
+
+private:
+    // Appends the text of the next block (to nowhere when `out` is null); false at the end.
+    bool decode_next(std::string* out);
+
+    const MappedFile& file_;
+    std::string whole_codeset_;
+    std::string codeset_;  // with the byte order of "UTF-16" settled
+    std::string_view bytes_;
+    std::size_t start_ = 0;  // past a byte-order mark
+    std::size_t offset_ = 0;
+    bool pad_ = false;
+    bool line_feeds_ = true;  // whether a block may end after any line feed
+};
+
+}  // namespace ondrel
