@@ -20,6 +20,7 @@ std::size_t& compact_store_limit() {
 }
 
 void FieldNames::add(std::string_view name) {
+    recent_count_ = 0;
     if (names_.bytes() + name.size() > compact_store_limit() ||
         names_.size() >= compact_store_limit())
         export_too_large(1);
@@ -29,7 +30,13 @@ void FieldNames::add(std::string_view name) {
 }
 
 std::optional<std::size_t> FieldNames::index_of(std::string_view name) const {
-    return index_.find(name, [this](std::size_t i) { return names_[i]; });
+    const std::size_t known = std::min(recent_count_, kRecent);
+    for (std::size_t i = 0; i < known; ++i) {
+        if (recent_[i].name == name) return recent_[i].index;
+    }
+    const auto index = index_.find(name, [this](std::size_t i) { return names_[i]; });
+    recent_[recent_count_++ % kRecent] = {std::string(name), index};
+    return index;
 }
 
 std::optional<std::string_view> ContactRecord::find(std::string_view name) const {

@@ -2,6 +2,7 @@
 // since an address book may hold a million contacts.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -40,9 +41,19 @@ public:
     const_iterator end() const { return {*this, size()}; }
 
 private:
+    // The last names looked up: the mappings ask each record for the same few, and a hash
+    // each time would cost more than all the rest of a record.
+    struct Recent {
+        std::string name;
+        std::optional<std::size_t> index;
+    };
+    static constexpr std::size_t kRecent = 8;
+
     PackedTexts<std::uint32_t> names_;
     NameIndex index_;
     std::size_t line_ = 1;
+    mutable std::array<Recent, kRecent> recent_;
+    mutable std::size_t recent_count_ = 0;
 };
 
 class RecordList;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "byte_scan.h"
 #include "system_text.h"
 #include "text.h"
 
@@ -76,12 +77,8 @@ std::string decode_utf8(std::string_view bytes) {
 }
 
 void check_utf8(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
+    for (std::size_t i = skip_ascii(bytes, 0); i < bytes.size(); i = skip_ascii(bytes, i)) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
         const auto [length, bits] = utf8_lead(lead);
         if (length == 0) throw invalid_byte(bytes, i, "UTF-8");
         constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "byte_scan.h"
 #include "contact_record.h"
 #include "maker.h"
 
@@ -43,11 +44,8 @@ extern const char* const kNoName;
 // the later columns of its row, so it is written in double quotes with inner quotes doubled.
 template <typename String>
 void append_field(String& row, std::string_view value) {
-    // One pass with the four tests inlined: find_first_of looks each character up in the set
-    // one call at a time.
-    const bool needs_quotes = std::any_of(value.begin(), value.end(), [](char c) {
-        return c == ',' || c == '"' || c == '\r' || c == '\n';
-    });
+    const bool needs_quotes =
+        find_first_of_bytes<',', '"', '\r', '\n'>(value) != std::string_view::npos;
     if (!needs_quotes) {
         row += value;
         return;

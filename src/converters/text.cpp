@@ -1,5 +1,7 @@
 #include "text.h"
 
+#include "byte_scan.h"
+
 #include <cstdio>
 
 namespace ondrel {
@@ -125,10 +127,8 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
 namespace ondrel {
 
 LineBreak find_line_end(std::string_view text, std::size_t from, bool text_ends) {
-    // Scanned by hand: find_first_of looks each character up in the set one call at a time.
-    std::size_t stop = from;
-    while (stop < text.size() && text[stop] != '\n' && text[stop] != '\r') ++stop;
-    if (stop == text.size()) return {kNoBreak, 0};
+    const std::size_t stop = find_first_of_bytes<'\n', '\r'>(text, from);
+    if (stop == std::string_view::npos) return {kNoBreak, 0};
     if (stop + 1 < text.size() || text[stop] == '\n' || text_ends) {
         return {stop, line_end_length(text, stop)};
     }

@@ -76,6 +76,8 @@ MappedFile::~MappedFile() {
 void MappedFile::release_before(std::size_t offset) const {
     if (!mapping_) return;
     const std::size_t end = std::min(offset, size_) / page_size() * page_size();
+    // A release before the last one starts another reading from the start.
+    if (end < released_) released_ = 0;
     if (end <= released_) return;
     ::madvise(static_cast<char*>(mapping_) + released_, end - released_, MADV_DONTNEED);
     released_ = end;

@@ -84,6 +84,8 @@ void MappedFile::release_before(std::size_t offset) const {
     ::GetSystemInfo(&info);
     const std::size_t page = info.dwPageSize;
     const std::size_t end = std::min(offset, size_) / page * page;
+    // A release before the last one starts another reading from the start.
+    if (end < released_) released_ = 0;
     if (end <= released_) return;
     // Unlocking pages that were never locked takes them out of the working set.
     ::VirtualUnlock(static_cast<char*>(mapping_) + released_, end - released_);
