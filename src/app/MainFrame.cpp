@@ -127,6 +127,10 @@ public:
         }
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    // The window repaints while a large export converts; clicks and keys wait for the end.
+    void keep_responsive() override {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
 
 private:
     QWidget* master_;

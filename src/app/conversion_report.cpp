@@ -19,11 +19,17 @@ std::string report_summary(const ConversionReport& report) {
     return summary;
 }
 
-std::string report_details(const ConversionReport& report) {
+std::string report_details(const ConversionReport& report, std::size_t shown) {
     std::string text;
-    for (const LeftOut& contact : report.left_out) {
+    const std::size_t count = report.left_out.size();
+    for (std::size_t i = 0; i < count && i < shown; ++i) {
+        const LeftOut contact = report.left_out[i];
         text.append("line ").append(std::to_string(contact.line)).append(": ");
         text.append(in_quotes(contact.name)).append(": ").append(contact.reason).append("\n");
+    }
+    if (count > shown) {
+        text.append("... and ").append(std::to_string(count - shown));
+        text.append(count - shown == 1 ? " more contact left out\n" : " more contacts left out\n");
     }
     return text;
 }

@@ -25,8 +25,11 @@ struct ConversionReport {
 // ", which holds no contacts" after an output of none, and "would write 98 contacts to ..." in
 // a dry run.
 std::string report_summary(const ConversionReport& report);
-// One line for each contact left out: "line 7: "Archive": no fax number".
-std::string report_details(const ConversionReport& report);
+// One line for each contact left out: "line 7: "Archive": no fax number", for the first
+// `shown` of them, then "... and 2500 more contacts left out" for the rest: a box of a
+// million lines would take minutes to show and no one would read it.
+inline constexpr std::size_t kLeftOutShown = 1000;
+std::string report_details(const ConversionReport& report, std::size_t shown = kLeftOutShown);
 // The left-out contacts as CSV rows, header first: line, display name as read, reason; with a
 // sink, the rows go there as they are made.
 Rows report_rows(const ConversionReport& report, RowSink* sink = nullptr);

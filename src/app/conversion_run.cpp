@@ -203,6 +203,12 @@ RecordList read_export(const Maker& maker, Converter& converter, const Conversio
     return records;
 }
 
+// Where the rows of a dry run go: counted, never kept.
+class DiscardedRows : public RowSink {
+public:
+    void write_rows(std::span<const std::string_view>) override {}
+};
+
 // What a conversion that ran to its end made.
 struct Conversion {
     RunResult result;
@@ -226,7 +232,8 @@ Conversion convert(const Maker& maker, Converter& converter, const ConversionFor
 
     converter.text_encoding = form.text_encoding;
     Rows rows;
-    rows.spill_into(output ? output->early_sink() : nullptr);
+    DiscardedRows dry_run_rows;
+    rows.spill_into(output ? output->early_sink() : &dry_run_rows);
     converter.send_rows_to(&rows);
     const LayoutInfo* layout = layout_with_window_value(form.output_type);
     RecordBatches batches(maker, converter, layout, form, trace, ui);

@@ -9,10 +9,6 @@
 namespace ondrel {
 namespace {
 
-// Large enough that a block's calls cost nothing beside its bytes, small enough to stay in
-// the caches and in a few pages of memory.
-constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
-
 bool is_utf16_codeset(const std::string& codeset) {
     return codeset == "UTF-16LE" || codeset == "UTF-16BE";
 }
@@ -166,7 +162,7 @@ void ExportText::check() {
 
 bool ExportText::decode_next(std::string* out) {
     if (offset_ >= bytes_.size()) return false;
-    std::size_t wanted = kBlockBytes;
+    std::size_t wanted = kExportBlockBytes;
     std::size_t length = 0;
     while (true) {
         const bool last = bytes_.size() - offset_ <= wanted;

@@ -12,6 +12,9 @@ namespace ondrel {
 
 class MappedFile;
 
+// How many bytes of an export are decoded at a time (more when a character would be cut).
+inline constexpr std::size_t kExportBlockBytes = std::size_t(1) << 20;
+
 // Decoded UTF-8 text, a block at a time.
 class TextSource {
 public:

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "ConvXerox.h"
+#include "conversion_report.h"
 #include "encode.h"
 #include "fake_run_ui.h"
 #include "layouts.h"
@@ -303,6 +304,26 @@ TEST_F(RunTest, ConversionsFollowOneAnother) {
     EXPECT_EQ(ui.events, first_events);
     EXPECT_THAT(ui.events, ElementsAre("busy", "normal", "info Succeed!"));
     EXPECT_THAT(first_trace, ::testing::StartsWith("Canon converter created!\n"));
+}
+
+// The result box lists the first contacts left out, and how many more there are.
+TEST(ReportDetails, ListTheFirstContactsLeftOutAndCountTheRest) {
+    struct Case {
+        std::size_t left_out;
+        std::string details;
+    };
+    const Case cases[] = {
+        {2, "line 2: \"A2\": no fax\nline 3: \"A3\": no fax\n"},
+        {3, "line 2: \"A2\": no fax\nline 3: \"A3\": no fax\n... and 1 more contact left out\n"},
+        {5, "line 2: \"A2\": no fax\nline 3: \"A3\": no fax\n... and 3 more contacts left out\n"},
+    };
+    for (const Case& c : cases) {
+        ConversionReport report;
+        for (std::size_t line = 2; line < 2 + c.left_out; ++line) {
+            report.left_out.add(line, "A" + std::to_string(line), "no fax");
+        }
+        EXPECT_EQ(report_details(report, 2), c.details) << c.left_out;
+    }
 }
 
 }  // namespace

@@ -416,6 +416,34 @@ private slots:
         QCOMPARE(dialogs->info_details, QString("line 4: \"Mail Only\": no fax number\n"));
     }
 
+    // The window repaints while a large export converts, under the busy cursor, and its result
+    // box lists the first thousand contacts left out.
+    void aLargeConversionKeepsTheWindowResponsiveAndItsBoxShort() {
+        std::string text = "DisplayName,FaxNumber,E-mailAddress\n";
+        for (int n = 1; n <= 60000; ++n) {
+            text += n % 40 == 0 ? "Nobody " + std::to_string(n) + ",,\n" : "Name,1,\n";
+        }
+        open(dir->write("big.csv", text));
+        choose_vendor("Xerox");
+        QTest::mouseClick(frame->radio_normal, Qt::LeftButton);
+        int busy_ticks = 0;
+        QTimer timer;
+        timer.setInterval(0);
+        connect(&timer, &QTimer::timeout,
+                [&] { busy_ticks += root->cursor().shape() == Qt::WaitCursor; });
+        timer.start();
+        QTest::mouseClick(frame->button_start, Qt::LeftButton);
+        timer.stop();
+        // Once as the cursor changes, then again for each batch of records read.
+        QVERIFY2(busy_ticks >= 4, std::to_string(busy_ticks).c_str());
+        QCOMPARE(dialogs->boxes, QStringList({"info Succeed!"}));
+        QStringList lines = dialogs->info_details.split('\n');
+        lines.removeLast();
+        QCOMPARE(lines.size(), 1001);
+        QCOMPARE(lines.first(), QString("line 41: \"Nobody 40\": no fax number or e-mail address"));
+        QCOMPARE(lines.last(), QString("... and 500 more contacts left out"));
+    }
+
     // Every contact left out is still "Succeed!", but the box warns that the output is empty.
     void aConversionOfNoContactsShowsAWarning() {
         const std::string book = dir->write("book.abk", "subdbid: 1\ncn: Mail Only\n");

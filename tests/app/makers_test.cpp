@@ -82,26 +82,34 @@ TEST_P(MakerTest, ConvertsToBothLayoutsAsExpected) {
     testing::TempDir dir;
     const std::string input = dir.file(maker.export_name);
     std::filesystem::copy_file(folder + "/" + maker.export_name, input);
-    for (const char* type : {"Normal", "Speed"}) {
-        const bool normal = std::string(type) == "Normal";
-        testing::FakeUi ui;
-        testing::TraceCapture capture;
-        std::ostringstream errors;
-        const RunOutcome outcome =
-            run_conversion({input, maker.label, type, "Local", ""}, ui, capture.trace, errors);
-        EXPECT_EQ(outcome.result, RunResult::succeeded) << type << ": " << errors.str();
-        EXPECT_EQ(ui.events.back(), "info Succeed!");
-        const std::string expected =
-            folder + (normal ? "/expected-normal.csv" : "/expected-speed.csv");
-        EXPECT_EQ(testing::read_file(input + ".kovalt.csv"), testing::read_file(expected))
-            << maker.label << " " << type;
-        EXPECT_THAT(capture.take(),
-                    ::testing::StartsWith(std::string(maker.label) + " converter created!\n"));
-        const Report& report = normal ? maker.normal : maker.speed;
-        EXPECT_EQ(ui.last_summary,
-                  std::string(report.summary) + "; written to " + input + ".kovalt.csv")
-            << type;
-        EXPECT_EQ(ui.last_details, report.details) << type;
+    // Quiet, the export is read once and mapped as it is read; traced, it is read twice.
+    for (const bool quiet : {false, true}) {
+        for (const char* type : {"Normal", "Speed"}) {
+            const std::string what = std::string(type) + (quiet ? ", quiet" : ", traced");
+            const bool normal = std::string(type) == "Normal";
+            testing::FakeUi ui;
+            testing::TraceCapture capture;
+            std::ostream nowhere(nullptr);
+            Trace quiet_trace(nowhere);
+            std::ostringstream errors;
+            const RunOutcome outcome = run_conversion({input, maker.label, type, "Local", ""}, ui,
+                                                      quiet ? quiet_trace : capture.trace, errors);
+            EXPECT_EQ(outcome.result, RunResult::succeeded) << what << ": " << errors.str();
+            EXPECT_EQ(ui.events.back(), "info Succeed!");
+            const std::string expected =
+                folder + (normal ? "/expected-normal.csv" : "/expected-speed.csv");
+            EXPECT_EQ(testing::read_file(input + ".kovalt.csv"), testing::read_file(expected))
+                << maker.label << " " << what;
+            if (!quiet) {
+                EXPECT_THAT(capture.take(), ::testing::StartsWith(std::string(maker.label) +
+                                                                  " converter created!\n"));
+            }
+            const Report& report = normal ? maker.normal : maker.speed;
+            EXPECT_EQ(ui.last_summary,
+                      std::string(report.summary) + "; written to " + input + ".kovalt.csv")
+                << what;
+            EXPECT_EQ(ui.last_details, report.details) << what;
+        }
     }
     // Reading leaves nothing beside the export.
     EXPECT_EQ(dir.listing(),

@@ -66,12 +66,18 @@ TEST_F(Shapes, ManyOneLetterRowsWithCarriageReturns) {
 TEST_F(Shapes, ManyShortRowsThatTheFilterLeavesOut) {
     std::string text = "DisplayName,FaxNumber,E-mailAddress\r\n";
     for (int i = 0; i < 30000; ++i) text += (i % 2 ? "B\r\n" : "A\r\n");
-    EXPECT_EQ(run("Xerox", text, "Speed").result, RunResult::succeeded);
+    const RunOutcome outcome = run("Xerox", text, "Speed");
+    EXPECT_EQ(outcome.result, RunResult::succeeded);
     EXPECT_EQ(ui.last_summary, "0 of 30000 contacts converted, 30000 left out; written to " +
                                    dir.file("out.csv") + ", which holds no contacts");
     EXPECT_THAT(ui.last_details, StartsWith("line 2: \"A\": no fax number\nline 3: \"B\": no fax "
                                             "number\n"));
-    EXPECT_THAT(ui.last_details, ::testing::EndsWith("line 30001: \"B\": no fax number\n"));
+    // The box shows the first thousand; the report keeps them all.
+    EXPECT_THAT(ui.last_details, ::testing::EndsWith("line 1001: \"B\": no fax number\n"
+                                                     "... and 29000 more contacts left out\n"));
+    ASSERT_TRUE(outcome.report);
+    ASSERT_EQ(outcome.report->left_out.size(), 30000u);
+    EXPECT_EQ(outcome.report->left_out[29999].line, 30001u);
 }
 
 TEST_F(Shapes, AHeaderOfManyEmptyNames) {
