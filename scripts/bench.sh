@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Measures ondrel-convert end to end (trace to /dev/null) on generated exports of each maker,
-# against cat copying the export and the output once, and the peak memory; then the core
-# alone under Google Benchmark. Prints a Markdown table.
+# Measures ondrel-convert end to end on generated exports of each maker: its CPU time (-q)
+# against cat copying the export and the output, side by side in alternating pairs (medians),
+# and its peak memory quiet and with the trace sent to /dev/null; then the core alone under
+# Google Benchmark. Prints Markdown tables and the goals met or missed.
 # Usage: scripts/bench.sh [SIZES...]   (default: 10000 100000 1000000)
 #        scripts/bench.sh shapes         the shapes of export that once cost far more than
 #                                        their size, at 1 MB and 10 MB, against their bound
@@ -68,26 +69,64 @@ if $shapes; then
     exit 0
 fi
 
-echo "| maker | contacts | export MiB | convert s | cat s | ratio | s per 1M contacts | peak MiB | memory limit MiB |"
+# cpu_of COMMAND...: the CPU time (user and system) of the command and its processes, in
+# seconds, to the millisecond
+cpu_of() {
+    local TIMEFORMAT='%3U %3S'
+    { time "$@" >/dev/null 2>&1; } 2>&1 | awk '{ printf "%.4f", $1 + $2 }'
+}
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+quiet_convert() {
+    "$convert" -q -v "$vendor" -t normal -o "$work/out.csv" "$work/in" >/dev/null 2>&1 || true
+}
+peak_kib() { { /usr/bin/time -f %M "$convert" "$@" -v "$vendor" -t normal -o "$work/out.csv" \
+    "$work/in" 2>&1 >/dev/null || true; } | tail -n 1; }
+
+results=$work/results
+echo "| maker | contacts | export MiB | convert CPU s | cat CPU s | ratio | CPU s per 1M contacts | peak MiB quiet | peak MiB traced |"
 echo "|---|---|---|---|---|---|---|---|---|"
 mapfile -t vendors < <(build-bench/bench/ondrel-make-export --list)
 for vendor in "${vendors[@]}"; do
     for size in "${sizes[@]}"; do
         build-bench/bench/ondrel-make-export "$vendor" "$size" "$work/in"
-        runs=5
-        [ "$size" -ge 1000000 ] && runs=2
-        run_convert  # warms the page cache and makes the output that cat copies
-        convert_s=$(best_of $runs run_convert)
-        cat_s=$(best_of $runs copy_both)
-        peak_kb=$(/usr/bin/time -f %M "$convert" -v "$vendor" -t normal -o "$work/out.csv" \
-            "$work/in" 2>&1 >/dev/null | tail -n 1)
+        pairs=7
+        [ "$size" -ge 1000000 ] && pairs=3
+        quiet_convert  # warms the page cache and makes the output that cat copies
+        : >"$work/convert-times"
+        : >"$work/cat-times"
+        for ((r = 0; r < pairs; r++)); do
+            cpu_of quiet_convert >>"$work/convert-times"
+            echo >>"$work/convert-times"
+            cpu_of copy_both >>"$work/cat-times"
+            echo >>"$work/cat-times"
+        done
+        convert_s=$(median <"$work/convert-times")
+        cat_s=$(median <"$work/cat-times")
+        quiet_kb=$(peak_kib -q)
+        traced_kb=$(peak_kib)
         bytes=$(stat -c %s "$work/in")
-        awk -v v="$vendor" -v n="$size" -v b="$bytes" -v c="$convert_s" -v k="$cat_s" -v p="$peak_kb" 'BEGIN {
-            mib = b / 1048576
-            printf "| %s | %d | %.1f | %.3f | %.4f | %.1f | %.2f | %.1f | %.1f |\n",
-                v, n, mib, c, k, c / k, c / n * 1e6, p / 1024, 3 * mib + 10 }'
+        awk -v v="$vendor" -v n="$size" -v b="$bytes" -v c="$convert_s" -v k="$cat_s" \
+            -v q="$quiet_kb" -v t="$traced_kb" 'BEGIN {
+            ratio = k > 0 ? c / k : 0
+            printf "| %s | %d | %.1f | %.3f | %.3f | %.1f | %.2f | %.1f | %.1f |\n",
+                v, n, b / 1048576, c, k, ratio, c / n * 1e6, q / 1024, t / 1024
+            printf "%s\t%d\t%f\t%f\t%f\n", v, n, ratio, c / n * 1e6, (q > t ? q : t) / 1024 >> "'"$results"'" }'
     done
 done
+echo
+# The goals: at most 24 MiB and 4 times the copy's CPU time from 100,000 contacts on (below,
+# both programs take milliseconds), and a CPU time per contact within 20% over the sizes.
+awk -F '\t' '{
+        if ($2 >= 100000 && $5 > 24) { memory = memory sprintf(" %s/%d (%.1f MiB)", $1, $2, $5) }
+        if ($2 >= 100000 && $3 > 4) { speed = speed sprintf(" %s/%d (%.1fx)", $1, $2, $3) }
+        if (!($1 in low) || $4 < low[$1]) low[$1] = $4
+        if (!($1 in high) || $4 > high[$1]) high[$1] = $4
+    } END {
+        for (m in low) if (high[m] > 1.2 * low[m]) flat = flat sprintf(" %s (%.2f to %.2f)", m, low[m], high[m])
+        print "- peak memory at most 24 MiB: " (memory == "" ? "met" : "missed by" memory)
+        print "- CPU time at most 4 times the copy: " (speed == "" ? "met" : "missed by" speed)
+        print "- CPU time per contact flat within 20%: " (flat == "" ? "met" : "missed by" flat)
+    }' "$results"
 rm -f /tmp/ondrel-bench-*
 echo
 build-bench/bench/core_benchmark --benchmark_filter="${BENCH_FILTER:-.}" 2>/dev/null

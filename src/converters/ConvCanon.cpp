@@ -28,6 +28,21 @@ constexpr Column kNameKeys[] = {kCommonName, kNameReading, kMailAddress};
 // the later value. Keys and values are copied as they come, since a line lasts until the next
 // one is read, and kept as offsets: a record may hold a hundred thousand keys.
 class RecordBuilder {
+    // A record's few keys are looked through; a hash pays from a few dozen on.
+    static constexpr std::size_t kLinearKeys = 24;
+
+    struct Piece {
+        std::uint32_t begin;
+        std::uint32_t length;
+    };
+
+    std::string_view text_of(Piece piece) const {
+        return std::string_view(text_).substr(piece.begin, piece.length);
+    }
+    auto key_at() const {
+        return [this](std::size_t i) { return text_of(keys_[i]); };
+    }
+
 public:
     bool empty() const { return keys_.empty(); }
 
@@ -36,14 +51,19 @@ public:
         if (text_.size() + key.size() + value.size() > compact_store_limit()) {
             export_too_large(first_line_);
         }
-        const auto key_at = [this](std::size_t i) { return text_of(keys_[i]); };
-        if (const auto found = index_.find(key, key_at)) {
+        if (const auto found = find(key)) {
             values_[*found] = store(value);
             return;
         }
         keys_.push_back(store(key));
         values_.push_back(store(value));
-        index_.add(key, static_cast<std::uint32_t>(keys_.size() - 1), key_at);
+        if (keys_.size() > kLinearKeys) {
+            index_.add(key, static_cast<std::uint32_t>(keys_.size() - 1), key_at());
+        } else if (keys_.size() == kLinearKeys) {
+            for (std::size_t i = 0; i < keys_.size(); ++i) {
+                index_.add(text_of(keys_[i]), static_cast<std::uint32_t>(i), key_at());
+            }
+        }
     }
 
     void close_into(RecordList& records) {
@@ -56,10 +76,13 @@ public:
     }
 
 private:
-    struct Piece {
-        std::uint32_t begin;
-        std::uint32_t length;
-    };
+    std::optional<std::size_t> find(std::string_view key) const {
+        if (keys_.size() >= kLinearKeys) return index_.find(key, key_at());
+        for (std::size_t i = 0; i < keys_.size(); ++i) {
+            if (text_of(keys_[i]) == key) return i;
+        }
+        return std::nullopt;
+    }
 
     Piece store(std::string_view part) {
         const Piece piece{static_cast<std::uint32_t>(text_.size()),
@@ -67,10 +90,6 @@ private:
         text_.append(part);
         return piece;
     }
-    std::string_view text_of(Piece piece) const {
-        return std::string_view(text_).substr(piece.begin, piece.length);
-    }
-
     bool same_keys(const FieldNames& names) const {
         if (names.size() != keys_.size()) return false;
         for (std::size_t i = 0; i < keys_.size(); ++i) {
@@ -117,9 +136,7 @@ std::string_view canon_display_name(const ContactRecord& record) {
 constinit const Maker kCanonMaker{"Canon",  kCommandNames, ExportFormat::canon_keys,
                                   kColumns, nullptr,       create_converter<CanonConverter>};
 
-RecordList CanonConverter::csv_to_dictlist(const std::string& file_name) {
-    const MappedFile file(file_name);
-    ExportText text = checked_export_text(file, file_name, Encoding::windows1252);
+RecordList CanonConverter::read_keys(TextSource& text, const std::string& file_name) {
     RecordList records;
     records.spill_into(record_sink_);
     RecordBuilder current;
@@ -143,6 +160,12 @@ RecordList CanonConverter::csv_to_dictlist(const std::string& file_name) {
     }
     current.close_into(records);
     return records;
+}
+
+RecordList CanonConverter::csv_to_dictlist(const std::string& file_name) {
+    const MappedFile file(file_name);
+    ExportReading reading(file, file_name, Encoding::windows1252, {}, !reading_trace().silent());
+    return reading.run([&](ExportText& text) { return read_keys(text, file_name); });
 }
 
 Rows CanonConverter::dict_to_normal(const RecordList& diclist_address,

@@ -4,6 +4,7 @@
 
 #include "converter.h"
 #include "maker.h"
+#include "text_stream.h"
 
 namespace ondrel {
 
@@ -16,6 +17,10 @@ public:
     RecordList csv_to_dictlist(const std::string& file_name) override;
     Rows dict_to_normal(const RecordList& diclist_address, const std::string& addr_name) override;
     Rows dict_to_speed(const RecordList& diclist_address) override;
+
+private:
+    // The records of the key lines of `text`.
+    RecordList read_keys(TextSource& text, const std::string& file_name);
 };
 
 }  // namespace ondrel

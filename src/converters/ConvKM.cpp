@@ -1,5 +1,7 @@
 #include "ConvKM.h"
 
+#include <array>
+
 #include "conversion_error.h"
 #include "csv_reader.h"
 #include "decoding.h"
@@ -71,9 +73,17 @@ constinit const Maker kKMMaker{"KM",     kCommandNames, ExportFormat::km_table,
                                kColumns, nullptr,       create_converter<KMConverter>};
 
 LineBreak find_km_break(std::string_view text, std::size_t from, bool text_ends) {
+    // The bytes that a break can begin with.
+    static constexpr auto kStartsBreak = [] {
+        std::array<bool, 256> starts{};
+        for (const unsigned char byte : {0x0A, 0x0B, 0x0C, 0x0D, 0x1C, 0x1D, 0x1E, 0xC2, 0xE2}) {
+            starts[byte] = true;
+        }
+        return starts;
+    }();
     for (std::size_t pos = from; pos < text.size(); ++pos) {
         const auto byte = static_cast<unsigned char>(text[pos]);
-        if (byte > 0x1E && byte != 0xC2 && byte != 0xE2) continue;
+        if (!kStartsBreak[byte]) continue;
         // A break that the text after it could still lengthen or complete waits for it.
         if (!text_ends && text.size() - pos < 3 && (byte == '\r' || byte >= 0xC2)) break;
         if (const std::size_t length = km_break_length(text, pos)) return {pos, length};
@@ -125,19 +135,35 @@ RecordList KMConverter::csv_to_dictlist(const std::string& file_name) {
         traced.line(bytes.size() + 1);
     }
     ExportText text(file, "UTF-16LE", true);
+    auto decoding_failure = [&](const DecodeError& error) {
+        std::string padded(bytes);
+        if (padded.size() % 2 != 0) padded += '\0';
+        return km_decoding_failure(file_name, padded, error);
+    };
+    if (traced.silent()) {
+        // Checked as it is read; a bad code unit further on still comes first.
+        text.check_while_reading();
+        try {
+            try {
+                KMTableLines lines(text);
+                return parse_csv(lines, '\t', file_name, traced, record_sink_);
+            } catch (const ConversionError&) {
+                text.check_rest();
+                throw;
+            }
+        } catch (const DecodeError& error) {
+            throw decoding_failure(error);
+        }
+    }
     try {
         text.check();
     } catch (const DecodeError& error) {
-        std::string padded(bytes);
-        if (padded.size() % 2 != 0) padded += '\0';
-        throw km_decoding_failure(file_name, padded, error);
+        throw decoding_failure(error);
     }
     // Every kept line is traced before the first record.
-    if (!traced.silent()) {
-        KMTableLines traced_lines(text);
-        for (SourceLine line; traced_lines.next(line);) traced.line(line.text);
-        text.rewind();
-    }
+    KMTableLines traced_lines(text);
+    for (SourceLine line; traced_lines.next(line);) traced.line(line.text);
+    text.rewind();
     KMTableLines lines(text);
     return parse_csv(lines, '\t', file_name, traced, record_sink_);
 }

@@ -89,6 +89,8 @@ void RecordList::start_record(std::shared_ptr<const FieldNames> names, std::size
     if (added) name_sets_.push_back(std::move(names));
     entries_.push_back({known->second, static_cast<std::uint32_t>(values_.size()), 0,
                         static_cast<std::uint32_t>(line)});
+    names_of_record_ = name_sets_[known->second]->size();
+    store_limit_ = compact_store_limit();
 }
 
 void RecordList::spill() {
@@ -107,10 +109,10 @@ void RecordList::reserve(std::size_t records, std::size_t values, std::size_t va
 
 void RecordList::add_value(std::string_view value) {
     Entry& entry = entries_.back();
-    if (entry.value_count >= name_sets_[entry.names]->size()) return;
-    if (values_.bytes() + value.size() > compact_store_limit() ||
-        values_.size() >= compact_store_limit())
+    if (entry.value_count >= names_of_record_) return;
+    if (values_.bytes() + value.size() > store_limit_ || values_.size() >= store_limit_) {
         export_too_large(entry.line);
+    }
     values_.push_back(value);
     ++entry.value_count;
 }

@@ -151,6 +151,9 @@ private:
     PackedTexts<std::uint32_t, LargeBufferAllocator> values_;  // every record's, in order
     RecordSink* sink_ = nullptr;
     std::size_t spilled_ = 0;
+    // Of the record being read: how many values its names take; and compact_store_limit.
+    std::size_t names_of_record_ = 0;
+    std::size_t store_limit_ = 0;
 };
 
 // "name=value, name=value": a record in the trace, as it is read.

@@ -1,6 +1,10 @@
 #include "decoding.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 #include "byte_scan.h"
@@ -53,21 +57,32 @@ void check_ascii(std::string_view bytes) {
 
 }  // namespace
 
+void append_windows1252(std::string& out, std::string_view bytes) {
+    // The UTF-8 of each byte from 0x80 on, made once.
+    static const auto kHighUtf8 = [] {
+        std::array<std::string, 128> utf8;
+        for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+            const char32_t code_point = byte < 0xA0 ? kWindows1252High[byte - 0x80] : byte;
+            if (code_point != 0) append_utf8(utf8[byte - 0x80], code_point);
+        }
+        return utf8;
+    }();
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t high = skip_ascii(bytes, i);
+        out.append(bytes.substr(i, high - i));
+        if (high == bytes.size()) break;
+        const auto byte = static_cast<unsigned char>(bytes[high]);
+        const std::string& utf8 = kHighUtf8[byte - 0x80];
+        if (utf8.empty()) throw invalid_byte(bytes, high, "Windows-1252");
+        out += utf8;
+        i = high + 1;
+    }
+}
+
 std::string decode_windows1252(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte < 0x80) {
-            out += static_cast<char>(byte);
-        } else if (byte < 0xA0) {
-            const char32_t code_point = kWindows1252High[byte - 0x80];
-            if (code_point == 0) throw invalid_byte(bytes, i, "Windows-1252");
-            append_utf8(out, code_point);
-        } else {
-            append_utf8(out, byte);
-        }
-    }
+    append_windows1252(out, bytes);
     return out;
 }
 
@@ -108,33 +123,64 @@ bool is_valid_utf8(std::string_view bytes) {
     }
 }
 
-std::string decode_utf16le(std::string_view bytes) {
+void append_utf16le(std::string& out, std::string_view bytes) {
     if (bytes.size() % 2 != 0) {
         throw DecodeError(bytes.size() - 1, "odd number of bytes in UTF-16 text");
     }
+    const auto* units = reinterpret_cast<const unsigned char*>(bytes.data());
     auto unit_at = [&](std::size_t i) {
-        return static_cast<char32_t>(static_cast<unsigned char>(bytes[i]) |
-                                     (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        return static_cast<char32_t>(units[i] | units[i + 1] << 8);
     };
-    std::string out;
-    out.reserve(bytes.size() / 2 + bytes.size() / 8);
-    for (std::size_t i = 0; i < bytes.size(); i += 2) {
-        char32_t unit = unit_at(i);
-        if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            throw DecodeError(i, "unpaired low surrogate at offset " + std::to_string(i) +
-                                     " is not valid UTF-16");
-        }
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            const char32_t low = i + 3 < bytes.size() ? unit_at(i + 2) : 0;
-            if (low < 0xDC00 || low > 0xDFFF) {
-                throw DecodeError(i, "unpaired high surrogate at offset " + std::to_string(i) +
+    // Room for the most a unit can take, three bytes, written in place.
+    const std::size_t start = out.size();
+    out.resize(start + bytes.size() / 2 * 3);
+    char* to = out.data() + start;
+    try {
+        for (std::size_t i = 0; i < bytes.size(); i += 2) {
+            // Four ASCII units at a time: most of an export is its frame's ASCII.
+            while (i + 8 <= bytes.size()) {
+                std::uint64_t four;
+                std::memcpy(&four, units + i, sizeof four);
+                if constexpr (std::endian::native != std::endian::little) break;
+                if ((four & 0xFF80FF80FF80FF80u) != 0) break;
+                to[0] = static_cast<char>(four);
+                to[1] = static_cast<char>(four >> 16);
+                to[2] = static_cast<char>(four >> 32);
+                to[3] = static_cast<char>(four >> 48);
+                to += 4;
+                i += 8;
+            }
+            if (i >= bytes.size()) break;
+            char32_t unit = unit_at(i);
+            if (unit < 0x80) {
+                *to++ = static_cast<char>(unit);
+                continue;
+            }
+            if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                throw DecodeError(i, "unpaired low surrogate at offset " + std::to_string(i) +
                                          " is not valid UTF-16");
             }
-            unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-            i += 2;
+            if (unit >= 0xD800 && unit <= 0xDBFF) {
+                const char32_t low = i + 3 < bytes.size() ? unit_at(i + 2) : 0;
+                if (low < 0xDC00 || low > 0xDFFF) {
+                    throw DecodeError(i, "unpaired high surrogate at offset " + std::to_string(i) +
+                                             " is not valid UTF-16");
+                }
+                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+            to = write_utf8(to, unit);
         }
-        append_utf8(out, unit);
+    } catch (...) {
+        out.resize(start);
+        throw;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
+}
+
+std::string decode_utf16le(std::string_view bytes) {
+    std::string out;
+    append_utf16le(out, bytes);
     return out;
 }
 

@@ -11,12 +11,16 @@
 namespace ondrel {
 
 std::string decode_windows1252(std::string_view bytes);
+// The same, appended to `out`.
+void append_windows1252(std::string& out, std::string_view bytes);
 std::string decode_utf8(std::string_view bytes);
 // Fails (DecodeError) unless the bytes are valid UTF-8.
 void check_utf8(std::string_view bytes);
 bool is_valid_utf8(std::string_view bytes);
 // An odd trailing byte is an error here; callers that accept odd sizes pad first.
 std::string decode_utf16le(std::string_view bytes);
+// The same, appended to `out`.
+void append_utf16le(std::string& out, std::string_view bytes);
 // "UTF-16" (byte order from its mark, else big-endian), "UTF-16LE" or "UTF-16BE".
 std::string decode_utf16(std::string_view bytes, const std::string& name);
 

@@ -25,20 +25,20 @@ void trace_kept_lines(TextSource& text, bool (*keep_line)(std::string_view), Tra
 RecordList read_comma_separated(const Maker& maker, const std::string& file_name,
                                 const std::string& encoding, Trace& trace, RecordSink* sink) {
     const MappedFile file(file_name);
-    std::string read_as;
-    ExportText text =
-        checked_export_text(file, file_name, Encoding::system_default, encoding, &read_as);
-    if (encoding.empty() && read_as != system_encoding_name()) {
-        trace.line("Read as ", read_as, " (the export is valid ", read_as,
+    ExportReading reading(file, file_name, Encoding::system_default, encoding, !trace.silent());
+    if (encoding.empty() && reading.codeset() != system_encoding_name()) {
+        trace.line("Read as ", reading.codeset(), " (the export is valid ", reading.codeset(),
                    "), not as the system's ", system_encoding_name());
     }
     // The kept lines are traced first, from a reading of their own.
     if (maker.keep_line && !trace.silent()) {
-        trace_kept_lines(text, maker.keep_line, trace);
-        text.rewind();
+        trace_kept_lines(reading.text(), maker.keep_line, trace);
+        reading.text().rewind();
     }
-    TextLineSource lines(text, maker.keep_line);
-    return parse_csv(lines, ',', file_name, trace, sink);
+    return reading.run([&](ExportText& text) {
+        TextLineSource lines(text, maker.keep_line);
+        return parse_csv(lines, ',', file_name, trace, sink);
+    });
 }
 
 }  // namespace ondrel

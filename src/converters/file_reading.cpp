@@ -78,35 +78,50 @@ std::string encoding_to_suggest(std::string_view bytes, const std::string& faile
     return {};
 }
 
-ExportText checked_export_text(const MappedFile& file, const std::string& path, Encoding encoding,
-                               const std::string& codeset, std::string* read_as) {
-    const std::string_view bytes = file.bytes();
-    std::string name = "CP1252";
-    try {
-        if (encoding != Encoding::windows1252) {
-            name = encoding == Encoding::utf8
-                       ? std::string("UTF-8")
-                       : codeset_for_export(bytes, codeset, system_encoding_name());
-            if (read_as) *read_as = name;
-        }
-        file.release_before(bytes.size());
-        ExportText text(file, name);
-        text.check();
-        return text;
-    } catch (const DecodeError& error) {
-        std::size_t line = 0;
-        if (name.starts_with("UTF-16")) {
-            // The lines of two-byte text are counted in what the bytes before the bad one say.
-            const std::string before =
-                decode_utf16(bytes.substr(0, error.offset & ~std::size_t(1)), name);
-            line = line_of_offset(before + "x", before.size());
-        } else {
-            line = line_of_offset(bytes, error.offset);
-        }
-        if (encoding != Encoding::system_default) throw ConversionError(path, line, error.what());
-        throw ConversionError::decoding_failure(path, line, error.what(),
-                                                encoding_to_suggest(bytes, name));
+namespace {
+
+std::string codeset_of(const MappedFile& file, Encoding encoding, const std::string& codeset) {
+    if (encoding == Encoding::windows1252) return "CP1252";
+    if (encoding == Encoding::utf8) return "UTF-8";
+    const std::string name = codeset_for_export(file.bytes(), codeset, system_encoding_name());
+    file.release_before(file.bytes().size());
+    return name;
+}
+
+}  // namespace
+
+ExportReading::ExportReading(const MappedFile& file, const std::string& path, Encoding encoding,
+                             const std::string& codeset, bool check_first)
+    : file_(file),
+      path_(path),
+      encoding_(encoding),
+      codeset_(codeset_of(file, encoding, codeset)),
+      text_(file, codeset_) {
+    if (!check_first) {
+        text_.check_while_reading();
+        return;
     }
+    try {
+        text_.check();
+    } catch (const DecodeError& error) {
+        throw failure(error);
+    }
+}
+
+ConversionError ExportReading::failure(const DecodeError& error) const {
+    const std::string_view bytes = file_.bytes();
+    std::size_t line = 0;
+    if (codeset_.starts_with("UTF-16")) {
+        // The lines of two-byte text are counted in what the bytes before the bad one say.
+        const std::string before =
+            decode_utf16(bytes.substr(0, error.offset & ~std::size_t(1)), codeset_);
+        line = line_of_offset(before + "x", before.size());
+    } else {
+        line = line_of_offset(bytes, error.offset);
+    }
+    if (encoding_ != Encoding::system_default) return ConversionError(path_, line, error.what());
+    return ConversionError::decoding_failure(path_, line, error.what(),
+                                             encoding_to_suggest(bytes, codeset_));
 }
 
 }  // namespace ondrel

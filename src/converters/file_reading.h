@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "conversion_error.h"
+#include "decode_error.h"
 #include "text_stream.h"
 
 namespace ondrel {
@@ -14,12 +16,44 @@ std::string read_file_head(const std::string& path, std::size_t max_bytes);
 
 enum class Encoding { windows1252, utf8, system_default };
 
-// The text of the export `file` (at `path`), once all of it is checked: a decoding failure is a
+// The reading of an export's text (`file`, at `path`). A decoding failure is a
 // ConversionError naming the file, the line and the byte offset, and for the system's default
-// encoding an encoding to suggest. `codeset` (when given) replaces the system's default
-// encoding; `read_as` (when given) receives the codeset the text is read in.
-ExportText checked_export_text(const MappedFile& file, const std::string& path, Encoding encoding,
-                               const std::string& codeset = {}, std::string* read_as = nullptr);
+// encoding an encoding to suggest; it comes before any other failure of the reading, and with
+// `check_first` (for a reading that traces what it reads) before anything is read at all.
+// `codeset` (when given) replaces the system's default encoding.
+class ExportReading {
+public:
+    ExportReading(const MappedFile& file, const std::string& path, Encoding encoding,
+                  const std::string& codeset = {}, bool check_first = true);
+
+    // The codeset the text is read in.
+    const std::string& codeset() const { return codeset_; }
+    ExportText& text() { return text_; }
+
+    // Runs `read(text())`; its failures and those of the decoding come out as described above.
+    template <typename Read>
+    auto run(Read read) {
+        try {
+            try {
+                return read(text_);
+            } catch (const ConversionError&) {
+                text_.check_rest();
+                throw;
+            }
+        } catch (const DecodeError& error) {
+            throw failure(error);
+        }
+    }
+
+private:
+    ConversionError failure(const DecodeError& error) const;
+
+    const MappedFile& file_;
+    std::string path_;
+    Encoding encoding_;
+    std::string codeset_;
+    ExportText text_;
+};
 
 // The codeset of a comma-separated export: the one `given`; else, on a system whose encoding
 // is not UTF-8, UTF-8 for bytes that are valid UTF-8 and not plain ASCII; else `system`.

@@ -71,40 +71,63 @@ std::string escape_controls(std::string_view text) {
     return out;
 }
 
-void append_utf8(std::string& out, char32_t c) {
+char* write_utf8(char* to, char32_t c) {
     if (c < 0x80) {
-        out += static_cast<char>(c);
+        *to++ = static_cast<char>(c);
     } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *to++ = static_cast<char>(0xC0 | (c >> 6));
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *to++ = static_cast<char>(0xE0 | (c >> 12));
+        *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *to++ = static_cast<char>(0xF0 | (c >> 18));
+        *to++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    return to;
 }
 
-std::string_view trim(std::string_view text) {
-    std::size_t begin = text.size();
-    std::size_t end = 0;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t start = pos;
-        if (!is_white_space(next_code_point(text, pos))) {
-            if (begin == text.size()) begin = start;
-            end = pos;
-        }
+void append_utf8(std::string& out, char32_t c) {
+    char bytes[4];
+    out.append(bytes, write_utf8(bytes, c));
+}
+
+namespace {
+
+// True when the last byte is a character of its own and not white space: it and the three
+// before it are ASCII, so that no longer sequence ends there. Most values end so.
+bool ends_in_plain_ascii(std::string_view text) {
+    const std::size_t from = text.size() < 4 ? 0 : text.size() - 4;
+    for (std::size_t i = from; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
     }
-    if (begin == text.size()) return text.substr(0, 0);
+    return !text.empty() && !is_white_space(static_cast<unsigned char>(text.back()));
+}
+
+}  // namespace
+
+std::string_view trim(std::string_view text) {
+    std::size_t begin = 0;
+    for (std::size_t pos = 0; pos < text.size(); begin = pos) {
+        if (!is_white_space(next_code_point(text, pos))) break;
+    }
+    if (begin >= text.size()) return text.substr(0, 0);
+    if (ends_in_plain_ascii(text)) return text.substr(begin);
+    std::size_t end = begin;
+    for (std::size_t pos = begin; pos < text.size();) {
+        if (!is_white_space(next_code_point(text, pos))) end = pos;
+    }
     return text.substr(begin, end - begin);
 }
 
 bool is_blank(std::string_view text) {
-    return trim(text).empty();
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (!is_white_space(next_code_point(text, pos))) return false;
+    }
+    return true;
 }
 
 std::string_view first_code_points(std::string_view text, std::size_t count) {

@@ -30,6 +30,8 @@ constexpr Utf8Lead utf8_lead(unsigned char lead) {
 char32_t next_code_point(std::string_view text, std::size_t& pos);
 
 void append_utf8(std::string& out, char32_t code_point);
+// Writes the UTF-8 of a code point at `to` (room for four bytes) and returns its end.
+char* write_utf8(char* to, char32_t code_point);
 
 // `text` without white space at either end.
 std::string_view trim(std::string_view text);

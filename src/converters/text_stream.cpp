@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "byte_scan.h"
 #include "decoding.h"
 #include "mapped_file.h"
 #include "system_text.h"
@@ -55,7 +56,7 @@ std::size_t decodable_length(std::string_view chunk, const std::string& codeset,
 }
 
 void check_windows1252(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
+    for (std::size_t i = skip_ascii(bytes, 0); i < bytes.size(); i = skip_ascii(bytes, i + 1)) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         // The five bytes that Windows-1252 leaves undefined.
         if (byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D) {
@@ -74,11 +75,16 @@ void decode_block(std::string_view bytes, const std::string& codeset, std::strin
         }
     } else if (codeset == "CP1252") {
         if (out) {
-            out->append(decode_windows1252(bytes));
+            append_windows1252(*out, bytes);
         } else {
             check_windows1252(bytes);
         }
-    } else if (is_utf16_codeset(codeset)) {
+    } else if (codeset == "UTF-16LE") {
+        // Checked by decoding into a scratch buffer that keeps its room.
+        static thread_local std::string scratch;
+        scratch.clear();
+        append_utf16le(out ? *out : scratch, bytes);
+    } else if (codeset == "UTF-16BE") {
         const std::string text = decode_utf16(bytes, codeset);
         if (out) out->append(text);
     } else {
@@ -147,17 +153,23 @@ bool ExportText::next_block(std::string& out) {
 
 void ExportText::check() {
     rewind();
-    try {
-        while (decode_next(nullptr)) {
-        }
-    } catch (const DecodeError&) {
-        // The failure as decoding the whole export tells it: its offset and its message.
-        std::string whole(bytes_);
-        if (pad_) whole.push_back('\0');
-        decode_with_codeset(whole, whole_codeset_);
-        throw;
+    while (decode_next(nullptr)) {
     }
     rewind();
+    checked_ = true;
+}
+
+void ExportText::check_rest() {
+    while (decode_next(nullptr)) {
+    }
+}
+
+void ExportText::fail_as_whole() const {
+    // The failure as decoding the whole export tells it: its offset and its message.
+    std::string whole(bytes_);
+    if (pad_) whole.push_back('\0');
+    decode_with_codeset(whole, whole_codeset_);
+    throw;
 }
 
 bool ExportText::decode_next(std::string* out) {
@@ -176,7 +188,13 @@ bool ExportText::decode_next(std::string* out) {
         padded.assign(block).push_back('\0');
         block = padded;
     }
-    decode_block(block, codeset_, out);
+    try {
+        // UTF-8 is its own text: it is checked unless check has passed.
+        if (out && !checked_ && codeset_ == "UTF-8") decode_block(block, codeset_, nullptr);
+        decode_block(block, codeset_, out);
+    } catch (const DecodeError&) {
+        fail_as_whole();
+    }
     file_.release_before(offset_);
     offset_ += length;
     return true;

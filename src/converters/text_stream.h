@@ -60,6 +60,11 @@ public:
     // Decodes everything once, keeping nothing: a byte the codeset does not allow is the
     // DecodeError that decoding the whole text at once gives.
     void check();
+    // Reads without a check first: each block is checked as it is decoded, with the same
+    // DecodeError. The reader calls check_rest when it fails for a reason of its own, so
+    // that a bad byte further on is still the failure, as with a check first.
+    void check_while_reading() { checked_ = false; }
+    void check_rest();
     // Starts again from the first byte.
     void rewind();
     bool next_block(std::string& out) override;
@@ -67,6 +72,8 @@ public:
 private:
     // Appends the text of the next block (to nowhere when `out` is null); false at the end.
     bool decode_next(std::string* out);
+    // The DecodeError of the whole export, once a block has failed.
+    [[noreturn]] void fail_as_whole() const;
 
     const MappedFile& file_;
     std::string whole_codeset_;
@@ -76,6 +83,7 @@ private:
     std::size_t offset_ = 0;
     bool pad_ = false;
     bool line_feeds_ = true;  // whether a block may end after any line feed
+    bool checked_ = true;     // whether check has passed, so that UTF-8 needs no more
 };
 
 }  // namespace ondrel

@@ -130,6 +130,19 @@ TEST(Streaming, AFailureLateInALargeExportIsTheOneOfTheWholeExport) {
     }
 }
 
+TEST(Streaming, ABadByteLateComesBeforeAnEarlierFailureOfTheReading) {
+    testing::TempDir dir;
+    std::string text = records_of(100000) + "\xFF\n";  // two blocks and more
+    text.replace(text.find("Name 2,2,\n"), 10, std::string("Nul\0,2,\n", 8));
+    const std::string path = dir.write("book.csv", text);
+    for (const bool quiet : {false, true}) {
+        const Result result = convert(path, quiet);
+        EXPECT_EQ(result.errors, path + ": line 100001: byte 0xFF at offset " +
+                                     std::to_string(text.size() - 2) + " is not valid UTF-8\n")
+            << (quiet ? "quiet" : "traced");
+    }
+}
+
 TEST(Streaming, ABadByteAnywhereFailsBeforeAnyRecordIsTraced) {
     testing::TempDir dir;
     const std::string path = dir.write("book.csv", records_of(40000) + "\xFF\n");

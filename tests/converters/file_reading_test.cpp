@@ -16,9 +16,9 @@ namespace {
 // The whole text of an export, read block by block.
 std::string read_text(const std::string& path, Encoding encoding) {
     const MappedFile file(path);
-    ExportText text = checked_export_text(file, path, encoding);
+    ExportReading reading(file, path, encoding);
     std::string whole;
-    while (text.next_block(whole)) {
+    while (reading.text().next_block(whole)) {
     }
     return whole;
 }
