@@ -43,7 +43,7 @@ Rows XeroxConverter::dict_to_normal(const RecordList& diclist_address,
 }
 
 Rows XeroxConverter::dict_to_speed(const RecordList& diclist_address) {
-    return speed_dials_with_fax(diclist_address, kFaxNumber, kDisplayName, kCompany);
+    return speed_dials_with_fax(diclist_address, kFaxNumber, kDisplayName, &kCompany);
 }
 
 }  // namespace ondrel

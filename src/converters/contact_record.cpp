@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "conversion_error.h"
+#include "maker.h"
 
 namespace ondrel {
 namespace {
@@ -20,7 +21,7 @@ std::size_t& compact_store_limit() {
 }
 
 void FieldNames::add(std::string_view name) {
-    recent_count_ = 0;
+    recent_ = {};
     if (names_.bytes() + name.size() > compact_store_limit() ||
         names_.size() >= compact_store_limit())
         export_too_large(1);
@@ -30,13 +31,7 @@ void FieldNames::add(std::string_view name) {
 }
 
 std::optional<std::size_t> FieldNames::index_of(std::string_view name) const {
-    const std::size_t known = std::min(recent_count_, kRecent);
-    for (std::size_t i = 0; i < known; ++i) {
-        if (recent_[i].name == name) return recent_[i].index;
-    }
-    const auto index = index_.find(name, [this](std::size_t i) { return names_[i]; });
-    recent_[recent_count_++ % kRecent] = {std::string(name), index};
-    return index;
+    return index_.find(name, [this](std::size_t i) { return names_[i]; });
 }
 
 std::optional<std::string_view> ContactRecord::find(std::string_view name) const {
@@ -58,6 +53,30 @@ std::string_view ContactRecord::value_or_empty(std::string_view name) const {
 std::string_view ContactRecord::required(std::string_view name) const {
     const auto value = find(name);
     if (!value) throw ConversionError(line(), "the record has no " + in_quotes(name) + " value");
+    return *value;
+}
+
+std::optional<std::string_view> ContactRecord::find(const Column& column) const {
+    const auto index = names().index_of_static(column.name);
+    if (!index || *index >= size()) return std::nullopt;
+    return value(*index);
+}
+
+std::optional<std::string_view> ContactRecord::filled(const Column& column) const {
+    const auto found = find(column);
+    if (!found || found->empty()) return std::nullopt;
+    return found;
+}
+
+std::string_view ContactRecord::value_or_empty(const Column& column) const {
+    return find(column).value_or(std::string_view());
+}
+
+std::string_view ContactRecord::required(const Column& column) const {
+    const auto value = find(column);
+    if (!value) {
+        throw ConversionError(line(), "the record has no " + in_quotes(column.name) + " value");
+    }
     return *value;
 }
 

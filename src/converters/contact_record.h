@@ -32,6 +32,13 @@ public:
     std::string_view operator[](std::size_t index) const { return names_[index]; }
     // The column a name selects.
     std::optional<std::size_t> index_of(std::string_view name) const;
+    // The same for a name of static storage (a maker's column), remembered by its address:
+    // the mappings ask each record for the same few.
+    std::optional<std::size_t> index_of_static(const char* name) const {
+        Recent& recent = recent_[(reinterpret_cast<std::uintptr_t>(name) >> 3) % kRecent];
+        if (recent.name != name) recent = {name, index_of(name)};
+        return recent.index;
+    }
     // The line of the export that holds the names.
     std::size_t line() const { return line_; }
     void set_line(std::size_t line) { line_ = line; }
@@ -41,22 +48,22 @@ public:
     const_iterator end() const { return {*this, size()}; }
 
 private:
-    // The last names looked up: the mappings ask each record for the same few, and a hash
-    // each time would cost more than all the rest of a record.
+    // The static names last looked up, by address: a hash each time would cost more than
+    // the rest of a record.
     struct Recent {
-        std::string name;
+        const char* name = nullptr;
         std::optional<std::size_t> index;
     };
-    static constexpr std::size_t kRecent = 8;
+    static constexpr std::size_t kRecent = 16;
 
     PackedTexts<std::uint32_t> names_;
     NameIndex index_;
     std::size_t line_ = 1;
-    mutable std::array<Recent, kRecent> recent_;
-    mutable std::size_t recent_count_ = 0;
+    mutable std::array<Recent, kRecent> recent_{};
 };
 
 class RecordList;
+struct Column;
 
 // One contact: an ordered map from column or key name to text, valid while its list lives.
 class ContactRecord {
@@ -70,6 +77,11 @@ public:
     // The value of a required name; an absent one fails the conversion (ConversionError
     // naming the record's line and the name; the run adds the file).
     std::string_view required(std::string_view name) const;
+    // The same for a maker's column, found by the column.
+    std::optional<std::string_view> find(const Column& column) const;
+    std::optional<std::string_view> filled(const Column& column) const;
+    std::string_view value_or_empty(const Column& column) const;
+    std::string_view required(const Column& column) const;
 
     // The line of the export on which the record starts.
     std::size_t line() const;

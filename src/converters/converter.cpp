@@ -15,8 +15,8 @@ RecordList Converter::read_comma_separated_export(const Maker& maker,
     return read_comma_separated(maker, file_name, text_encoding, reading_trace(), record_sink_);
 }
 
-bool Converter::has_fax_or_email(const ContactRecord& record, std::string_view fax_column,
-                                 std::string_view email_column, std::string_view name_column) {
+bool Converter::has_fax_or_email(const ContactRecord& record, const Column& fax_column,
+                                 const Column& email_column, const Column& name_column) {
     if (record.filled(fax_column) || record.filled(email_column)) return true;
     leave_out(record, record.value_or_empty(name_column), kNoFaxOrEmail);
     return false;
@@ -29,8 +29,8 @@ void Converter::leave_out(const ContactRecord& record, std::string_view name,
     left_out_.add(record.line(), name, reason);
 }
 
-Rows Converter::speed_dials_with_fax(const RecordList& records, std::string_view fax_column,
-                                     std::string_view name_column, std::string_view notes_column) {
+Rows Converter::speed_dials_with_fax(const RecordList& records, const Column& fax_column,
+                                     const Column& name_column, const Column* notes_column) {
     SpeedRows rows(records, rows_out_);
     for (const ContactRecord& record : records) {
         const auto fax = record.filled(fax_column);
@@ -40,7 +40,7 @@ Rows Converter::speed_dials_with_fax(const RecordList& records, std::string_view
         }
         const std::string entries = with_bar(*fax);
         const std::string_view notes =
-            notes_column.empty() ? std::string_view() : record.value_or_empty(notes_column);
+            notes_column ? record.value_or_empty(*notes_column) : std::string_view();
         rows.add({name_or_no_name(record.required(name_column)), notes, entries});
     }
     return rows.take();

@@ -63,14 +63,14 @@ protected:
 
     // The filter of the makers whose normal rows need a fax number or an e-mail address: a
     // record with neither is left out under the name `name_column` holds, and false returned.
-    bool has_fax_or_email(const ContactRecord& record, std::string_view fax_column,
-                          std::string_view email_column, std::string_view name_column);
+    bool has_fax_or_email(const ContactRecord& record, const Column& fax_column,
+                          const Column& email_column, const Column& name_column);
 
     // The speed dials of the makers whose records need only a fax number: every record with
     // one gives a row named by the required `name_column` ("No Name" when blank), with the
     // optional `notes_column` and the number followed by the bar.
-    Rows speed_dials_with_fax(const RecordList& records, std::string_view fax_column,
-                              std::string_view name_column, std::string_view notes_column = {});
+    Rows speed_dials_with_fax(const RecordList& records, const Column& fax_column,
+                              const Column& name_column, const Column* notes_column = nullptr);
 
     // The trace of what is read: the trace, or nowhere on a second reading.
     Trace& reading_trace() { return reading_traced_ ? trace : quiet_trace_; }

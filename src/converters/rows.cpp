@@ -1,7 +1,7 @@
 #include "rows.h"
 
 #include <algorithm>
-#include <vector>
+#include <string>
 
 namespace ondrel {
 
@@ -20,14 +20,16 @@ void Rows::reserve(std::size_t rows, std::size_t bytes) {
 
 void Rows::spill() {
     if (!sink_ || rows_.empty()) return;
+    // One piece for all: a write of a million short pieces costs the system more than the copy.
     constexpr std::string_view kLineEnd = "\r\n";
-    std::vector<std::string_view> pieces;
-    pieces.reserve(2 * rows_.size());
+    spill_buffer_.clear();
+    spill_buffer_.reserve(rows_.bytes() + kLineEnd.size() * rows_.size());
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-        pieces.push_back(rows_[i]);
-        pieces.push_back(kLineEnd);
+        spill_buffer_ += rows_[i];
+        spill_buffer_ += kLineEnd;
     }
-    sink_->write_rows(pieces);
+    const std::string_view piece = spill_buffer_;
+    sink_->write_rows({&piece, 1});
     spilled_ += rows_.size();
     rows_.clear();
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "index_iterator.h"
@@ -63,6 +64,7 @@ private:
 
     RowSink* sink_ = nullptr;
     std::size_t spilled_ = 0;
+    std::string spill_buffer_;  // the rows of a spill with their line ends
     PackedTexts<std::size_t, LargeBufferAllocator> rows_;
 };
 
