@@ -10,7 +10,10 @@ namespace {
 class CsvParser {
 public:
     CsvParser(LineSource& lines, char delimiter, const std::string& file_name)
-        : lines_(lines), delimiter_(delimiter), file_name_(file_name) {
+        : lines_(lines),
+          delimiter_(delimiter),
+          file_name_(file_name),
+          lines_stay_(lines.lines_stay()) {
         fetch_next();
     }
 
@@ -49,19 +52,23 @@ public:
     }
 
 private:
-    // The line ahead is kept in a buffer of its own: the source's lines last one call only.
+    // The line ahead is kept in a buffer of its own, unless the source's lines stay: they may
+    // last one call only.
     void fetch_next() {
         SourceLine line;
         has_next_ = lines_.next(line);
-        if (!has_next_) return;
+        if (!has_next_ || lines_stay_) {
+            next_ = line;
+            return;
+        }
         next_text_.assign(line.text);
         next_ = {next_text_, line.number};
     }
 
     // The line ahead, which lasts until the next call.
     SourceLine take_line() {
-        std::swap(line_text_, next_text_);
-        const SourceLine line{line_text_, next_.number};
+        if (!lines_stay_) std::swap(line_text_, next_text_);
+        const SourceLine line{lines_stay_ ? next_.text : line_text_, next_.number};
         fetch_next();
         refuse_nul(line.text, file_name_, line.number);
         return line;
@@ -109,6 +116,7 @@ private:
     const std::string& file_name_;
     SourceLine next_{};
     bool has_next_ = false;
+    bool lines_stay_;
     std::string next_text_;
     std::string line_text_;
     std::string quoted_;

@@ -102,7 +102,22 @@ bool WholeText::next_block(std::string& out) {
     return true;
 }
 
+bool LineStream::next_in_place(TextLine& line) {
+    // The source hears of the reading a block at a time.
+    if (pos_ >= told_ + kExportBlockBytes) source_.read_up_to(told_ = pos_);
+    if (pos_ >= in_place_.size()) {
+        if (told_ < in_place_.size()) source_.read_up_to(told_ = in_place_.size());
+        return false;
+    }
+    const LineBreak found = find_break_(in_place_, pos_, true);
+    const std::size_t end = found.pos == kNoBreak ? in_place_.size() : found.pos;
+    line = {in_place_.substr(pos_, end - pos_), in_place_.substr(end, found.length)};
+    pos_ = end + (found.pos == kNoBreak ? 0 : found.length);
+    return true;
+}
+
 bool LineStream::next(TextLine& line) {
+    if (!in_place_.empty()) return next_in_place(line);
     while (true) {
         const std::string_view window(window_);
         const LineBreak found = find_break_(window, scanned_, source_ended_);
@@ -172,7 +187,18 @@ void ExportText::fail_as_whole() const {
     throw;
 }
 
-bool ExportText::decode_next(std::string* out) {
+std::string_view ExportText::text_in_place() {
+    if (codeset_ != "UTF-8" || offset_ != start_) return {};
+    return bytes_;
+}
+
+void ExportText::read_up_to(std::size_t offset) {
+    // Checked a block ahead of the reader, so that the reader's pages are checked as it reads.
+    while (!checked_ && offset_ < bytes_.size() && offset_ <= offset) decode_next(nullptr, true);
+    file_.release_before(offset);
+}
+
+bool ExportText::decode_next(std::string* out, bool keep_pages) {
     if (offset_ >= bytes_.size()) return false;
     std::size_t wanted = kExportBlockBytes;
     std::size_t length = 0;
@@ -195,7 +221,7 @@ bool ExportText::decode_next(std::string* out) {
     } catch (const DecodeError&) {
         fail_as_whole();
     }
-    file_.release_before(offset_);
+    if (!keep_pages) file_.release_before(offset_);
     offset_ += length;
     return true;
 }

@@ -21,6 +21,11 @@ public:
     virtual ~TextSource() = default;
     // Appends the next block of text to `out`; false when there is no more.
     virtual bool next_block(std::string& out) = 0;
+    // A text that is all in place already (UTF-8 in a mapped file) is read where it is,
+    // instead of block by block: then its lines last as long as the source. Empty otherwise.
+    virtual std::string_view text_in_place() { return {}; }
+    // The reader of a text in place is past `offset`; the last call gives the text's size.
+    virtual void read_up_to(std::size_t /*offset*/) {}
 };
 
 // A text that is already whole, as one block.
@@ -28,6 +33,7 @@ class WholeText : public TextSource {
 public:
     explicit WholeText(std::string_view text) : text_(text) {}
     bool next_block(std::string& out) override;
+    std::string_view text_in_place() override { return text_; }
 
 private:
     std::string_view text_;
@@ -36,16 +42,22 @@ private:
 
 using FindLineBreak = LineBreak (*)(std::string_view text, std::size_t from, bool text_ends);
 
-// The lines of a source, split where `find_break` says. A line is valid until the next call.
+// The lines of a source, split where `find_break` says. A line is valid until the next call,
+// or as long as the source when its text is in place (lines_stay).
 class LineStream {
 public:
     explicit LineStream(TextSource& source, FindLineBreak find_break = find_line_end)
-        : source_(source), find_break_(find_break) {}
+        : source_(source), find_break_(find_break), in_place_(source.text_in_place()) {}
     bool next(TextLine& line);
+    bool lines_stay() const { return !in_place_.empty(); }
 
 private:
+    bool next_in_place(TextLine& line);
+
     TextSource& source_;
     FindLineBreak find_break_;
+    std::string_view in_place_;
+    std::size_t told_ = 0;     // the offset last given to read_up_to
     std::string window_;       // the text not yet split, from pos_ on
     std::size_t pos_ = 0;      // where the next line starts
     std::size_t scanned_ = 0;  // where the search for its break goes on
@@ -68,10 +80,14 @@ public:
     // Starts again from the first byte.
     void rewind();
     bool next_block(std::string& out) override;
+    // Checked UTF-8, or UTF-8 that read_up_to checks ahead of its reader.
+    std::string_view text_in_place() override;
+    void read_up_to(std::size_t offset) override;
 
 private:
-    // Appends the text of the next block (to nowhere when `out` is null); false at the end.
-    bool decode_next(std::string* out);
+    // Appends the text of the next block (to nowhere when `out` is null) and releases the
+    // pages before it unless `keep_pages`; false at the end.
+    bool decode_next(std::string* out, bool keep_pages = false);
     // The DecodeError of the whole export, once a block has failed.
     [[noreturn]] void fail_as_whole() const;
 

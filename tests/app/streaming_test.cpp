@@ -23,14 +23,16 @@ struct Result {
     std::string trace;
 };
 
-Result convert(const std::string& path, bool quiet, const std::string& type = "Normal") {
+Result convert(const std::string& path, bool quiet, const std::string& type = "Normal",
+               const std::string& encoding = "") {
     testing::FakeUi ui;
     testing::TraceCapture capture;
     std::ostream nowhere(nullptr);
     Trace quiet_trace(nowhere);
     std::ostringstream errors;
-    run_conversion({path, "Xerox", type, "Local", ""}, ui, quiet ? quiet_trace : capture.trace,
-                   errors);
+    ConversionForm form{path, "Xerox", type, "Local", ""};
+    form.text_encoding = encoding;
+    run_conversion(form, ui, quiet ? quiet_trace : capture.trace, errors);
     const std::string output_path = path + ".kovalt.csv";
     std::error_code missing;
     Result result{std::filesystem::exists(output_path, missing) ? testing::read_file(output_path)
@@ -87,11 +89,15 @@ TEST(Streaming, WhatABlockEndCutsConvertsAsOnePiece) {
         ASSERT_EQ(text.find(c.after, kExportBlockBytes - c.before.size()), kExportBlockBytes)
             << c.what;
         const std::string path = dir.write("book.csv", text);
-        for (const bool quiet : {false, true}) {
-            const Result result = convert(path, quiet);
-            EXPECT_EQ(result.errors, "") << c.what;
-            EXPECT_NE(result.output.find("\r\n" + c.row + row("Last", "5")), std::string::npos)
-                << c.what << (quiet ? ", quiet" : ", traced");
+        // UTF-8 is read in place; Windows-1252 is decoded a block at a time.
+        for (const std::string encoding : {"", "windows-1252"}) {
+            if (!encoding.empty() && c.row.find('\xC3') != std::string::npos) continue;
+            for (const bool quiet : {false, true}) {
+                const Result result = convert(path, quiet, "Normal", encoding);
+                EXPECT_EQ(result.errors, "") << c.what;
+                EXPECT_NE(result.output.find("\r\n" + c.row + row("Last", "5")), std::string::npos)
+                    << c.what << (quiet ? ", quiet " : ", traced ") << encoding;
+            }
         }
     }
 }
