@@ -1,5 +1,6 @@
 // The conversion core alone, without trace: each maker's reader and normal mapping on
-// generated exports of 10,000 to 1,000,000 contacts.
+// generated exports of 10,000 to 1,000,000 contacts, a batch of records at a time as in a
+// run, the rows counted and dropped.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -7,7 +8,10 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <span>
+#include <string_view>
 
+#include "converter.h"
 #include "export_generator.h"
 #include "makers.h"
 
@@ -23,6 +27,22 @@ const std::string& export_file(const std::string& vendor, std::size_t count) {
     return path;
 }
 
+class DroppedRows : public ondrel::RowSink {
+public:
+    void write_rows(std::span<const std::string_view>) override {}
+};
+
+class MappedBatches : public ondrel::RecordSink {
+public:
+    explicit MappedBatches(ondrel::Converter& converter) : converter_(converter) {}
+    void take_records(const ondrel::RecordList& records) override {
+        converter_.dict_to_normal(records, "Local");
+    }
+
+private:
+    ondrel::Converter& converter_;
+};
+
 void convert(benchmark::State& state, const char* vendor) {
     const auto count = static_cast<std::size_t>(state.range(0));
     const std::string& path = export_file(vendor, count);
@@ -30,8 +50,14 @@ void convert(benchmark::State& state, const char* vendor) {
     ondrel::Trace trace(nowhere);
     for (auto _ : state) {
         const auto converter = ondrel::make_converter(*ondrel::maker_labelled(vendor), trace);
-        const ondrel::RecordList records = converter->csv_to_dictlist(path);
-        const ondrel::Rows rows = converter->dict_to_normal(records, "Local");
+        DroppedRows dropped;
+        ondrel::Rows rows;
+        rows.spill_into(&dropped);
+        converter->send_rows_to(&rows);
+        MappedBatches batches(*converter);
+        converter->send_records_to(&batches);
+        const ondrel::RecordList last = converter->csv_to_dictlist(path);
+        converter->dict_to_normal(last, "Local");
         benchmark::DoNotOptimize(rows.size());
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));

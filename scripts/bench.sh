@@ -77,16 +77,19 @@ cpu_of() {
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 quiet_convert() {
-    "$convert" -q -v "$vendor" -t normal -o "$work/out.csv" "$work/in" >/dev/null 2>&1 || true
+    "$convert" -q -v "$vendor" -t normal -o "$work/out.csv" "${1:-$work/in}" >/dev/null 2>&1 || true
 }
+# A run of one contact: the start, the files and the end that every run costs.
+one_contact() { quiet_convert "$work/one"; }
 peak_kib() { { /usr/bin/time -f %M "$convert" "$@" -v "$vendor" -t normal -o "$work/out.csv" \
     "$work/in" 2>&1 >/dev/null || true; } | tail -n 1; }
 
 results=$work/results
-echo "| maker | contacts | export MiB | convert CPU s | cat CPU s | ratio | CPU s per 1M contacts | peak MiB quiet | peak MiB traced |"
+echo "| maker | contacts | export MiB | convert CPU s | cat CPU s | ratio | CPU s per 1M contacts beyond a run's start | peak MiB quiet | peak MiB traced |"
 echo "|---|---|---|---|---|---|---|---|---|"
 mapfile -t vendors < <(build-bench/bench/ondrel-make-export --list)
 for vendor in "${vendors[@]}"; do
+    build-bench/bench/ondrel-make-export "$vendor" 1 "$work/one"
     for size in "${sizes[@]}"; do
         build-bench/bench/ondrel-make-export "$vendor" "$size" "$work/in"
         pairs=7
@@ -94,28 +97,34 @@ for vendor in "${vendors[@]}"; do
         quiet_convert  # warms the page cache and makes the output that cat copies
         : >"$work/convert-times"
         : >"$work/cat-times"
+        : >"$work/start-times"
         for ((r = 0; r < pairs; r++)); do
             cpu_of quiet_convert >>"$work/convert-times"
             echo >>"$work/convert-times"
             cpu_of copy_both >>"$work/cat-times"
             echo >>"$work/cat-times"
+            cpu_of one_contact >>"$work/start-times"
+            echo >>"$work/start-times"
         done
         convert_s=$(median <"$work/convert-times")
         cat_s=$(median <"$work/cat-times")
+        start_s=$(median <"$work/start-times")
         quiet_kb=$(peak_kib -q)
         traced_kb=$(peak_kib)
         bytes=$(stat -c %s "$work/in")
         awk -v v="$vendor" -v n="$size" -v b="$bytes" -v c="$convert_s" -v k="$cat_s" \
-            -v q="$quiet_kb" -v t="$traced_kb" 'BEGIN {
+            -v s="$start_s" -v q="$quiet_kb" -v t="$traced_kb" 'BEGIN {
             ratio = k > 0 ? c / k : 0
+            per = (c - s) / n * 1e6
             printf "| %s | %d | %.1f | %.3f | %.3f | %.1f | %.2f | %.1f | %.1f |\n",
-                v, n, b / 1048576, c, k, ratio, c / n * 1e6, q / 1024, t / 1024
-            printf "%s\t%d\t%f\t%f\t%f\n", v, n, ratio, c / n * 1e6, (q > t ? q : t) / 1024 >> "'"$results"'" }'
+                v, n, b / 1048576, c, k, ratio, per, q / 1024, t / 1024
+            printf "%s\t%d\t%f\t%f\t%f\n", v, n, ratio, per, (q > t ? q : t) / 1024 >> "'"$results"'" }'
     done
 done
 echo
 # The goals: at most 24 MiB and 4 times the copy's CPU time from 100,000 contacts on (below,
-# both programs take milliseconds), and a CPU time per contact within 20% over the sizes.
+# both programs take milliseconds), and a CPU time per contact, beyond what a run of one
+# contact takes, within 20% over the sizes.
 awk -F '\t' '{
         if ($2 >= 100000 && $5 > 24) { memory = memory sprintf(" %s/%d (%.1f MiB)", $1, $2, $5) }
         if ($2 >= 100000 && $3 > 4) { speed = speed sprintf(" %s/%d (%.1fx)", $1, $2, $3) }

@@ -253,6 +253,7 @@ Conversion convert(const Maker& maker, Converter& converter, const ConversionFor
         if (read_twice && layout) {
             converter.trace_reading(false);
             batches.map_while_reading(true);
+            last = RecordList();  // not held beside the second reading's
             last = converter.csv_to_dictlist(form.input_path);
             batches.check_after_reading();
         }

@@ -67,12 +67,16 @@ public:
     }
 
     void close_into(RecordList& records) {
-        records.start_record(names_for_keys(), first_line_);
-        for (const Piece value : values_) records.add_value(text_of(value));
+        std::shared_ptr<const FieldNames> names = names_for_keys();
+        // The keys are in the names now: a record of many keys does not hold them twice more
+        // while its values are copied.
+        index_ = NameIndex();
+        if (keys_.capacity() > kLinearKeys * 64) keys_ = {};
         keys_.clear();
+        records.start_record(std::move(names), first_line_);
+        for (const Piece value : values_) records.add_value(text_of(value));
         values_.clear();
         text_.clear();
-        index_ = NameIndex();
     }
 
 private:
