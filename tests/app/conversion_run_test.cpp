@@ -320,7 +320,10 @@ TEST(ReportDetails, ListTheFirstContactsLeftOutAndCountTheRest) {
     for (const Case& c : cases) {
         ConversionReport report;
         for (std::size_t line = 2; line < 2 + c.left_out; ++line) {
-            report.left_out.add(line, "A" + std::to_string(line), "no fax");
+            // Built by appending: GCC 12 at -O3 warns wrongly of a literal before a string.
+            std::string name = "A";
+            name += std::to_string(line);
+            report.left_out.add(line, name, "no fax");
         }
         EXPECT_EQ(report_details(report, 2), c.details) << c.left_out;
     }
