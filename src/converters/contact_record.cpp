@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "conversion_error.h"
-#include "maker.h"
 
 namespace ondrel {
 namespace {
@@ -54,22 +53,6 @@ std::string_view ContactRecord::required(std::string_view name) const {
     const auto value = find(name);
     if (!value) throw ConversionError(line(), "the record has no " + in_quotes(name) + " value");
     return *value;
-}
-
-std::optional<std::string_view> ContactRecord::find(const Column& column) const {
-    const auto index = names().index_of_static(column.name);
-    if (!index || *index >= size()) return std::nullopt;
-    return value(*index);
-}
-
-std::optional<std::string_view> ContactRecord::filled(const Column& column) const {
-    const auto found = find(column);
-    if (!found || found->empty()) return std::nullopt;
-    return found;
-}
-
-std::string_view ContactRecord::value_or_empty(const Column& column) const {
-    return find(column).value_or(std::string_view());
 }
 
 std::string_view ContactRecord::required(const Column& column) const {

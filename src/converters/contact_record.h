@@ -14,6 +14,7 @@
 
 #include "index_iterator.h"
 #include "large_buffer.h"
+#include "maker.h"
 #include "name_index.h"
 #include "packed_texts.h"
 #include "rows.h"
@@ -35,9 +36,16 @@ public:
     // The same for a name of static storage (a maker's column), remembered by its address:
     // the mappings ask each record for the same few.
     std::optional<std::size_t> index_of_static(const char* name) const {
-        Recent& recent = recent_[(reinterpret_cast<std::uintptr_t>(name) >> 3) % kRecent];
-        if (recent.name != name) recent = {name, index_of(name)};
-        return recent.index;
+        // Two places a name may be in, so that two names of one place do not take turns.
+        const std::size_t place =
+            (reinterpret_cast<std::uintptr_t>(name) * 0x9E3779B97F4A7C15u >> 58) % kRecent & ~1u;
+        Recent& first = recent_[place];
+        if (first.name == name) return first.index;
+        Recent& second = recent_[place + 1];
+        if (second.name == name) return second.index;
+        second = first;
+        first = {name, index_of(name)};
+        return first.index;
     }
     // The line of the export that holds the names.
     std::size_t line() const { return line_; }
@@ -63,7 +71,6 @@ private:
 };
 
 class RecordList;
-struct Column;
 
 // One contact: an ordered map from column or key name to text, valid while its list lives.
 class ContactRecord {
@@ -167,6 +174,24 @@ private:
     std::size_t names_of_record_ = 0;
     std::size_t store_limit_ = 0;
 };
+
+// Inline: the mappings ask every record for each of their columns.
+inline std::optional<std::string_view> ContactRecord::find(const Column& column) const {
+    const RecordList::Entry& entry = list_->entries_[index_];
+    const auto index = list_->name_sets_[entry.names]->index_of_static(column.name);
+    if (!index || *index >= entry.value_count) return std::nullopt;
+    return list_->values_[entry.first_value + *index];
+}
+
+inline std::optional<std::string_view> ContactRecord::filled(const Column& column) const {
+    const auto found = find(column);
+    if (!found || found->empty()) return std::nullopt;
+    return found;
+}
+
+inline std::string_view ContactRecord::value_or_empty(const Column& column) const {
+    return find(column).value_or(std::string_view());
+}
 
 // "name=value, name=value": a record in the trace, as it is read.
 void append_trace_text(std::string& out, const ContactRecord& record);

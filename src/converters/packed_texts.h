@@ -34,7 +34,7 @@ public:
     std::size_t bytes() const { return text_.size(); }
     std::string_view operator[](std::size_t index) const {
         const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
-        return std::string_view(text_).substr(begin, ends_[index] - begin);
+        return std::string_view(text_.data() + begin, ends_[index] - begin);
     }
 
     void reserve(std::size_t texts, std::size_t bytes) {
