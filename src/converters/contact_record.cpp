@@ -9,8 +9,8 @@ namespace ondrel {
 namespace {
 
 // A batch of this many records or value bytes goes to the sink: a few megabytes in all.
-constexpr std::size_t kBatchRecords = 1 << 14;
-constexpr std::size_t kBatchBytes = std::size_t(1) << 20;
+constexpr std::size_t kBatchRecords = 1 << 10;
+constexpr std::size_t kBatchBytes = std::size_t(1) << 16;
 
 }  // namespace
 

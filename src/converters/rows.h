@@ -60,7 +60,7 @@ public:
     const_iterator end() const { return {*this, size()}; }
 
 private:
-    static constexpr std::size_t kSpillAt = std::size_t(1) << 20;
+    static constexpr std::size_t kSpillAt = std::size_t(1) << 16;
 
     RowSink* sink_ = nullptr;
     std::size_t spilled_ = 0;

@@ -193,8 +193,12 @@ std::string_view ExportText::text_in_place() {
 }
 
 void ExportText::read_up_to(std::size_t offset) {
-    // Checked a block ahead of the reader, so that the reader's pages are checked as it reads.
-    while (!checked_ && offset_ < bytes_.size() && offset_ <= offset) decode_next(nullptr, true);
+    // Checked (and its pages mapped) a block ahead of the reader, so that the reader reads
+    // what is checked and finds its pages in place.
+    while (!checked_ && offset_ < bytes_.size() && offset_ <= offset + kExportBlockBytes) {
+        decode_next(nullptr, true);
+    }
+    if (checked_) file_.prefetch(offset, 2 * kExportBlockBytes);
     file_.release_before(offset);
 }
 
@@ -208,6 +212,7 @@ bool ExportText::decode_next(std::string* out, bool keep_pages) {
         if (length > 0 || last) break;
         wanted *= 2;
     }
+    file_.prefetch(offset_, length);
     std::string_view block = bytes_.substr(offset_, length);
     std::string padded;
     if (pad_ && offset_ + length == bytes_.size()) {

@@ -13,7 +13,7 @@ namespace ondrel {
 class MappedFile;
 
 // How many bytes of an export are decoded at a time (more when a character would be cut).
-inline constexpr std::size_t kExportBlockBytes = std::size_t(1) << 20;
+inline constexpr std::size_t kExportBlockBytes = std::size_t(1) << 16;
 
 // Decoded UTF-8 text, a block at a time.
 class TextSource {
@@ -80,7 +80,7 @@ public:
     // Starts again from the first byte.
     void rewind();
     bool next_block(std::string& out) override;
-    // Checked UTF-8, or UTF-8 that read_up_to checks ahead of its reader.
+    // Checked UTF-8, or UTF-8 that read_up_to checks a block ahead of its reader.
     std::string_view text_in_place() override;
     void read_up_to(std::size_t offset) override;
 

@@ -21,6 +21,9 @@ public:
     // The pages before `offset` are not needed for now: they leave the process's memory and
     // come back from the file when they are read again.
     void release_before(std::size_t offset) const;
+    // The pages from `offset` on for `length` bytes are about to be read: mapped at once where
+    // the system can, rather than one fault at a time.
+    void prefetch(std::size_t offset, std::size_t length) const;
 
 private:
     const char* data_ = nullptr;

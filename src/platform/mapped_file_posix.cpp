@@ -83,4 +83,17 @@ void MappedFile::release_before(std::size_t offset) const {
     released_ = end;
 }
 
+void MappedFile::prefetch(std::size_t offset, std::size_t length) const {
+#ifdef MADV_POPULATE_READ
+    if (!mapping_ || offset >= size_) return;
+    const std::size_t begin = offset / page_size() * page_size();
+    const std::size_t end = std::min(offset + length, size_);
+    // Older kernels refuse the advice: the pages then fault in as they are read.
+    ::madvise(static_cast<char*>(mapping_) + begin, end - begin, MADV_POPULATE_READ);
+#else
+    (void)offset;
+    (void)length;
+#endif
+}
+
 }  // namespace ondrel

@@ -92,4 +92,8 @@ void MappedFile::release_before(std::size_t offset) const {
     released_ = end;
 }
 
+void MappedFile::prefetch(std::size_t, std::size_t) const {
+    // Pages fault in as they are read.
+}
+
 }  // namespace ondrel
