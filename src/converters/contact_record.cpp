@@ -8,7 +8,8 @@
 namespace ondrel {
 namespace {
 
-// A batch of this many records or value bytes goes to the sink: a few megabytes in all.
+// A batch of this many records or value bytes goes to the sink: small enough to stay in the
+// caches and in pages already touched, large enough that a batch's calls cost nothing.
 constexpr std::size_t kBatchRecords = 1 << 10;
 constexpr std::size_t kBatchBytes = std::size_t(1) << 16;
 

@@ -10,7 +10,7 @@ Rows::Rows(std::initializer_list<std::string_view> rows) {
 }
 
 void Rows::reserve(std::size_t rows, std::size_t bytes) {
-    // Spilled rows need room for one megabyte of them only.
+    // Spilled rows need room for one spill of them only.
     if (sink_) {
         rows = std::min<std::size_t>(rows, 1 << 16);
         bytes = std::min(bytes, 2 * kSpillAt);

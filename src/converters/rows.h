@@ -28,7 +28,7 @@ public:
     Rows() = default;
     Rows(std::initializer_list<std::string_view> rows);
 
-    // From now on, rows go to the sink once a megabyte of them is gathered, so that a large
+    // From now on, rows go to the sink once 64 KiB of them are gathered, so that a large
     // conversion never holds its records and all its rows at once. Those rows are then no
     // longer here (see spilled).
     void spill_into(RowSink* sink) { sink_ = sink; }
