@@ -4,6 +4,7 @@
 #include "decoding.h"
 #include "file_reading.h"
 #include "text.h"
+#include "text_stream.h"
 
 namespace ondrel {
 namespace {
@@ -28,16 +29,15 @@ std::string_view head_lines(std::string_view bytes, std::size_t count, bool cut_
 std::string decoded_utf16_head(std::string_view bytes, const std::string& path, bool cut_off) {
     bytes.remove_suffix(bytes.size() % 2);
     if (cut_off && bytes.size() >= 4) {
-        const bool big_endian = bytes.starts_with("\xFE\xFF");
+        const bool big_endian = utf16_order(bytes, "UTF-16").big_endian;
         const auto high = static_cast<unsigned char>(bytes[bytes.size() - (big_endian ? 2 : 1)]);
         if ((high & 0xFC) == 0xD8) bytes.remove_suffix(2);
     }
     try {
         return decode_utf16(bytes, "UTF-16");
     } catch (const DecodeError& error) {
-        const std::string before =
-            decode_utf16(bytes.substr(0, error.offset & ~std::size_t(1)), "UTF-16");
-        throw ConversionError(path, split_lines(before + "x").size(), error.what());
+        throw ConversionError(path, line_of_utf16_offset(bytes, error.offset, "UTF-16"),
+                              error.what());
     }
 }
 

@@ -44,11 +44,7 @@ bool may_be_table_line(std::size_t number, std::string_view line) {
 ConversionError km_decoding_failure(const std::string& file_name, std::string_view bytes,
                                     const DecodeError& error) {
     const std::string before = decode_utf16le(bytes.substr(0, error.offset)) + "x";
-    WholeText text(before);
-    LineStream lines(text, find_km_break);
-    std::size_t line = 0;
-    for (TextLine piece; lines.next(piece);) ++line;
-    return ConversionError(file_name, line, error.what());
+    return ConversionError(file_name, split_lines(before, find_km_break).size(), error.what());
 }
 
 // A KM export is UTF-16 little-endian; its frame's ASCII gives every other byte a zero. Text
@@ -134,38 +130,21 @@ RecordList KMConverter::csv_to_dictlist(const std::string& file_name) {
         traced.line("append data");
         traced.line(bytes.size() + 1);
     }
-    ExportText text(file, "UTF-16LE", true);
-    auto decoding_failure = [&](const DecodeError& error) {
+    ExportReading reading(file, "UTF-16LE", true, !traced.silent(), [&](const DecodeError& error) {
         std::string padded(bytes);
         if (padded.size() % 2 != 0) padded += '\0';
         return km_decoding_failure(file_name, padded, error);
-    };
-    if (traced.silent()) {
-        // Checked as it is read; a bad code unit further on still comes first.
-        text.check_while_reading();
-        try {
-            try {
-                KMTableLines lines(text);
-                return parse_csv(lines, '\t', file_name, traced, record_sink_);
-            } catch (const ConversionError&) {
-                text.check_rest();
-                throw;
-            }
-        } catch (const DecodeError& error) {
-            throw decoding_failure(error);
-        }
-    }
-    try {
-        text.check();
-    } catch (const DecodeError& error) {
-        throw decoding_failure(error);
-    }
+    });
     // Every kept line is traced before the first record.
-    KMTableLines traced_lines(text);
-    for (SourceLine line; traced_lines.next(line);) traced.line(line.text);
-    text.rewind();
-    KMTableLines lines(text);
-    return parse_csv(lines, '\t', file_name, traced, record_sink_);
+    if (!traced.silent()) {
+        KMTableLines traced_lines(reading.text());
+        for (SourceLine line; traced_lines.next(line);) traced.line(line.text);
+        reading.text().rewind();
+    }
+    return reading.run([&](ExportText& text) {
+        KMTableLines lines(text);
+        return parse_csv(lines, '\t', file_name, traced, record_sink_);
+    });
 }
 
 Rows KMConverter::dict_to_normal(const RecordList& diclist_address, const std::string& addr_name) {

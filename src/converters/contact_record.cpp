@@ -1,7 +1,6 @@
 #include "contact_record.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "conversion_error.h"
 
@@ -14,11 +13,6 @@ constexpr std::size_t kBatchRecords = 1 << 10;
 constexpr std::size_t kBatchBytes = std::size_t(1) << 16;
 
 }  // namespace
-
-std::size_t& compact_store_limit() {
-    static std::size_t limit = std::numeric_limits<std::uint32_t>::max();
-    return limit;
-}
 
 void FieldNames::add(std::string_view name) {
     recent_ = {};
@@ -51,16 +45,16 @@ std::string_view ContactRecord::value_or_empty(std::string_view name) const {
 }
 
 std::string_view ContactRecord::required(std::string_view name) const {
-    const auto value = find(name);
-    if (!value) throw ConversionError(line(), "the record has no " + in_quotes(name) + " value");
-    return *value;
+    return present_or_fail(find(name), name);
 }
 
 std::string_view ContactRecord::required(const Column& column) const {
-    const auto value = find(column);
-    if (!value) {
-        throw ConversionError(line(), "the record has no " + in_quotes(column.name) + " value");
-    }
+    return present_or_fail(find(column), column.name);
+}
+
+std::string_view ContactRecord::present_or_fail(std::optional<std::string_view> value,
+                                                std::string_view name) const {
+    if (!value) throw ConversionError(line(), "the record has no " + in_quotes(name) + " value");
     return *value;
 }
 
@@ -93,7 +87,6 @@ void RecordList::start_record(std::shared_ptr<const FieldNames> names, std::size
     entries_.push_back({known->second, static_cast<std::uint32_t>(values_.size()), 0,
                         static_cast<std::uint32_t>(line)});
     names_of_record_ = name_sets_[known->second]->size();
-    store_limit_ = compact_store_limit();
 }
 
 void RecordList::spill() {
@@ -105,15 +98,11 @@ void RecordList::spill() {
     name_set_index_.clear();
 }
 
-void RecordList::reserve(std::size_t records, std::size_t values, std::size_t value_bytes) {
-    entries_.reserve(records);
-    values_.reserve(values, value_bytes);
-}
-
 void RecordList::add_value(std::string_view value) {
     Entry& entry = entries_.back();
     if (entry.value_count >= names_of_record_) return;
-    if (values_.bytes() + value.size() > store_limit_ || values_.size() >= store_limit_) {
+    const std::size_t most = compact_store_limit();
+    if (values_.bytes() + value.size() > most || values_.size() >= most) {
         export_too_large(entry.line);
     }
     values_.push_back(value);

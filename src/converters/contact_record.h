@@ -103,6 +103,9 @@ public:
 private:
     friend class RecordList;
     ContactRecord(const RecordList& list, std::size_t index) : list_(&list), index_(index) {}
+    // The value of a required name, or the failure of its absence.
+    std::string_view present_or_fail(std::optional<std::string_view> value,
+                                     std::string_view name) const;
 
     const RecordList* list_;
     std::size_t index_;
@@ -115,10 +118,6 @@ public:
     // The batch is cleared once this returns.
     virtual void take_records(const RecordList& records) = 0;
 };
-
-// The most bytes or entries a compact store of records holds (its offsets are 32 bits). Tests
-// lower it, to reach it without gigabytes.
-std::size_t& compact_store_limit();
 
 // The records of an export, in file order.
 class RecordList {
@@ -133,9 +132,6 @@ public:
     void start_record(std::shared_ptr<const FieldNames> names, std::size_t line);
     // Adds a value to the last record; values beyond its names are set aside.
     void add_value(std::string_view value);
-
-    // Makes room for that many records, values and bytes of values.
-    void reserve(std::size_t records, std::size_t values, std::size_t value_bytes);
 
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
@@ -170,9 +166,7 @@ private:
     PackedTexts<std::uint32_t, LargeBufferAllocator> values_;  // every record's, in order
     RecordSink* sink_ = nullptr;
     std::size_t spilled_ = 0;
-    // Of the record being read: how many values its names take; and compact_store_limit.
-    std::size_t names_of_record_ = 0;
-    std::size_t store_limit_ = 0;
+    std::size_t names_of_record_ = 0;  // how many values the record being read may take
 };
 
 // Inline: the mappings ask every record for each of their columns.

@@ -79,6 +79,15 @@ void append_windows1252(std::string& out, std::string_view bytes) {
     }
 }
 
+void check_windows1252(std::string_view bytes) {
+    for (std::size_t i = skip_ascii(bytes, 0); i < bytes.size(); i = skip_ascii(bytes, i + 1)) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte < 0xA0 && kWindows1252High[byte - 0x80] == 0) {
+            throw invalid_byte(bytes, i, "Windows-1252");
+        }
+    }
+}
+
 std::string decode_windows1252(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
@@ -228,19 +237,21 @@ bool is_built_in_codeset(const std::string& name) {
     return name == "UTF-8" || name == "CP1252" || name == "ASCII" || name.starts_with("UTF-16");
 }
 
+Utf16Order utf16_order(std::string_view bytes, const std::string& name) {
+    if (name != "UTF-16") return {name == "UTF-16BE", 0};
+    if (bytes.starts_with("\xFF\xFE")) return {false, 2};
+    return {true, bytes.starts_with("\xFE\xFF") ? std::size_t(2) : 0};
+}
+
 std::string decode_utf16(std::string_view bytes, const std::string& name) {
-    // "UTF-16" takes its byte order from a byte-order mark, else big-endian, as iconv does; the
-    // mark is no part of the text. Offsets in failures are those of the bytes as they are.
-    const bool marked =
-        name == "UTF-16" && (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"));
-    const bool big_endian =
-        name == "UTF-16BE" || (name == "UTF-16" && !bytes.starts_with("\xFF\xFE"));
+    // Offsets in failures are those of the bytes as they are, the mark included.
+    const Utf16Order order = utf16_order(bytes, name);
     std::string units(bytes);
-    if (big_endian) {
+    if (order.big_endian) {
         for (std::size_t i = 0; i + 1 < units.size(); i += 2) std::swap(units[i], units[i + 1]);
     }
     std::string text = decode_utf16le(units);
-    if (marked) text.erase(0, 3);
+    if (order.mark_bytes > 0) text.erase(0, 3);
     return text;
 }
 

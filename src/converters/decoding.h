@@ -23,6 +23,15 @@ std::string decode_utf16le(std::string_view bytes);
 void append_utf16le(std::string& out, std::string_view bytes);
 // "UTF-16" (byte order from its mark, else big-endian), "UTF-16LE" or "UTF-16BE".
 std::string decode_utf16(std::string_view bytes, const std::string& name);
+// How text of one of those names is read: "UTF-16" takes its byte order from a byte-order
+// mark, else big-endian, as iconv does; the mark is no part of the text.
+struct Utf16Order {
+    bool big_endian;
+    std::size_t mark_bytes;
+};
+Utf16Order utf16_order(std::string_view bytes, const std::string& name);
+// Fails (DecodeError) at a byte that Windows-1252 leaves undefined.
+void check_windows1252(std::string_view bytes);
 
 // The operating system's default encoding for text files, as decode_with_codeset names it:
 // "UTF-8" (also for plain C/POSIX and code page 65001), "CP1252", "CP932", "ISO-8859-15", ...

@@ -59,6 +59,12 @@ std::size_t line_of_offset(std::string_view bytes, std::size_t offset) {
     return line;
 }
 
+std::size_t line_of_utf16_offset(std::string_view bytes, std::size_t offset,
+                                 const std::string& codeset) {
+    const std::string before = decode_utf16(bytes.substr(0, offset & ~std::size_t(1)), codeset);
+    return line_of_offset(before + "x", before.size());
+}
+
 std::string codeset_for_export(std::string_view bytes, const std::string& given,
                                const std::string& system) {
     if (!given.empty()) return canonical_codeset(given);
@@ -88,40 +94,43 @@ std::string codeset_of(const MappedFile& file, Encoding encoding, const std::str
     return name;
 }
 
+// What a DecodeError in the text of `file` becomes: the line that holds the bad byte.
+ConversionError decoding_failure(const MappedFile& file, const std::string& path, Encoding encoding,
+                                 const std::string& codeset, const DecodeError& error) {
+    const std::string_view bytes = file.bytes();
+    const std::size_t line = codeset.starts_with("UTF-16")
+                                 ? line_of_utf16_offset(bytes, error.offset, codeset)
+                                 : line_of_offset(bytes, error.offset);
+    if (encoding != Encoding::system_default) return ConversionError(path, line, error.what());
+    return ConversionError::decoding_failure(path, line, error.what(),
+                                             encoding_to_suggest(bytes, codeset));
+}
+
 }  // namespace
 
 ExportReading::ExportReading(const MappedFile& file, const std::string& path, Encoding encoding,
                              const std::string& codeset, bool check_first)
-    : file_(file),
-      path_(path),
-      encoding_(encoding),
-      codeset_(codeset_of(file, encoding, codeset)),
-      text_(file, codeset_) {
-    if (!check_first) {
-        text_.check_while_reading();
-        return;
-    }
+    : codeset_(codeset_of(file, encoding, codeset)),
+      text_(file, codeset_),
+      failure_([&file, path, encoding, read_as = codeset_](const DecodeError& error) {
+          return decoding_failure(file, path, encoding, read_as, error);
+      }) {
+    check_if(check_first);
+}
+
+ExportReading::ExportReading(const MappedFile& file, const std::string& codeset, bool pad_odd_size,
+                             bool check_first, Failure failure)
+    : codeset_(codeset), text_(file, codeset, pad_odd_size), failure_(std::move(failure)) {
+    check_if(check_first);
+}
+
+void ExportReading::check_if(bool check_first) {
+    if (!check_first) return;
     try {
         text_.check();
     } catch (const DecodeError& error) {
-        throw failure(error);
+        throw failure_(error);
     }
-}
-
-ConversionError ExportReading::failure(const DecodeError& error) const {
-    const std::string_view bytes = file_.bytes();
-    std::size_t line = 0;
-    if (codeset_.starts_with("UTF-16")) {
-        // The lines of two-byte text are counted in what the bytes before the bad one say.
-        const std::string before =
-            decode_utf16(bytes.substr(0, error.offset & ~std::size_t(1)), codeset_);
-        line = line_of_offset(before + "x", before.size());
-    } else {
-        line = line_of_offset(bytes, error.offset);
-    }
-    if (encoding_ != Encoding::system_default) return ConversionError(path_, line, error.what());
-    return ConversionError::decoding_failure(path_, line, error.what(),
-                                             encoding_to_suggest(bytes, codeset_));
 }
 
 }  // namespace ondrel

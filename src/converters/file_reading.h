@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,8 +24,14 @@ enum class Encoding { windows1252, utf8, system_default };
 // `codeset` (when given) replaces the system's default encoding.
 class ExportReading {
 public:
+    // What a DecodeError becomes, for a reader that counts its lines its own way.
+    using Failure = std::function<ConversionError(const DecodeError&)>;
+
     ExportReading(const MappedFile& file, const std::string& path, Encoding encoding,
                   const std::string& codeset = {}, bool check_first = true);
+    // The text in `codeset`, as ExportText reads it, failing with `failure`.
+    ExportReading(const MappedFile& file, const std::string& codeset, bool pad_odd_size,
+                  bool check_first, Failure failure);
 
     // The codeset the text is read in.
     const std::string& codeset() const { return codeset_; }
@@ -41,18 +48,16 @@ public:
                 throw;
             }
         } catch (const DecodeError& error) {
-            throw failure(error);
+            throw failure_(error);
         }
     }
 
 private:
-    ConversionError failure(const DecodeError& error) const;
+    void check_if(bool check_first);
 
-    const MappedFile& file_;
-    std::string path_;
-    Encoding encoding_;
     std::string codeset_;
     ExportText text_;
+    Failure failure_;
 };
 
 // The codeset of a comma-separated export: the one `given`; else, on a system whose encoding
@@ -70,5 +75,9 @@ void refuse_nul(std::string_view text, const std::string& file, std::size_t line
 
 // Number of the line (from 1) holding byte `offset`, lines ending at CR LF, LF or CR.
 std::size_t line_of_offset(std::string_view bytes, std::size_t offset);
+// The same for UTF-16 text in `codeset` ("UTF-16", "UTF-16LE", "UTF-16BE"): the lines are
+// counted in what the bytes before the offset say.
+std::size_t line_of_utf16_offset(std::string_view bytes, std::size_t offset,
+                                 const std::string& codeset);
 
 }  // namespace ondrel

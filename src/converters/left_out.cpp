@@ -1,11 +1,9 @@
 #include "left_out.h"
 
-#include "contact_record.h"
-
 #include <algorithm>
-#include <limits>
 
 #include "conversion_error.h"
+#include "packed_texts.h"
 
 namespace ondrel {
 

@@ -10,6 +10,14 @@
 
 namespace ondrel {
 
+// The most bytes or texts a store of 32-bit offsets holds, and so the most that one batch of
+// records, one record's keys or the left-out list may take. Tests lower it, to reach it
+// without gigabytes.
+inline std::size_t& compact_store_limit() {
+    static std::size_t limit = 0xFFFFFFFFu;
+    return limit;
+}
+
 template <typename Offset, template <typename> class Allocator = std::allocator>
 class PackedTexts {
 public:

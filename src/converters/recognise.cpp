@@ -24,8 +24,7 @@ bool has_column(const std::vector<std::string>& header, std::string_view column)
 
 // The header of a comma-separated export: its first line that the maker's reader keeps.
 std::vector<std::string> csv_header(std::string_view text, const Maker& maker) {
-    LineReader reader(text);
-    for (TextLine line; reader.next(line);) {
+    for (const TextLine& line : split_lines(text)) {
         if (!maker.keep_line || maker.keep_line(line.text)) return read_csv_header(line.text, ',');
     }
     return {};
@@ -35,8 +34,7 @@ std::vector<std::string> csv_header(std::string_view text, const Maker& maker) {
 bool looks_like_canon(std::string_view bytes) {
     const std::string record_start =
         std::string(kCanonMaker.column_with(Role::record_start)->name) + ": ";
-    LineReader reader(bytes);
-    for (TextLine line; reader.next(line);) {
+    for (const TextLine& line : split_lines(bytes)) {
         if (line.text.starts_with(record_start)) return true;
     }
     return false;

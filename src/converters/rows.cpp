@@ -1,6 +1,5 @@
 #include "rows.h"
 
-#include <algorithm>
 #include <string>
 
 namespace ondrel {
@@ -10,11 +9,6 @@ Rows::Rows(std::initializer_list<std::string_view> rows) {
 }
 
 void Rows::reserve(std::size_t rows, std::size_t bytes) {
-    // Spilled rows need room for one spill of them only.
-    if (sink_) {
-        rows = std::min<std::size_t>(rows, 1 << 16);
-        bytes = std::min(bytes, 2 * kSpillAt);
-    }
     rows_.reserve(rows, bytes);
 }
 

@@ -159,26 +159,6 @@ LineBreak find_line_end(std::string_view text, std::size_t from, bool text_ends)
     return {kNoBreak, 0};
 }
 
-bool LineReader::next(TextLine& line) {
-    if (pos_ >= text_.size()) return false;
-    const LineBreak found = find_line_end(text_, pos_, true);
-    if (found.pos == kNoBreak) {
-        line = {text_.substr(pos_), {}};
-        pos_ = text_.size();
-        return true;
-    }
-    line = {text_.substr(pos_, found.pos - pos_), text_.substr(found.pos, found.length)};
-    pos_ = found.pos + found.length;
-    return true;
-}
-
-std::vector<TextLine> split_lines(std::string_view text) {
-    std::vector<TextLine> lines;
-    LineReader reader(text);
-    for (TextLine line; reader.next(line);) lines.push_back(line);
-    return lines;
-}
-
 std::string excerpt(std::string_view line) {
     constexpr std::size_t kLongest = 80;
     const std::string_view head = first_code_points(line, kLongest);

@@ -81,19 +81,6 @@ struct TextLine {
     std::string_view end;
 };
 
-// Reads the lines of a text one at a time, split at CR LF, LF and CR. A line end at the very
-// end of the text starts no further line.
-class LineReader {
-public:
-    explicit LineReader(std::string_view text) : text_(text) {}
-    bool next(TextLine& line);
-    std::string_view text() const { return text_; }
-
-private:
-    std::string_view text_;
-    std::size_t pos_ = 0;
-};
-
 // The start of a file that was read only so far: when it was cut off, its last line may go on
 // beyond it, so it ends at its last line end (a head without one stays whole).
 inline std::string_view whole_lines_of(std::string_view head, bool cut_off) {
@@ -101,9 +88,6 @@ inline std::string_view whole_lines_of(std::string_view head, bool cut_off) {
     const std::size_t last_end = head.find_last_of("\r\n");
     return last_end == std::string_view::npos ? head : head.substr(0, last_end + 1);
 }
-
-// All lines at once, for short texts.
-std::vector<TextLine> split_lines(std::string_view text);
 
 // A line for a message: cut to a readable length.
 std::string excerpt(std::string_view line);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "byte_scan.h"
 #include "decoding.h"
 #include "mapped_file.h"
 #include "system_text.h"
@@ -55,16 +54,6 @@ std::size_t decodable_length(std::string_view chunk, const std::string& codeset,
     return line_feed == std::string_view::npos ? 0 : line_feed + 1;
 }
 
-void check_windows1252(std::string_view bytes) {
-    for (std::size_t i = skip_ascii(bytes, 0); i < bytes.size(); i = skip_ascii(bytes, i + 1)) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        // The five bytes that Windows-1252 leaves undefined.
-        if (byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D) {
-            decode_windows1252(bytes.substr(i, 1));
-        }
-    }
-}
-
 // Appends the text of `bytes` to `out`, or only checks it when `out` is null.
 void decode_block(std::string_view bytes, const std::string& codeset, std::string* out) {
     if (codeset == "UTF-8") {
@@ -100,6 +89,14 @@ bool WholeText::next_block(std::string& out) {
     given_ = true;
     out.append(text_);
     return true;
+}
+
+std::vector<TextLine> split_lines(std::string_view text, FindLineBreak find_break) {
+    WholeText whole(text);
+    LineStream stream(whole, find_break);
+    std::vector<TextLine> lines;
+    for (TextLine line; stream.next(line);) lines.push_back(line);
+    return lines;
 }
 
 bool LineStream::next_in_place(TextLine& line) {
@@ -147,11 +144,9 @@ ExportText::ExportText(const MappedFile& file, std::string codeset, bool pad_odd
     : file_(file), whole_codeset_(codeset), codeset_(std::move(codeset)), bytes_(file.bytes()) {
     pad_ = pad_odd_size && bytes_.size() % 2 != 0;
     if (codeset_ == "UTF-16") {
-        // The byte order from a byte-order mark, else big-endian; the mark is no part of the
-        // text.
-        const bool little_endian = bytes_.starts_with("\xFF\xFE");
-        if (little_endian || bytes_.starts_with("\xFE\xFF")) start_ = 2;
-        codeset_ = little_endian ? "UTF-16LE" : "UTF-16BE";
+        const Utf16Order order = utf16_order(bytes_, codeset_);
+        start_ = order.mark_bytes;
+        codeset_ = order.big_endian ? "UTF-16BE" : "UTF-16LE";
     }
     offset_ = start_;
     line_feeds_ = is_built_in_codeset(codeset_) || cuts_at_line_feeds(codeset_);
@@ -175,6 +170,7 @@ void ExportText::check() {
 }
 
 void ExportText::check_rest() {
+    if (checked_) return;
     while (decode_next(nullptr)) {
     }
 }

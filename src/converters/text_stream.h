@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text.h"
 
@@ -64,6 +65,9 @@ private:
     bool source_ended_ = false;
 };
 
+// All lines of a short text at once, split where `find_break` says; they point into `text`.
+std::vector<TextLine> split_lines(std::string_view text, FindLineBreak find_break = find_line_end);
+
 // The bytes of an export, decoded block by block from a codeset as canonical_codeset names it.
 // A KM export of an odd size is read with a zero byte after it.
 class ExportText : public TextSource {
@@ -72,10 +76,9 @@ public:
     // Decodes everything once, keeping nothing: a byte the codeset does not allow is the
     // DecodeError that decoding the whole text at once gives.
     void check();
-    // Reads without a check first: each block is checked as it is decoded, with the same
-    // DecodeError. The reader calls check_rest when it fails for a reason of its own, so
-    // that a bad byte further on is still the failure, as with a check first.
-    void check_while_reading() { checked_ = false; }
+    // Without check first, each block is checked as it is decoded, with the same DecodeError;
+    // a reader that fails for a reason of its own calls check_rest, so that a bad byte
+    // further on is still the failure, as with a check first.
     void check_rest();
     // Starts again from the first byte.
     void rewind();
@@ -99,7 +102,7 @@ private:
     std::size_t offset_ = 0;
     bool pad_ = false;
     bool line_feeds_ = true;  // whether a block may end after any line feed
-    bool checked_ = true;     // whether check has passed, so that UTF-8 needs no more
+    bool checked_ = false;    // whether check has passed, so that UTF-8 needs no more
 };
 
 }  // namespace ondrel
