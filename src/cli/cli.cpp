@@ -245,24 +245,28 @@ bool report_names_input_or_output(const ConversionForm& typed) {
                                          names_same_file(form.report_path, form.output_path));
 }
 
-// `file_name` in the folder an option names; empty when the option was not given.
-std::string in_folder(const std::string& folder, const std::string& file_name) {
-    if (folder.empty()) return folder;
-    return utf8_path(fs_path(std::string(trim(folder))) / fs_path(file_name));
-}
-
 // The name an INPUT's files take in a folder: "book.csv" for "a/book.csv" (and "-" for "-").
 std::string export_file_name(const std::string& input) {
     return utf8_path(fs_path(std::string(trim(input))).filename());
+}
+
+// An existing folder as --output or --report holds the INPUT's file of that kind, under the
+// INPUT's name.
+void place_files_in_folders(ConversionForm& form, const std::string& input) {
+    const std::string name = export_file_name(input);
+    const auto place = [](std::string& path, const std::string& file_name) {
+        if (is_folder(path))
+            path = utf8_path(fs_path(std::string(trim(path))) / fs_path(file_name));
+    };
+    place(form.output_path, default_output_path(name));
+    place(form.report_path, name + ".report.csv");
 }
 
 // The form of one INPUT of several: its files in the folders named.
 ConversionForm form_in_batch(const ConversionForm& common, const std::string& input) {
     ConversionForm form = common;
     form.input_path = input;
-    const std::string name = export_file_name(input);
-    form.output_path = in_folder(common.output_path, default_output_path(name));
-    form.report_path = in_folder(common.report_path, name + ".report.csv");
+    place_files_in_folders(form, input);
     return form;
 }
 
@@ -323,11 +327,7 @@ ConversionForm form_of_one_input(const ConversionForm& common, const std::string
         form.input_name = kDash;
         if (trim(form.output_path).empty()) form.output_path = kDash;
     }
-    const std::string name = export_file_name(input);
-    if (is_folder(form.output_path))
-        form.output_path = in_folder(form.output_path, default_output_path(name));
-    if (is_folder(form.report_path))
-        form.report_path = in_folder(form.report_path, name + ".report.csv");
+    place_files_in_folders(form, input);
     if (trim(form.output_path) == "-") form.output_name = kStandardOutput;
     return form;
 }
