@@ -125,7 +125,7 @@ public:
         } else {
             master_->unsetCursor();
         }
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        keep_responsive();
     }
     // The window repaints while a large export converts; clicks and keys wait for the end.
     void keep_responsive() override {

@@ -80,9 +80,11 @@ MappedFile::~MappedFile() {
 
 void MappedFile::release_before(std::size_t offset) const {
     if (!mapping_) return;
-    SYSTEM_INFO info;
-    ::GetSystemInfo(&info);
-    const std::size_t page = info.dwPageSize;
+    static const std::size_t page = [] {
+        SYSTEM_INFO info;
+        ::GetSystemInfo(&info);
+        return static_cast<std::size_t>(info.dwPageSize);
+    }();
     const std::size_t end = std::min(offset, size_) / page * page;
     // A release before the last one starts another reading from the start.
     if (end < released_) released_ = 0;
