@@ -89,11 +89,11 @@ TEST_P(MakerTest, ConvertsToBothLayoutsAsExpected) {
             const bool normal = std::string(type) == "Normal";
             testing::FakeUi ui;
             testing::TraceCapture capture;
-            std::ostream nowhere(nullptr);
-            Trace quiet_trace(nowhere);
+            testing::QuietTrace quiet_trace;
             std::ostringstream errors;
-            const RunOutcome outcome = run_conversion({input, maker.label, type, "Local", ""}, ui,
-                                                      quiet ? quiet_trace : capture.trace, errors);
+            const RunOutcome outcome =
+                run_conversion({input, maker.label, type, "Local", ""}, ui,
+                               quiet ? quiet_trace.trace : capture.trace, errors);
             EXPECT_EQ(outcome.result, RunResult::succeeded) << what << ": " << errors.str();
             EXPECT_EQ(ui.events.back(), "info Succeed!");
             const std::string expected =

@@ -60,8 +60,8 @@ TEST(OutputFile, RowsSentEarlyAreTracedFromTheFile) {
 
 // A quiet trace makes no text: the rows sent early are not read back for it.
 TEST(OutputFile, AQuietTraceMakesNoText) {
-    std::ostream nowhere(nullptr);
-    Trace quiet(nowhere);
+    testing::QuietTrace quiet_trace;
+    Trace& quiet = quiet_trace.trace;
     std::ostringstream sink;
     Trace loud(sink);
     EXPECT_TRUE(quiet.silent());

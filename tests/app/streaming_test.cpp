@@ -27,12 +27,11 @@ Result convert(const std::string& path, bool quiet, const std::string& type = "N
                const std::string& encoding = "") {
     testing::FakeUi ui;
     testing::TraceCapture capture;
-    std::ostream nowhere(nullptr);
-    Trace quiet_trace(nowhere);
+    testing::QuietTrace quiet_trace;
     std::ostringstream errors;
     ConversionForm form{path, "Xerox", type, "Local", ""};
     form.text_encoding = encoding;
-    run_conversion(form, ui, quiet ? quiet_trace : capture.trace, errors);
+    run_conversion(form, ui, quiet ? quiet_trace.trace : capture.trace, errors);
     const std::string output_path = path + ".kovalt.csv";
     std::error_code missing;
     Result result{std::filesystem::exists(output_path, missing) ? testing::read_file(output_path)
@@ -44,19 +43,12 @@ Result convert(const std::string& path, bool quiet, const std::string& type = "N
 
 constexpr const char* kHeader = "DisplayName,FaxNumber,E-mailAddress\n";
 
-// Records "Name <n>,<n>," up to `bytes` of export, header included.
-std::string records_filling(std::size_t bytes) {
-    std::string text = kHeader;
-    for (std::size_t n = 1; text.size() < bytes; ++n) {
-        text += "Name " + std::to_string(n) + "," + std::to_string(n) + ",\n";
-    }
-    return text;
-}
-
-// Records of `count` lines, header included; with the name last, a short line lacks it.
-std::string records_of(std::size_t count, bool name_last = false) {
+// Records "Name <n>,<n>," after the header, until the export has `lines` lines or `bytes`
+// bytes; with the name last ("<n>,,Name <n>"), a short line lacks the name.
+std::string records(std::size_t lines, std::size_t bytes = std::string::npos,
+                    bool name_last = false) {
     std::string text = name_last ? "FaxNumber,E-mailAddress,DisplayName\n" : kHeader;
-    for (std::size_t n = 1; n < count; ++n) {
+    for (std::size_t n = 1; n < lines && text.size() < bytes; ++n) {
         const std::string number = std::to_string(n);
         text += name_last ? number + ",,Name " + number + "\n"
                           : "Name " + number + "," + number + ",\n";
@@ -83,7 +75,7 @@ TEST(Streaming, WhatABlockEndCutsConvertsAsOnePiece) {
     };
     testing::TempDir dir;
     for (const Case& c : cases) {
-        std::string text = records_filling(kExportBlockBytes - c.before.size() - 40);
+        std::string text = records(std::string::npos, kExportBlockBytes - c.before.size() - 40);
         text += std::string(kExportBlockBytes - c.before.size() - text.size() - 4, 'x') + ",9,\n";
         text += c.before + c.after + "Last,5\n";
         ASSERT_EQ(text.find(c.after, kExportBlockBytes - c.before.size()), kExportBlockBytes)
@@ -113,7 +105,7 @@ TEST(Streaming, AFailureLateInALargeExportIsTheOneOfTheWholeExport) {
         {"a quote never closed", "\"Open,1\n", "line 40001: a quoted value is never closed", false},
         {"a NUL", std::string("Nul\0,1\n", 7), "line 40001: NUL character at column 4", false},
         {"a bad byte", "M\xFCller,1\n",
-         "line 40001: byte 0xFC at offset " + std::to_string(records_of(40000).size() + 1) +
+         "line 40001: byte 0xFC at offset " + std::to_string(records(40000).size() + 1) +
              " is not valid UTF-8",
          false},
         // The mapping's failure in an early batch waits: the reading's comes first.
@@ -124,7 +116,7 @@ TEST(Streaming, AFailureLateInALargeExportIsTheOneOfTheWholeExport) {
     };
     testing::TempDir dir;
     for (const Case& c : cases) {
-        std::string text = records_of(40000, c.early_short_record) + c.end;
+        std::string text = records(40000, std::string::npos, c.early_short_record) + c.end;
         if (c.early_short_record) text.replace(text.find("2,,Name 2\n"), 10, "2\n");
         const std::string path = dir.write("book.csv", text);
         for (const bool quiet : {false, true}) {
@@ -138,7 +130,7 @@ TEST(Streaming, AFailureLateInALargeExportIsTheOneOfTheWholeExport) {
 
 TEST(Streaming, ABadByteLateComesBeforeAnEarlierFailureOfTheReading) {
     testing::TempDir dir;
-    std::string text = records_of(100000) + "\xFF\n";  // two blocks and more
+    std::string text = records(100000) + "\xFF\n";  // two blocks and more
     text.replace(text.find("Name 2,2,\n"), 10, std::string("Nul\0,2,\n", 8));
     const std::string path = dir.write("book.csv", text);
     for (const bool quiet : {false, true}) {
@@ -151,7 +143,7 @@ TEST(Streaming, ABadByteLateComesBeforeAnEarlierFailureOfTheReading) {
 
 TEST(Streaming, ABadByteAnywhereFailsBeforeAnyRecordIsTraced) {
     testing::TempDir dir;
-    const std::string path = dir.write("book.csv", records_of(40000) + "\xFF\n");
+    const std::string path = dir.write("book.csv", records(40000) + "\xFF\n");
     const Result result = convert(path, false);
     EXPECT_EQ(result.trace.find("DisplayName="), std::string::npos);
     EXPECT_NE(result.errors.find("byte 0xFF"), std::string::npos);
@@ -173,7 +165,7 @@ private:
 TEST(Streaming, AnExportLargerThanTheStoresConvertsWhileARecordThatLargeFails) {
     testing::TempDir dir;
     const LimitLowered limit(4096);
-    const std::string many = dir.write("many.csv", records_of(1000));
+    const std::string many = dir.write("many.csv", records(1000));
     for (const bool quiet : {false, true}) {
         const Result result = convert(many, quiet);
         EXPECT_EQ(result.errors, "");

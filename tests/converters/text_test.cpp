@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text_stream.h"
+
 namespace ondrel {
 namespace {
 

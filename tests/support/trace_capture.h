@@ -1,6 +1,7 @@
 // A trace that a test reads back.
 #pragma once
 
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -19,6 +20,12 @@ struct TraceCapture {
 
     std::ostringstream text;  // before the trace, which writes into it until it goes
     Trace trace{text};
+};
+
+// A trace written nowhere, as the command's -q gives it.
+struct QuietTrace {
+    std::ostream nowhere{nullptr};
+    Trace trace{nowhere};
 };
 
 }  // namespace ondrel::testing
