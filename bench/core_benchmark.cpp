@@ -53,9 +53,11 @@ void convert(benchmark::State& state, const char* vendor) {
         DroppedRows dropped;
         ondrel::Rows rows;
         rows.spill_into(&dropped);
-        converter->send_rows_to(&rows);
         MappedBatches batches(*converter);
-        converter->send_records_to(&batches);
+        ondrel::ReadingSetup setup;
+        setup.records = &batches;
+        setup.rows = &rows;
+        converter->set_up(setup);
         const ondrel::RecordList last = converter->csv_to_dictlist(path);
         converter->dict_to_normal(last, "Local");
         benchmark::DoNotOptimize(rows.size());

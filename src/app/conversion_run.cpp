@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "conversion_error.h"
+#include "export_file.h"
 #include "files.h"
 #include "layouts.h"
 #include "makers.h"
@@ -91,10 +92,11 @@ std::string telling_columns(const Maker& maker, Layout layout) {
     return more ? listed + ", ..." : listed;
 }
 
-// "; it looks like a Sharp export" when the file looks like another maker's export than the
-// chosen one's, else "".
-std::string other_maker_note(const Maker& maker, const ConversionForm& form) {
-    const std::optional<std::string> other = recognise_maker(form.input_path, form.text_encoding);
+// "; it looks like a Sharp export" when the export looks like another maker's than the chosen
+// one's, else "".
+std::string other_maker_note(const Maker& maker, const ExportFile& file,
+                             const ConversionForm& form) {
+    const std::optional<std::string> other = recognise_export(file, form.text_encoding);
     if (!other || *other == maker.label) return {};
     return "; it looks like a " + *other + " export";
 }
@@ -113,12 +115,13 @@ bool holds_a_column(const Maker& maker, const RecordList& records, Layout layout
 // chosen maker uses nothing: that is a mistake to report, not an empty success. `line` is that
 // of the first record's names.
 [[noreturn]] void refuse_export_that_does_not_fit(const Maker& maker, std::size_t line,
-                                                  Layout layout, const ConversionForm& form) {
+                                                  Layout layout, const ExportFile& file,
+                                                  const ConversionForm& form) {
     const bool keys = maker.format == ExportFormat::canon_keys;
     std::string reason = std::string(keys ? "the records have none of the keys of a "
                                           : "the header has none of the columns of a ") +
                          maker.label + " export (" + telling_columns(maker, layout) + ")";
-    throw ConversionError(form.input_path, line, reason + other_maker_note(maker, form));
+    throw ConversionError(form.input_path, line, reason + other_maker_note(maker, file, form));
 }
 
 // Takes the records as the reader hands them over, a batch at a time: notes what the checks
@@ -128,10 +131,11 @@ bool holds_a_column(const Maker& maker, const RecordList& records, Layout layout
 class RecordBatches : public RecordSink {
 public:
     RecordBatches(const Maker& maker, Converter& converter, const LayoutInfo* layout,
-                  const ConversionForm& form, Trace& trace, RunUi& ui)
+                  const ExportFile& file, const ConversionForm& form, Trace& trace, RunUi& ui)
         : maker_(maker),
           converter_(converter),
           layout_(layout),
+          file_(file),
           form_(form),
           trace_(trace),
           ui_(ui) {}
@@ -161,7 +165,7 @@ public:
     void check_after_reading() const {
         if (layout_ && !fits_) {
             refuse_export_that_does_not_fit(maker_, first_names_line_.value_or(1), layout_->layout,
-                                            form_);
+                                            file_, form_);
         }
         if (failure_) throw *failure_;
     }
@@ -170,6 +174,7 @@ private:
     const Maker& maker_;
     Converter& converter_;
     const LayoutInfo* layout_;
+    const ExportFile& file_;
     const ConversionForm& form_;
     Trace& trace_;
     RunUi& ui_;
@@ -182,18 +187,19 @@ private:
 // Reads the export with the chosen maker's reader. Another maker's export often fails there
 // already (a byte its encoding lacks, a line its format forbids) or gives no record: the
 // failure then says whose export it looks like.
-RecordList read_export(const Maker& maker, Converter& converter, const ConversionForm& form) {
+RecordList read_export(const Maker& maker, Converter& converter, const ExportFile& file,
+                       const ConversionForm& form) {
     RecordList records;
     try {
         records = converter.csv_to_dictlist(form.input_path);
     } catch (const ConversionError& error) {
         if (!error.has_line()) throw;
-        const std::string note = other_maker_note(maker, form);
+        const std::string note = other_maker_note(maker, file, form);
         if (note.empty()) throw;
         throw error.with_note(note);
     }
     if (records.records_read() == 0) {
-        const std::string note = other_maker_note(maker, form);
+        const std::string note = other_maker_note(maker, file, form);
         if (!note.empty()) {
             throw ConversionError(
                 form.input_path, 1,
@@ -219,7 +225,8 @@ struct Conversion {
 // that one that cannot be written fails before anything is read. Quiet, the export is read
 // once, each batch of records mapped as it is read; with a trace, a first reading traces and
 // checks the records, and a second one, untraced, maps them, so that the trace keeps its
-// order: the records, what the mapping says, then the rows.
+// order: the records, what the mapping says, then the rows. Both read the one open file, and
+// each fails when the file changed since it was opened.
 Conversion convert(const Maker& maker, Converter& converter, const ConversionForm& form,
                    Trace& trace, RunUi& ui) {
     // A dry run reads, checks and converts as usual, and writes nothing.
@@ -230,19 +237,20 @@ Conversion convert(const Maker& maker, Converter& converter, const ConversionFor
         if (!form.report_path.empty()) report_file.emplace(form.report_path, "report file");
     }
 
-    converter.text_encoding = form.text_encoding;
+    // The export is opened once: every reading of the run reads that one open file.
+    ExportFile file(form.input_path);
     Rows rows;
     DiscardedRows dry_run_rows;
     rows.spill_into(output ? output->early_sink() : &dry_run_rows);
-    converter.send_rows_to(&rows);
     const LayoutInfo* layout = layout_with_window_value(form.output_type);
-    RecordBatches batches(maker, converter, layout, form, trace, ui);
-    converter.send_records_to(&batches);
+    RecordBatches batches(maker, converter, layout, file, form, trace, ui);
+    const ReadingSetup setup{&file, form.text_encoding, &batches, &rows, true};
+    converter.set_up(setup);
     const bool read_twice = !trace.silent();
     batches.map_while_reading(!read_twice);
 
     Conversion conversion{RunResult::succeeded, {}};
-    RecordList last = read_export(maker, converter, form);
+    RecordList last = read_export(maker, converter, file, form);
     batches.note(last);
     conversion.report.records_read = last.records_read();
     if (last.records_read() == 0) {
@@ -251,7 +259,9 @@ Conversion convert(const Maker& maker, Converter& converter, const ConversionFor
     } else {
         batches.check_after_reading();
         if (read_twice && layout) {
-            converter.trace_reading(false);
+            ReadingSetup untraced = setup;
+            untraced.traced = false;
+            converter.set_up(untraced);
             batches.map_while_reading(true);
             last = RecordList();  // not held beside the second reading's
             last = converter.csv_to_dictlist(form.input_path);

@@ -36,8 +36,7 @@ std::string decoded_utf16_head(std::string_view bytes, const std::string& path, 
     try {
         return decode_utf16(bytes, "UTF-16");
     } catch (const DecodeError& error) {
-        throw ConversionError(path, line_of_utf16_offset(bytes, error.offset, "UTF-16"),
-                              error.what());
+        throw ConversionError(path, line_of_offset(bytes, error.offset, "UTF-16"), error.what());
     }
 }
 

@@ -1,11 +1,12 @@
 #include "ConvCanon.h"
 
 #include "conversion_error.h"
+#include "export_reading.h"
 #include "file_reading.h"
 #include "layouts.h"
-#include "mapped_file.h"
 #include "name_index.h"
 #include "text.h"
+#include "text_stream.h"
 
 namespace ondrel {
 namespace {
@@ -135,14 +136,24 @@ std::string_view canon_display_name(const ContactRecord& record) {
     return name.empty() ? std::string_view(kNoName) : name;
 }
 
+// Canon's record key is ASCII: it is found in the raw bytes, whatever the values hold.
+bool looks_like_canon(std::string_view head) {
+    const std::string record_start = std::string(kRecordStart.name) + ": ";
+    for (const TextLine& line : split_lines(head)) {
+        if (line.text.starts_with(record_start)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-constinit const Maker kCanonMaker{"Canon",  kCommandNames, ExportFormat::canon_keys,
-                                  kColumns, nullptr,       create_converter<CanonConverter>};
+constinit const Maker kCanonMaker{"Canon",         kCommandNames, ExportFormat::canon_keys,
+                                  kColumns,        nullptr,       create_converter<CanonConverter>,
+                                  looks_like_canon};
 
 RecordList CanonConverter::read_keys(TextSource& text, const std::string& file_name) {
     RecordList records;
-    records.spill_into(record_sink_);
+    records.spill_into(record_sink());
     RecordBuilder current;
     std::size_t line_number = 0;
     LineStream lines(text);
@@ -167,14 +178,16 @@ RecordList CanonConverter::read_keys(TextSource& text, const std::string& file_n
 }
 
 RecordList CanonConverter::csv_to_dictlist(const std::string& file_name) {
-    const MappedFile file(file_name);
-    ExportReading reading(file, file_name, Encoding::windows1252, {}, !reading_trace().silent());
-    return reading.run([&](ExportText& text) { return read_keys(text, file_name); });
+    return with_export(file_name, [&](ExportFile& file) {
+        ExportReading reading(file, file_name, Encoding::windows1252, {},
+                              !reading_trace().silent());
+        return reading.run([&](ExportText& text) { return read_keys(text, file_name); });
+    });
 }
 
 Rows CanonConverter::dict_to_normal(const RecordList& diclist_address,
                                     const std::string& addr_name) {
-    NormalRows rows(addr_name, diclist_address, rows_out_);
+    NormalRows rows(addr_name, diclist_address, rows_out());
     for (const ContactRecord& record : diclist_address) {
         NormalContact contact;
         contact.id = record.required(kUuid);
@@ -187,7 +200,7 @@ Rows CanonConverter::dict_to_normal(const RecordList& diclist_address,
 }
 
 Rows CanonConverter::dict_to_speed(const RecordList& diclist_address) {
-    SpeedRows rows(diclist_address, rows_out_);
+    SpeedRows rows(diclist_address, rows_out());
     for (const ContactRecord& record : diclist_address) {
         const auto dial_data = record.filled(kDialData);
         if (!dial_data) {

@@ -57,7 +57,7 @@ RecordList FjXrxConverter::csv_to_dictlist(const std::string& file_name) {
 
 Rows FjXrxConverter::dict_to_normal(const RecordList& diclist_address,
                                     const std::string& addr_name) {
-    NormalRows rows(addr_name, diclist_address, rows_out_);
+    NormalRows rows(addr_name, diclist_address, rows_out());
     for (const ContactRecord& record : diclist_address) {
         if (!is_mail_or_fax(record)) {
             leave_out(record, record.value_or_empty(kCommonName), address_type_reason(record));
@@ -77,7 +77,7 @@ Rows FjXrxConverter::dict_to_normal(const RecordList& diclist_address,
 }
 
 Rows FjXrxConverter::dict_to_speed(const RecordList& diclist_address) {
-    SpeedRows rows(diclist_address, rows_out_);
+    SpeedRows rows(diclist_address, rows_out());
     for (const ContactRecord& record : diclist_address) {
         if (!is_mail_or_fax(record)) {
             leave_out(record, record.value_or_empty(kCommonName), address_type_reason(record));

@@ -1,13 +1,14 @@
 #include "ConvKM.h"
 
+#include <algorithm>
 #include <array>
 
 #include "conversion_error.h"
 #include "csv_reader.h"
 #include "decoding.h"
+#include "export_reading.h"
 #include "file_reading.h"
 #include "layouts.h"
-#include "mapped_file.h"
 #include "text.h"
 
 namespace ondrel {
@@ -39,34 +40,74 @@ bool may_be_table_line(std::size_t number, std::string_view line) {
            line[0] != '"';
 }
 
-// The failure of decoding `bytes` (padded to an even size), at the line that the bad code
-// unit would have continued or begun.
-ConversionError km_decoding_failure(const std::string& file_name, std::string_view bytes,
-                                    const DecodeError& error) {
-    const std::string before = decode_utf16le(bytes.substr(0, error.offset)) + "x";
-    return ConversionError(file_name, split_lines(before, find_km_break).size(), error.what());
-}
+// A KM export of an odd size is read with a zero byte after it, as the printer's own
+// software pads it.
+class PaddedToEvenSize : public ByteSource {
+public:
+    explicit PaddedToEvenSize(ByteSource& bytes) : bytes_(bytes) {}
+    bool padded() const { return bytes_.size() % 2 != 0; }
+    std::uint64_t size() const override { return bytes_.size() + (padded() ? 1 : 0); }
+    void read(std::uint64_t offset, char* to, std::size_t length) override {
+        const std::uint64_t real = bytes_.size();
+        const auto from_file = static_cast<std::size_t>(
+            offset >= real ? 0 : std::min<std::uint64_t>(length, real - offset));
+        if (from_file > 0) bytes_.read(offset, to, from_file);
+        if (from_file < length) to[from_file] = '\0';
+    }
+    void read_through() override { bytes_.read_through(); }
+
+private:
+    ByteSource& bytes_;
+};
 
 // A KM export is UTF-16 little-endian; its frame's ASCII gives every other byte a zero. Text
 // saved in another encoding would decode into one long line of other characters.
-void refuse_other_than_utf16le(const std::string& file_name, std::string_view bytes) {
-    const bool big_endian = bytes.starts_with("\xFE\xFF") ||
-                            (bytes.size() >= 2 && bytes[0] == '\0' && bytes[1] != '\0');
+bool holds_a_zero_byte(ByteSource& bytes) {
+    // Found in the first bytes of any UTF-16 text of ASCII; the rest is looked through only
+    // when they have none.
+    std::string block;
+    for (std::uint64_t offset = 0; offset < bytes.size(); offset += block.size()) {
+        block.resize(static_cast<std::size_t>(
+            std::min<std::uint64_t>(export_block_bytes(), bytes.size() - offset)));
+        bytes.read(offset, block.data(), block.size());
+        if (block.find('\0') != std::string::npos) return true;
+    }
+    return false;
+}
+
+void refuse_other_than_utf16le(const std::string& file_name, ByteSource& bytes) {
+    const std::string head = head_of(bytes, 2);
+    const bool big_endian =
+        head.starts_with("\xFE\xFF") || (head.size() >= 2 && head[0] == '\0' && head[1] != '\0');
     if (big_endian) {
         throw ConversionError(file_name, 1,
                               "the export is UTF-16 big-endian text; a KM export is UTF-16 "
                               "little-endian");
     }
-    if (!bytes.empty() && bytes.find('\0') == std::string_view::npos) {
+    if (bytes.size() > 0 && !holds_a_zero_byte(bytes)) {
         throw ConversionError(file_name, 1,
                               "the export is not UTF-16 text; a KM export is UTF-16 little-endian");
     }
 }
 
+// A head of UTF-16LE text whose table's header holds the send mode.
+bool looks_like_km(std::string_view head) {
+    head = head.substr(0, head.size() - head.size() % 2);
+    // The head may end inside a surrogate pair.
+    if (head.size() >= 2 && (static_cast<unsigned char>(head[head.size() - 1]) & 0xFC) == 0xD8) {
+        head.remove_suffix(2);
+    }
+    const std::optional<std::string> header = km_header_line(decode_utf16le(head));
+    if (!header) return false;
+    const std::vector<std::string> columns = read_csv_header(*header, '\t');
+    return std::find(columns.begin(), columns.end(), std::string_view(kSendMode)) != columns.end();
+}
+
 }  // namespace
 
-constinit const Maker kKMMaker{"KM",     kCommandNames, ExportFormat::km_table,
-                               kColumns, nullptr,       create_converter<KMConverter>};
+constinit const Maker kKMMaker{"KM",         kCommandNames, ExportFormat::km_table,
+                               kColumns,     nullptr,       create_converter<KMConverter>,
+                               looks_like_km};
 
 LineBreak find_km_break(std::string_view text, std::size_t from, bool text_ends) {
     // The bytes that a break can begin with.
@@ -121,19 +162,23 @@ std::optional<std::string> km_header_line(std::string_view text) {
 }
 
 RecordList KMConverter::csv_to_dictlist(const std::string& file_name) {
-    const MappedFile file(file_name);
-    const std::string_view bytes = file.bytes();
+    return with_export(file_name, [&](ExportFile& file) { return read_table(file, file_name); });
+}
+
+RecordList KMConverter::read_table(ByteSource& file, const std::string& file_name) {
     Trace& traced = reading_trace();
-    traced.line(bytes.size());
-    refuse_other_than_utf16le(file_name, bytes);
-    if (bytes.size() % 2 != 0) {
+    traced.line(file.size());
+    refuse_other_than_utf16le(file_name, file);
+    PaddedToEvenSize bytes(file);
+    if (bytes.padded()) {
         traced.line("append data");
-        traced.line(bytes.size() + 1);
+        traced.line(bytes.size());
     }
-    ExportReading reading(file, "UTF-16LE", true, !traced.silent(), [&](const DecodeError& error) {
-        std::string padded(bytes);
-        if (padded.size() % 2 != 0) padded += '\0';
-        return km_decoding_failure(file_name, padded, error);
+    // A bad code unit fails at the line that it would have continued or begun.
+    ExportReading reading(bytes, "UTF-16LE", !traced.silent(), [&](const DecodeError& error) {
+        return ConversionError(file_name,
+                               line_of_offset(bytes, error.offset, "UTF-16LE", find_km_break),
+                               error.what());
     });
     // Every kept line is traced before the first record.
     if (!traced.silent()) {
@@ -143,12 +188,12 @@ RecordList KMConverter::csv_to_dictlist(const std::string& file_name) {
     }
     return reading.run([&](ExportText& text) {
         KMTableLines lines(text);
-        return parse_csv(lines, '\t', file_name, traced, record_sink_);
+        return parse_csv(lines, '\t', file_name, traced, record_sink());
     });
 }
 
 Rows KMConverter::dict_to_normal(const RecordList& diclist_address, const std::string& addr_name) {
-    NormalRows rows(addr_name, diclist_address, rows_out_);
+    NormalRows rows(addr_name, diclist_address, rows_out());
     for (const ContactRecord& record : diclist_address) {
         const std::string_view send_mode = record.required(kSendMode);
         if (send_mode != "Fax" && send_mode != "Email") {
@@ -169,7 +214,7 @@ Rows KMConverter::dict_to_normal(const RecordList& diclist_address, const std::s
 }
 
 Rows KMConverter::dict_to_speed(const RecordList& diclist_address) {
-    SpeedRows rows(diclist_address, rows_out_);
+    SpeedRows rows(diclist_address, rows_out());
     for (const ContactRecord& record : diclist_address) {
         const auto send_mode = record.find(kSendMode);
         if (!send_mode || *send_mode != "Fax") {

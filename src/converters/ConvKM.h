@@ -22,6 +22,9 @@ public:
     RecordList csv_to_dictlist(const std::string& file_name) override;
     Rows dict_to_normal(const RecordList& diclist_address, const std::string& addr_name) override;
     Rows dict_to_speed(const RecordList& diclist_address) override;
+
+private:
+    RecordList read_table(ByteSource& file, const std::string& file_name);
 };
 
 // The line breaks of a KM text: CR LF, LF, CR, VT, FF, U+001C to U+001E, NEL, U+2028 and

@@ -48,7 +48,7 @@ RecordList LexmarkConverter::csv_to_dictlist(const std::string& file_name) {
 
 Rows LexmarkConverter::dict_to_normal(const RecordList& diclist_address,
                                       const std::string& addr_name) {
-    NormalRows rows(addr_name, diclist_address, rows_out_);
+    NormalRows rows(addr_name, diclist_address, rows_out());
     for (const ContactRecord& record : diclist_address) {
         NormalContact contact;
         contact.id = record.required(kGuid);
@@ -65,7 +65,7 @@ Rows LexmarkConverter::dict_to_normal(const RecordList& diclist_address,
 }
 
 Rows LexmarkConverter::dict_to_speed(const RecordList& diclist_address) {
-    SpeedRows rows(diclist_address, rows_out_);
+    SpeedRows rows(diclist_address, rows_out());
     for (const ContactRecord& record : diclist_address) {
         const auto phone = record.filled(kPhone);
         if (!phone) {

@@ -41,7 +41,7 @@ RecordList SamConverter::csv_to_dictlist(const std::string& file_name) {
 }
 
 Rows SamConverter::dict_to_normal(const RecordList& diclist_address, const std::string& addr_name) {
-    NormalRows rows(addr_name, diclist_address, rows_out_);
+    NormalRows rows(addr_name, diclist_address, rows_out());
     for (const ContactRecord& record : diclist_address) {
         if (!has_fax_or_email(record, kFax, kEmail, kUserName)) continue;
         const std::string_view user_name = record.required(kUserName);

@@ -12,7 +12,10 @@ Converter::Converter(std::string vendor_label, Trace& trace_out)
 
 RecordList Converter::read_comma_separated_export(const Maker& maker,
                                                   const std::string& file_name) {
-    return read_comma_separated(maker, file_name, text_encoding, reading_trace(), record_sink_);
+    return with_export(file_name, [&](ExportFile& file) {
+        return read_comma_separated(file, file_name, maker.keep_line, setup_.text_encoding,
+                                    reading_trace(), setup_.records);
+    });
 }
 
 bool Converter::has_fax_or_email(const ContactRecord& record, const Column& fax_column,
@@ -31,7 +34,7 @@ void Converter::leave_out(const ContactRecord& record, std::string_view name,
 
 Rows Converter::speed_dials_with_fax(const RecordList& records, const Column& fax_column,
                                      const Column& name_column, const Column* notes_column) {
-    SpeedRows rows(records, rows_out_);
+    SpeedRows rows(records, rows_out());
     for (const ContactRecord& record : records) {
         const auto fax = record.filled(fax_column);
         if (!fax) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "contact_record.h"
+#include "export_file.h"
 #include "left_out.h"
 #include "maker.h"
 #include "rows.h"
@@ -18,6 +19,23 @@ namespace ondrel {
 // Reasons shared by several makers.
 inline constexpr const char* kNoFaxOrEmail = "no fax number or e-mail address";
 inline constexpr const char* kNoFax = "no fax number";
+
+// What the run hands a converter for one reading: where the export is, how its text is
+// encoded, and where the records and rows go.
+struct ReadingSetup {
+    // The export, opened once for the whole run; nullptr: csv_to_dictlist opens its file_name.
+    ExportFile* file = nullptr;
+    // The text encoding of a comma-separated export; empty for the system's default.
+    std::string text_encoding;
+    // Where the readers send the records as they read them, a batch at a time; nullptr keeps
+    // them all in the list that csv_to_dictlist returns.
+    RecordSink* records = nullptr;
+    // Where the mappings' rows go: added to `rows` over every call, the header once (the
+    // mappings then return no rows of their own); nullptr gives each call its own.
+    Rows* rows = nullptr;
+    // Whether reading traces what it reads: a second reading of an export does not.
+    bool traced = true;
+};
 
 class Converter {
 public:
@@ -36,14 +54,8 @@ public:
     // The rows of the speed-dial layout, header first.
     virtual Rows dict_to_speed(const RecordList& diclist_address) = 0;
 
-    // Where the readers send the records as they read them, a batch at a time; nullptr keeps
-    // them all in the list that csv_to_dictlist returns.
-    void send_records_to(RecordSink* sink) { record_sink_ = sink; }
-    // Where the mappings' rows go: added to `rows` over every call, the header once, when
-    // set (the mappings then return no rows of their own); nullptr gives each call its own.
-    void send_rows_to(Rows* rows) { rows_out_ = rows; }
-    // Whether reading traces what it reads: a second reading of an export does not.
-    void trace_reading(bool on) { reading_traced_ = on; }
+    // How the next readings and mappings go.
+    void set_up(ReadingSetup setup) { setup_ = std::move(setup); }
 
     // The records that the mappings' filters left out, in record order.
     const LeftOutList& left_out() const { return left_out_; }
@@ -51,15 +63,17 @@ public:
     LeftOutList take_left_out() { return std::move(left_out_); }
 
     const std::string vendor;
-    // The text encoding of a comma-separated export; empty for the system's default.
-    std::string text_encoding;
 
 protected:
     void leave_out(const ContactRecord& record, std::string_view name, std::string_view reason);
 
-    // The reader of every comma-separated maker: the export decoded (text_encoding, else the
-    // system's) and parsed with the maker's line filter.
+    // The reader of every comma-separated maker: the export decoded (the setup's encoding,
+    // else the system's) and parsed with the maker's line filter.
     RecordList read_comma_separated_export(const Maker& maker, const std::string& file_name);
+
+    // Runs `read` on the export: the setup's open file, else the file at `file_name`.
+    template <typename Read>
+    auto with_export(const std::string& file_name, Read read);
 
     // The filter of the makers whose normal rows need a fax number or an e-mail address: a
     // record with neither is left out under the name `name_column` holds, and false returned.
@@ -73,17 +87,24 @@ protected:
                               const Column& name_column, const Column* notes_column = nullptr);
 
     // The trace of what is read: the trace, or nowhere on a second reading.
-    Trace& reading_trace() { return reading_traced_ ? trace : quiet_trace_; }
+    Trace& reading_trace() { return setup_.traced ? trace : quiet_trace_; }
+    RecordSink* record_sink() const { return setup_.records; }
+    Rows* rows_out() const { return setup_.rows; }
 
     Trace& trace;
-    RecordSink* record_sink_ = nullptr;
-    Rows* rows_out_ = nullptr;
 
 private:
+    ReadingSetup setup_;
     LeftOutList left_out_;
-    bool reading_traced_ = true;
     std::ostream no_stream_{nullptr};
     Trace quiet_trace_{no_stream_};
 };
+
+template <typename Read>
+auto Converter::with_export(const std::string& file_name, Read read) {
+    if (setup_.file) return read(*setup_.file);
+    ExportFile own(file_name);
+    return read(own);
+}
 
 }  // namespace ondrel

@@ -4,7 +4,6 @@
 #include <functional>
 #include <vector>
 
-#include "ConvKM.h"
 #include "csv_reader.h"
 #include "decoding.h"
 #include "file_reading.h"
@@ -15,8 +14,9 @@
 namespace ondrel {
 namespace {
 
-// Enough of the start of any export to see its framing and header.
-constexpr std::size_t kHeadBytes = 64 * 1024;
+// Enough of the start of any export to see its framing and header, past long comments,
+// padding and marker lines.
+constexpr std::size_t kHeadBytes = std::size_t(1) << 20;
 
 bool has_column(const std::vector<std::string>& header, std::string_view column) {
     return std::find(header.begin(), header.end(), column) != header.end();
@@ -30,16 +30,6 @@ std::vector<std::string> csv_header(std::string_view text, const Maker& maker) {
     return {};
 }
 
-// Canon's record key is ASCII: it is found in the raw bytes, whatever the values hold.
-bool looks_like_canon(std::string_view bytes) {
-    const std::string record_start =
-        std::string(kCanonMaker.column_with(Role::record_start)->name) + ": ";
-    for (const TextLine& line : split_lines(bytes)) {
-        if (line.text.starts_with(record_start)) return true;
-    }
-    return false;
-}
-
 // The head decoded as far as it can be: a byte of another encoding further down must not hide
 // a header above it.
 std::string decoded_head(std::string_view whole_lines, const std::string& codeset) {
@@ -50,17 +40,6 @@ std::string decoded_head(std::string_view whole_lines, const std::string& codese
         if (line_end == std::string_view::npos) return {};
         return decode_with_codeset(whole_lines.substr(0, line_end + 1), codeset);
     }
-}
-
-bool looks_like_km(std::string_view bytes) {
-    bytes = bytes.substr(0, bytes.size() - bytes.size() % 2);
-    // The head may end inside a surrogate pair.
-    if (bytes.size() >= 2 && (static_cast<unsigned char>(bytes[bytes.size() - 1]) & 0xFC) == 0xD8) {
-        bytes.remove_suffix(2);
-    }
-    const std::string text = decode_utf16le(bytes);
-    const std::optional<std::string> header = km_header_line(text);
-    return header && has_column(read_csv_header(*header, '\t'), *kKMMaker.column_with(Role::kind));
 }
 
 // Runs one test; a head that the maker's decoding or parsing refuses does not fit.
@@ -137,11 +116,29 @@ std::optional<std::string> recognise_maker(const std::string& path, const std::s
     } catch (const std::exception&) {
         return std::nullopt;
     }
+    return recognise_head(bytes, bytes.size() == kHeadBytes, encoding);
+}
+
+std::optional<std::string> recognise_export(const ExportFile& file, const std::string& encoding) {
+    std::string bytes;
+    try {
+        bytes = file.head(kHeadBytes);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return recognise_head(bytes, bytes.size() == kHeadBytes, encoding);
+}
+
+std::optional<std::string> recognise_head(std::string_view bytes, bool cut_off,
+                                          const std::string& encoding) {
     if (is_kovalt_import_head(bytes)) return std::nullopt;
     std::vector<const Maker*> fitting;
-    if (fits([&] { return looks_like_canon(bytes); })) fitting.push_back(&kCanonMaker);
-    if (fits([&] { return looks_like_km(bytes); })) fitting.push_back(&kKMMaker);
-    const std::string_view whole_lines = whole_lines_of(bytes, bytes.size() == kHeadBytes);
+    for (const Maker* maker : kMakers) {
+        if (maker->looks_like && fits([&] { return maker->looks_like(bytes); })) {
+            fitting.push_back(maker);
+        }
+    }
+    const std::string_view whole_lines = whole_lines_of(bytes, cut_off);
     std::string text;
     if (fits([&] {
             text = decoded_head(whole_lines, encoding.empty() ? system_encoding_name()

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "export_file.h"
 #include "maker.h"
 
 namespace ondrel {
@@ -18,6 +19,13 @@ namespace ondrel {
 // body in another encoding does not hide it.
 std::optional<std::string> recognise_maker(const std::string& path,
                                            const std::string& encoding = {});
+
+// The same for the export opened for a conversion, read from that open file.
+std::optional<std::string> recognise_export(const ExportFile& file,
+                                            const std::string& encoding = {});
+// The same for the first bytes of a file, `cut_off` when the file goes on after them.
+std::optional<std::string> recognise_head(std::string_view bytes, bool cut_off,
+                                          const std::string& encoding = {});
 
 // True when the file starts with the header of one of the import's two layouts: it is an
 // output of this program (or of a printer), not an export to convert.

@@ -4,11 +4,23 @@
 
 namespace ondrel {
 
+DecodeError::DecodeError(std::string before, std::size_t at, std::string after)
+    : std::runtime_error(before + std::to_string(at) + after),
+      offset(at),
+      quotes_offset_(true),
+      before_(std::move(before)),
+      after_(std::move(after)) {}
+
+DecodeError DecodeError::shifted(std::size_t bytes) const {
+    if (!quotes_offset_) return DecodeError(offset + bytes, what());
+    return DecodeError(before_, offset + bytes, after_);
+}
+
 DecodeError invalid_byte(std::string_view bytes, std::size_t offset, const std::string& encoding) {
     char hex[8];
     std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(bytes[offset]));
-    return DecodeError(offset, std::string("byte ") + hex + " at offset " + std::to_string(offset) +
-                                   " is not valid " + encoding);
+    return DecodeError(std::string("byte ") + hex + " at offset ", offset,
+                       " is not valid " + encoding);
 }
 
 }  // namespace ondrel

@@ -9,12 +9,26 @@
 
 namespace ondrel {
 
-// A decoding failure at a byte offset of the input.
+// A decoding failure at a byte offset of the input. A message that quotes the offset keeps
+// the text around it, so that a failure found in one block of a text can be told as the
+// whole text's (`shifted`).
 class DecodeError : public std::runtime_error {
 public:
+    // A message that does not quote the offset.
     DecodeError(std::size_t offset, const std::string& what)
         : std::runtime_error(what), offset(offset) {}
+    // "<before><offset><after>".
+    DecodeError(std::string before, std::size_t offset, std::string after);
+
+    // The same failure in a text that starts `bytes` earlier.
+    DecodeError shifted(std::size_t bytes) const;
+
     std::size_t offset;
+
+private:
+    bool quotes_offset_ = false;
+    std::string before_;
+    std::string after_;
 };
 
 // "byte 0x81 at offset 11 is not valid <encoding>"

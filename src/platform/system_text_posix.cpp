@@ -19,6 +19,29 @@ Converter open_converter(const std::string& name) {
     return Converter(converter, iconv_close);
 }
 
+DecodeError unsupported(const std::string& name) {
+    return DecodeError(0, "the text encoding " + name + " is not supported");
+}
+
+// Converts what it can of `bytes`, appending to `out` when given; returns the bytes taken.
+// An incomplete character at the end is left unless `last`.
+std::size_t convert(iconv_t converter, std::string_view bytes, bool last, std::string* out,
+                    const std::string& name) {
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t in_left = bytes.size();
+    char buffer[16384];
+    while (in_left > 0) {
+        char* out_ptr = buffer;
+        std::size_t out_left = sizeof buffer;
+        const std::size_t result = iconv(converter, &in, &in_left, &out_ptr, &out_left);
+        if (out) out->append(buffer, out_ptr);
+        if (result != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+        if (errno == EINVAL && !last) break;
+        throw invalid_byte(bytes, static_cast<std::size_t>(in - bytes.data()), name);
+    }
+    return bytes.size() - in_left;
+}
+
 }  // namespace
 
 std::string system_codeset() {
@@ -33,21 +56,26 @@ bool system_has_codec(const std::string& name) {
 
 std::string decode_with_system_codec(std::string_view bytes, const std::string& name) {
     const Converter converter = open_converter(name);
-    if (!converter) throw DecodeError(0, "the text encoding " + name + " is not supported");
+    if (!converter) throw unsupported(name);
     std::string out;
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t in_left = bytes.size();
-    char buffer[4096];
-    while (in_left > 0) {
-        char* out_ptr = buffer;
-        std::size_t out_left = sizeof buffer;
-        const std::size_t result = iconv(converter.get(), &in, &in_left, &out_ptr, &out_left);
-        out.append(buffer, out_ptr);
-        if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
-            throw invalid_byte(bytes, static_cast<std::size_t>(in - bytes.data()), name);
-        }
-    }
+    convert(converter.get(), bytes, true, &out, name);
     return out;
+}
+
+struct SystemDecoder::State {
+    Converter converter{nullptr, iconv_close};
+};
+
+SystemDecoder::SystemDecoder(const std::string& name)
+    : name_(name), state_(std::make_unique<State>()) {
+    state_->converter = open_converter(name);
+    if (!state_->converter) throw unsupported(name);
+}
+
+SystemDecoder::~SystemDecoder() = default;
+
+std::size_t SystemDecoder::decode(std::string_view bytes, bool last, std::string* out) {
+    return convert(state_->converter.get(), bytes, last, out, name_);
 }
 
 }  // namespace ondrel

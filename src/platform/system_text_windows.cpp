@@ -58,6 +58,39 @@ std::size_t first_bad_offset(UINT code_page, std::string_view bytes) {
     return 0;
 }
 
+// The code pages that keep a shift state across characters: ISO-2022 Japanese and Korean,
+// and UTF-7.
+bool keeps_shift_state(UINT code_page) {
+    return (code_page >= 50220 && code_page <= 50229) || code_page == 65000;
+}
+
+// How much of `bytes`, a piece of text that starts at a character in the initial shift
+// state or at an escape sequence, decodes on its own: whole characters, and for a code page
+// with a shift state, up to the last escape sequence, which sets the state anew.
+std::size_t whole_part(UINT code_page, std::string_view bytes) {
+    if (keeps_shift_state(code_page)) {
+        const std::size_t escape = bytes.rfind('\x1B');
+        if (escape == std::string_view::npos) return bytes.size();
+        if (escape > 0) return escape;
+        const bool to_ascii = bytes.starts_with("\x1B(B") || bytes.starts_with("\x1B(J");
+        return to_ascii ? bytes.size() : 0;
+    }
+    CPINFO info;
+    if (!::GetCPInfo(code_page, &info) || info.MaxCharSize <= 1) return bytes.size();
+    if (info.MaxCharSize == 2) {
+        std::size_t pos = 0;
+        while (pos < bytes.size()) {
+            const bool lead = IsDBCSLeadByteEx(code_page, static_cast<BYTE>(bytes[pos]));
+            if (lead && pos + 1 == bytes.size()) break;
+            pos += lead ? 2 : 1;
+        }
+        return pos;
+    }
+    // Longer sequences (GB 18030, UTF-8 by number): a line feed ends every one.
+    const std::size_t line_feed = bytes.rfind('\n');
+    return line_feed == std::string_view::npos ? 0 : line_feed + 1;
+}
+
 }  // namespace
 
 std::string system_codeset() {
@@ -82,6 +115,27 @@ std::string decode_with_system_codec(std::string_view bytes, const std::string& 
     MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data(),
                         static_cast<int>(bytes.size()), wide.data(), length);
     return utf8_from_wide(wide);
+}
+
+struct SystemDecoder::State {
+    UINT code_page = 0;
+};
+
+SystemDecoder::SystemDecoder(const std::string& name)
+    : name_(name), state_(std::make_unique<State>()) {
+    if (!system_has_codec(name)) {
+        throw DecodeError(0, "the text encoding " + name + " is not supported");
+    }
+    state_->code_page = code_page_of(name);
+}
+
+SystemDecoder::~SystemDecoder() = default;
+
+std::size_t SystemDecoder::decode(std::string_view bytes, bool last, std::string* out) {
+    const std::size_t length = last ? bytes.size() : whole_part(state_->code_page, bytes);
+    const std::string text = decode_with_system_codec(bytes.substr(0, length), name_);
+    if (out) out->append(text);
+    return length;
 }
 
 }  // namespace ondrel

@@ -75,10 +75,11 @@ TEST(Streaming, WhatABlockEndCutsConvertsAsOnePiece) {
     };
     testing::TempDir dir;
     for (const Case& c : cases) {
-        std::string text = records(std::string::npos, kExportBlockBytes - c.before.size() - 40);
-        text += std::string(kExportBlockBytes - c.before.size() - text.size() - 4, 'x') + ",9,\n";
+        std::string text = records(std::string::npos, export_block_bytes() - c.before.size() - 40);
+        text +=
+            std::string(export_block_bytes() - c.before.size() - text.size() - 4, 'x') + ",9,\n";
         text += c.before + c.after + "Last,5\n";
-        ASSERT_EQ(text.find(c.after, kExportBlockBytes - c.before.size()), kExportBlockBytes)
+        ASSERT_EQ(text.find(c.after, export_block_bytes() - c.before.size()), export_block_bytes())
             << c.what;
         const std::string path = dir.write("book.csv", text);
         // UTF-8 is read in place; Windows-1252 is decoded a block at a time.

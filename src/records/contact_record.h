@@ -12,9 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "column.h"
 #include "index_iterator.h"
 #include "large_buffer.h"
-#include "maker.h"
 #include "name_index.h"
 #include "packed_texts.h"
 #include "rows.h"

@@ -23,10 +23,8 @@ struct SourceLine {
 class LineSource {
 public:
     virtual ~LineSource() = default;
-    // The next line, valid until the next call (or for as long as the source, when
-    // lines_stay); false at the end.
+    // The next line, valid until the next call; false at the end.
     virtual bool next(SourceLine& line) = 0;
-    virtual bool lines_stay() const { return false; }
 };
 
 // The lines of a text, numbered from 1; with a test, only the lines that pass it.
@@ -35,7 +33,6 @@ public:
     explicit TextLineSource(TextSource& text, bool (*keep_line)(std::string_view) = nullptr)
         : lines_(text), keep_line_(keep_line) {}
     bool next(SourceLine& line) override;
-    bool lines_stay() const override { return lines_.lines_stay(); }
 
 private:
     LineStream lines_;

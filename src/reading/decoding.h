@@ -21,6 +21,8 @@ bool is_valid_utf8(std::string_view bytes);
 std::string decode_utf16le(std::string_view bytes);
 // The same, appended to `out`.
 void append_utf16le(std::string& out, std::string_view bytes);
+// The same for big-endian UTF-16.
+void append_utf16be(std::string& out, std::string_view bytes);
 // "UTF-16" (byte order from its mark, else big-endian), "UTF-16LE" or "UTF-16BE".
 std::string decode_utf16(std::string_view bytes, const std::string& name);
 // How text of one of those names is read: "UTF-16" takes its byte order from a byte-order
@@ -30,6 +32,8 @@ struct Utf16Order {
     std::size_t mark_bytes;
 };
 Utf16Order utf16_order(std::string_view bytes, const std::string& name);
+// Fails (DecodeError) at the first byte of 0x80 and above.
+void check_ascii(std::string_view bytes);
 // Fails (DecodeError) at a byte that Windows-1252 leaves undefined.
 void check_windows1252(std::string_view bytes);
 

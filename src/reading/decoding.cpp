@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
+#include <span>
 
 #include "byte_scan.h"
+#include "codecs.h"
 #include "system_text.h"
 #include "text.h"
 
@@ -21,26 +22,20 @@ constexpr char32_t kWindows1252High[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-bool is_one_of(std::string_view name, std::initializer_list<const char*> names) {
+bool is_one_of(std::string_view name, std::span<const char* const> names) {
     for (const char* known : names) {
         if (equals_ignoring_ascii_case(name, known)) return true;
     }
     return false;
 }
 
-bool is_utf8_codeset(std::string_view name) {
-    return is_one_of(name, {"UTF-8", "UTF8", "CP65001", "65001"});
-}
-
-bool is_ascii_codeset(std::string_view name) {
-    return is_one_of(name, {"ANSI_X3.4-1968", "ASCII", "US-ASCII", "US", "CSASCII", "646"});
-}
-
 // A codeset that turns "\" into "¥" and "~" into "‾" while reading double-byte Japanese is
 // Shift_JIS, whatever it is called: exports from Japanese systems are code page 932, which
 // keeps both characters.
 bool behaves_as_shift_jis(const std::string& name) {
-    if (is_one_of(name, {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "WINDOWS-31J", "MS_KANJI"})) return true;
+    static constexpr const char* kShiftJis[] = {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "WINDOWS-31J",
+                                                "MS_KANJI"};
+    if (is_one_of(name, kShiftJis)) return true;
     if (!system_has_codec(name)) return false;
     try {
         return decode_with_system_codec("\x5C\x7E\x82\xA0", name) == "\u00A5\u203E\u3042";
@@ -49,13 +44,12 @@ bool behaves_as_shift_jis(const std::string& name) {
     }
 }
 
-void check_ascii(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (static_cast<unsigned char>(bytes[i]) >= 0x80) throw invalid_byte(bytes, i, "ASCII");
-    }
-}
-
 }  // namespace
+
+void check_ascii(std::string_view bytes) {
+    const std::size_t high = skip_ascii(bytes, 0);
+    if (high < bytes.size()) throw invalid_byte(bytes, high, "ASCII");
+}
 
 void append_windows1252(std::string& out, std::string_view bytes) {
     // The UTF-8 of each byte from 0x80 on, made once.
@@ -166,14 +160,13 @@ void append_utf16le(std::string& out, std::string_view bytes) {
                 continue;
             }
             if (unit >= 0xDC00 && unit <= 0xDFFF) {
-                throw DecodeError(i, "unpaired low surrogate at offset " + std::to_string(i) +
-                                         " is not valid UTF-16");
+                throw DecodeError("unpaired low surrogate at offset ", i, " is not valid UTF-16");
             }
             if (unit >= 0xD800 && unit <= 0xDBFF) {
                 const char32_t low = i + 3 < bytes.size() ? unit_at(i + 2) : 0;
                 if (low < 0xDC00 || low > 0xDFFF) {
-                    throw DecodeError(i, "unpaired high surrogate at offset " + std::to_string(i) +
-                                             " is not valid UTF-16");
+                    throw DecodeError("unpaired high surrogate at offset ", i,
+                                      " is not valid UTF-16");
                 }
                 unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
                 i += 2;
@@ -187,6 +180,12 @@ void append_utf16le(std::string& out, std::string_view bytes) {
     out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
+void append_utf16be(std::string& out, std::string_view bytes) {
+    std::string units(bytes);
+    for (std::size_t i = 0; i + 1 < units.size(); i += 2) std::swap(units[i], units[i + 1]);
+    append_utf16le(out, units);
+}
+
 std::string decode_utf16le(std::string_view bytes) {
     std::string out;
     append_utf16le(out, bytes);
@@ -197,8 +196,9 @@ std::string system_encoding_name() {
     static const std::string name = [] {
         const std::string codeset = system_codeset();
         // Plain ASCII (the C locale) reads as UTF-8, which contains it.
-        if (codeset.empty() || is_ascii_codeset(codeset)) return std::string("UTF-8");
-        return canonical_codeset(codeset);
+        const std::string name = canonical_codeset(codeset);
+        if (name.empty() || name == "ASCII") return std::string("UTF-8");
+        return name;
     }();
     return name;
 }
@@ -208,13 +208,11 @@ std::string decode_system_default(std::string_view bytes) {
 }
 
 std::string decode_with_codeset(std::string_view bytes, const std::string& name) {
-    if (name == "UTF-8") return decode_utf8(bytes);
-    if (name == "CP1252") return decode_windows1252(bytes);
-    if (name == "ASCII") {
-        check_ascii(bytes);
-        return std::string(bytes);
+    if (const Codec* codec = built_in_codec(name)) {
+        std::string out;
+        codec->append(out, bytes);
+        return out;
     }
-    if (name.starts_with("UTF-16")) return decode_utf16(bytes, name);
     return decode_with_system_codec(bytes, name);
 }
 
@@ -223,18 +221,15 @@ std::string canonical_codeset(std::string_view name) {
     // strict, so the codeset alone counts.
     name = name.substr(0, name.find("//"));
     if (name.empty()) return std::string(name);
-    if (is_utf8_codeset(name)) return "UTF-8";
-    if (is_ascii_codeset(name)) return "ASCII";
-    if (is_one_of(name, {"UTF-16", "UTF16", "UCS-2"})) return "UTF-16";
-    if (is_one_of(name, {"UTF-16LE", "UTF16LE", "UCS-2LE"})) return "UTF-16LE";
-    if (is_one_of(name, {"UTF-16BE", "UTF16BE", "UCS-2BE"})) return "UTF-16BE";
-    if (is_one_of(name, {"CP1252", "WINDOWS-1252", "1252"})) return "CP1252";
+    for (const Codec& codec : built_in_codecs()) {
+        if (is_one_of(name, codec.aliases)) return codec.name;
+    }
     if (behaves_as_shift_jis(std::string(name))) return "CP932";
     return std::string(name);
 }
 
 bool is_built_in_codeset(const std::string& name) {
-    return name == "UTF-8" || name == "CP1252" || name == "ASCII" || name.starts_with("UTF-16");
+    return built_in_codec(name) != nullptr;
 }
 
 Utf16Order utf16_order(std::string_view bytes, const std::string& name) {
@@ -246,12 +241,16 @@ Utf16Order utf16_order(std::string_view bytes, const std::string& name) {
 std::string decode_utf16(std::string_view bytes, const std::string& name) {
     // Offsets in failures are those of the bytes as they are, the mark included.
     const Utf16Order order = utf16_order(bytes, name);
-    std::string units(bytes);
-    if (order.big_endian) {
-        for (std::size_t i = 0; i + 1 < units.size(); i += 2) std::swap(units[i], units[i + 1]);
+    std::string text;
+    try {
+        if (order.big_endian) {
+            append_utf16be(text, bytes.substr(order.mark_bytes));
+        } else {
+            append_utf16le(text, bytes.substr(order.mark_bytes));
+        }
+    } catch (const DecodeError& error) {
+        throw error.shifted(order.mark_bytes);
     }
-    std::string text = decode_utf16le(units);
-    if (order.mark_bytes > 0) text.erase(0, 3);
     return text;
 }
 

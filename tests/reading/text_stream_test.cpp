@@ -7,7 +7,7 @@
 
 #include "ConvKM.h"
 #include "decoding.h"
-#include "mapped_file.h"
+#include "export_file.h"
 #include "temp_dir.h"
 
 namespace ondrel {
@@ -83,7 +83,7 @@ TEST(LineStream, AnEmptyTextHasNoLine) {
 
 // The text of a file as ExportText gives it, block by block, after checking it.
 std::string streamed_text(const std::string& path, const std::string& codeset) {
-    const MappedFile file(path);
+    ExportFile file(path);
     ExportText text(file, codeset);
     text.check();
     std::string whole;
@@ -112,7 +112,7 @@ TEST(ExportText, ACharacterCutByTheEndOfABlockDecodesWhole) {
     testing::TempDir dir;
     for (const Case& c : cases) {
         std::string bytes;
-        while (bytes.size() + c.before < kExportBlockBytes) bytes += c.unit;
+        while (bytes.size() + c.before < export_block_bytes()) bytes += c.unit;
         bytes += c.character + c.unit;
         const std::string path = dir.write("text", bytes);
         EXPECT_EQ(streamed_text(path, c.codeset), decode_with_codeset(bytes, c.codeset)) << c.what;
@@ -129,15 +129,6 @@ TEST(ExportText, ByteOrderMarksAndOddSizesReadAsInTheWholeText) {
     EXPECT_EQ(streamed_text(dir.write("le", marked_le), "UTF-16"), "ab");
     EXPECT_EQ(streamed_text(dir.write("be", marked_be), "UTF-16"), "ab");
     EXPECT_EQ(streamed_text(dir.write("unmarked", std::string("\0a", 2)), "UTF-16"), "a");
-    // KM pads an odd export with a zero byte.
-    const std::string odd = dir.write("odd", std::string("a\0b", 3));
-    const MappedFile file(odd);
-    ExportText padded(file, "UTF-16LE", true);
-    padded.check();
-    std::string text;
-    while (padded.next_block(text)) {
-    }
-    EXPECT_EQ(text, "ab");
 }
 
 TEST(ExportText, ABadByteInALaterBlockFailsAsInTheWholeText) {
@@ -146,7 +137,7 @@ TEST(ExportText, ABadByteInALaterBlockFailsAsInTheWholeText) {
         std::string codeset;
         std::string bytes;
     };
-    const std::string filler(kExportBlockBytes + 100, 'a');
+    const std::string filler(export_block_bytes() + 100, 'a');
     const Case cases[] = {
         {"UTF-8", "UTF-8", filler + "\xFF"},
         {"UTF-8 cut at the end", "UTF-8", filler + "\xC3"},

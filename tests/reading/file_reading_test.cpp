@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "conversion_error.h"
+#include "export_reading.h"
 #include "failure.h"
-#include "mapped_file.h"
 #include "temp_dir.h"
 
 namespace ondrel {
@@ -15,7 +15,7 @@ namespace {
 
 // The whole text of an export, read block by block.
 std::string read_text(const std::string& path, Encoding encoding) {
-    const MappedFile file(path);
+    ExportFile file(path);
     ExportReading reading(file, path, encoding);
     std::string whole;
     while (reading.text().next_block(whole)) {
@@ -42,7 +42,7 @@ TEST(ReadTextFile, AMissingFileIsAConversionError) {
               missing + ": cannot open the file: No such file or directory");
     // A folder opens on some systems and fails to read, on others it does not open.
     const std::string folder = dir.path().string();
-    const std::string failure = testing::failure_of([&] { MappedFile{folder}; });
+    const std::string failure = testing::failure_of([&] { ExportFile{folder}; });
     EXPECT_THAT(failure, ::testing::StartsWith(folder + ": cannot "));
     EXPECT_THAT(failure, ::testing::HasSubstr(" the file: "));
 }
@@ -71,16 +71,21 @@ TEST(CodesetForExport, UnmarkedUtf8IsReadAsUtf8OnSystemsThatUseAnotherEncoding) 
         {"--encoding decides on UTF-8 systems", "M\xFCller", "latin1", "UTF-8", "latin1"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(codeset_for_export(c.bytes, c.given, c.system), c.expected) << c.what;
+        BytesInMemory bytes(c.bytes);
+        EXPECT_EQ(codeset_for_export(bytes, c.given, c.system), c.expected) << c.what;
     }
 }
 
 TEST(EncodingToSuggest, NamesAnotherEncodingThanTheOneThatFailed) {
-    EXPECT_EQ(encoding_to_suggest("M\xFCller", "UTF-8"), "windows-1252");
-    EXPECT_EQ(encoding_to_suggest("\xC3\x81gi", "CP1252"), "utf-8");
-    EXPECT_EQ(encoding_to_suggest("\xC3\x81gi", "ASCII"), "utf-8");
-    EXPECT_EQ(encoding_to_suggest("\x81\xFC", "CP1252"), "");
-    EXPECT_EQ(encoding_to_suggest("\x81\xFC", "CP932"), "windows-1252");
+    const auto suggested = [](std::string_view text, const std::string& failed) {
+        BytesInMemory bytes(text);
+        return encoding_to_suggest(bytes, failed);
+    };
+    EXPECT_EQ(suggested("M\xFCller", "UTF-8"), "windows-1252");
+    EXPECT_EQ(suggested("\xC3\x81gi", "CP1252"), "utf-8");
+    EXPECT_EQ(suggested("\xC3\x81gi", "ASCII"), "utf-8");
+    EXPECT_EQ(suggested("\x81\xFC", "CP1252"), "");
+    EXPECT_EQ(suggested("\x81\xFC", "CP932"), "windows-1252");
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+#include "export_reading.h"
+
+#include "csv_reader.h"
+#include "decoding.h"
+#include "file_reading.h"
+#include "text.h"
+
+namespace ondrel {
+namespace {
+
+std::string codeset_of(ByteSource& bytes, Encoding encoding, const std::string& codeset) {
+    if (encoding == Encoding::windows1252) return "CP1252";
+    if (encoding == Encoding::utf8) return "UTF-8";
+    return codeset_for_export(bytes, codeset, system_encoding_name());
+}
+
+// What a DecodeError in the text of `bytes` becomes: the line that holds the bad byte.
+ConversionError decoding_failure(ByteSource& bytes, const std::string& path, Encoding encoding,
+                                 const std::string& codeset, const DecodeError& error) {
+    const std::string counted_in = codeset.starts_with("UTF-16") ? codeset : std::string();
+    const std::size_t line = line_of_offset(bytes, error.offset, counted_in);
+    if (encoding != Encoding::system_default) return ConversionError(path, line, error.what());
+    return ConversionError::decoding_failure(path, line, error.what(),
+                                             encoding_to_suggest(bytes, codeset));
+}
+
+void trace_kept_lines(TextSource& text, bool (*keep_line)(std::string_view), Trace& trace) {
+    std::size_t kept = 0;
+    LineStream lines(text);
+    for (TextLine line; lines.next(line);) {
+        if (!keep_line(line.text)) continue;
+        trace.line("effective: ", line.text, line.end);
+        ++kept;
+    }
+    trace.line(kept, "lines are saved in the temp file");
+}
+
+}  // namespace
+
+ExportReading::ExportReading(ByteSource& bytes, const std::string& path, Encoding encoding,
+                             const std::string& codeset, bool check_first)
+    : codeset_(codeset_of(bytes, encoding, codeset)),
+      text_(bytes, codeset_),
+      failure_([&bytes, path, encoding, read_as = codeset_](const DecodeError& error) {
+          return decoding_failure(bytes, path, encoding, read_as, error);
+      }) {
+    check_if(check_first);
+}
+
+ExportReading::ExportReading(ByteSource& bytes, const std::string& codeset, bool check_first,
+                             Failure failure)
+    : codeset_(codeset), text_(bytes, codeset), failure_(std::move(failure)) {
+    check_if(check_first);
+}
+
+void ExportReading::check_if(bool check_first) {
+    if (!check_first) return;
+    try {
+        text_.check();
+    } catch (const DecodeError& error) {
+        throw failure_(error);
+    }
+}
+
+RecordList read_comma_separated(ByteSource& bytes, const std::string& file_name,
+                                bool (*keep_line)(std::string_view), const std::string& encoding,
+                                Trace& trace, RecordSink* sink) {
+    ExportReading reading(bytes, file_name, Encoding::system_default, encoding, !trace.silent());
+    if (encoding.empty() && reading.codeset() != system_encoding_name()) {
+        trace.line("Read as ", reading.codeset(), " (the export is valid ", reading.codeset(),
+                   "), not as the system's ", system_encoding_name());
+    }
+    // The kept lines are traced first, from a reading of their own.
+    if (keep_line && !trace.silent()) {
+        trace_kept_lines(reading.text(), keep_line, trace);
+        reading.text().rewind();
+    }
+    return reading.run([&](ExportText& text) {
+        TextLineSource lines(text, keep_line);
+        return parse_csv(lines, ',', file_name, trace, sink);
+    });
+}
+
+}  // namespace ondrel

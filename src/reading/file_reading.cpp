@@ -1,0 +1,160 @@
+#include "file_reading.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "byte_scan.h"
+#include "conversion_error.h"
+#include "decoding.h"
+#include "files.h"
+#include "text.h"
+
+namespace ondrel {
+namespace {
+
+// The first bytes of a source, up to `end`.
+class Prefix : public ByteSource {
+public:
+    Prefix(ByteSource& bytes, std::uint64_t end)
+        : bytes_(bytes), size_(std::min(end, bytes.size())) {}
+    std::uint64_t size() const override { return size_; }
+    void read(std::uint64_t offset, char* to, std::size_t length) override {
+        bytes_.read(offset, to, length);
+    }
+
+private:
+    ByteSource& bytes_;
+    std::uint64_t size_;
+};
+
+// The bytes of a source as they are, a block at a time.
+class RawText : public TextSource {
+public:
+    explicit RawText(ByteSource& bytes) : bytes_(bytes) {}
+    bool next_block(std::string& out) override {
+        if (offset_ >= bytes_.size()) return false;
+        const auto count = static_cast<std::size_t>(
+            std::min<std::uint64_t>(export_block_bytes(), bytes_.size() - offset_));
+        const std::size_t at = out.size();
+        out.resize(at + count);
+        bytes_.read(offset_, out.data() + at, count);
+        offset_ += count;
+        return true;
+    }
+
+private:
+    ByteSource& bytes_;
+    std::uint64_t offset_ = 0;
+};
+
+// A text followed by one more character: its last line then ends as a line that goes on.
+class FollowedByOne : public TextSource {
+public:
+    explicit FollowedByOne(TextSource& text) : text_(text) {}
+    bool next_block(std::string& out) override {
+        if (text_.next_block(out)) return true;
+        if (given_) return false;
+        given_ = true;
+        out += 'x';
+        return true;
+    }
+
+private:
+    TextSource& text_;
+    bool given_ = false;
+};
+
+bool is_ascii(ByteSource& bytes) {
+    RawText raw(bytes);
+    std::string block;
+    while (raw.next_block(block)) {
+        if (skip_ascii(block, 0) != block.size()) return false;
+        block.clear();
+    }
+    return true;
+}
+
+bool is_valid_utf8(ByteSource& bytes) {
+    try {
+        ExportText(bytes, "UTF-8").check();
+        return true;
+    } catch (const DecodeError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::string read_file_head(const std::string& path, std::size_t max_bytes) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(open_for_reading(path), std::fclose);
+    if (!file) throw ConversionError(path + ": cannot open the file: " + std::strerror(errno));
+    // Read straight into the string, sized from the file where it tells its size.
+    std::string bytes;
+    std::size_t expected = 1 << 16;
+    const auto size = size_of_open_file(file.get());
+    if (size && *size > 0) expected = std::min(*size + 1, max_bytes);
+    while (bytes.size() < max_bytes) {
+        const std::size_t wanted = std::min(expected, max_bytes - bytes.size());
+        const std::size_t start = bytes.size();
+        bytes.resize(start + wanted);
+        const std::size_t count = std::fread(bytes.data() + start, 1, wanted, file.get());
+        bytes.resize(start + count);
+        if (count < wanted) break;
+        expected = std::max<std::size_t>(bytes.size(), 1 << 16);
+    }
+    if (std::ferror(file.get())) {
+        throw ConversionError(path + ": cannot read the file: " + std::strerror(errno));
+    }
+    return bytes;
+}
+
+void refuse_nul(std::string_view text, const std::string& file, std::size_t line) {
+    const std::size_t nul = text.find('\0');
+    if (nul == std::string_view::npos) return;
+    const std::size_t column = count_code_points(text.substr(0, nul)) + 1;
+    throw ConversionError(file, line, "NUL character at column " + std::to_string(column));
+}
+
+std::size_t line_of_offset(ByteSource& bytes, std::uint64_t offset, const std::string& codeset,
+                           FindLineBreak find_break) {
+    // The lines before the offset, and the one it is on: a CR just before it ends a line.
+    Prefix before(bytes, codeset.empty() ? offset : offset & ~std::uint64_t(1));
+    std::unique_ptr<TextSource> text;
+    if (codeset.empty()) {
+        text = std::make_unique<RawText>(before);
+    } else {
+        text = std::make_unique<ExportText>(before, codeset);
+    }
+    FollowedByOne with_line(*text);
+    LineStream lines(with_line, find_break);
+    std::size_t count = 0;
+    for (TextLine line; lines.next(line);) ++count;
+    return count;
+}
+
+std::size_t line_of_offset(std::string_view bytes, std::size_t offset, const std::string& codeset) {
+    BytesInMemory in_memory(bytes);
+    return line_of_offset(in_memory, offset, codeset);
+}
+
+std::string codeset_for_export(ByteSource& bytes, const std::string& given,
+                               const std::string& system) {
+    if (!given.empty()) return canonical_codeset(given);
+    if (system == "UTF-8") return system;
+    // Most printers write UTF-8 whatever the system's code page: text that is valid UTF-8 and
+    // not plain ASCII would be mangled by a single-byte code page, or refused by a double-byte
+    // one.
+    if (!is_ascii(bytes) && is_valid_utf8(bytes)) return "UTF-8";
+    return system;
+}
+
+std::string encoding_to_suggest(ByteSource& bytes, const std::string& failed) {
+    if (failed != "UTF-8" && is_valid_utf8(bytes)) return "utf-8";
+    if (failed != "CP1252") return "windows-1252";
+    return {};
+}
+
+}  // namespace ondrel

@@ -1,0 +1,40 @@
+// Reading export files in part, and locating a decoding failure in them, a block at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "export_file.h"
+#include "text_stream.h"
+
+namespace ondrel {
+
+// Reads at most `max_bytes` from the start of a file.
+std::string read_file_head(const std::string& path, std::size_t max_bytes);
+
+// The codeset of a comma-separated export: the one `given`; else, on a system whose encoding
+// is not UTF-8, UTF-8 for bytes that are valid UTF-8 and not plain ASCII; else `system`.
+std::string codeset_for_export(ByteSource& bytes, const std::string& given,
+                               const std::string& system);
+
+// An encoding other than the `failed` codeset that the bytes may be in, as --encoding takes
+// it: "utf-8" for valid UTF-8, else "windows-1252", else "" when that one failed.
+std::string encoding_to_suggest(ByteSource& bytes, const std::string& failed);
+
+// Fails naming the file, the line and the column of a NUL character in `text`, if any: a NUL
+// in a value would be written into the import.
+void refuse_nul(std::string_view text, const std::string& file, std::size_t line);
+
+// Number of the line (from 1) holding byte `offset` of the bytes, lines ending where
+// `find_break` says (CR LF, LF or CR unless told otherwise). With a codeset, the lines are
+// counted in the text that the bytes before the offset decode to (UTF-16); without, in the
+// bytes themselves.
+std::size_t line_of_offset(ByteSource& bytes, std::uint64_t offset, const std::string& codeset = {},
+                           FindLineBreak find_break = find_line_end);
+// The same for bytes in memory.
+std::size_t line_of_offset(std::string_view bytes, std::size_t offset,
+                           const std::string& codeset = {});
+
+}  // namespace ondrel
