@@ -15,9 +15,8 @@ class RowsFile : public RowSink {
 public:
     // `what` names the file in messages ("output file", "report file").
     RowsFile(const std::string& path, const std::string& what) : file_(path, what) {}
-    // Where rows may go as they are made: this file when it can give them back for the trace,
-    // else nowhere (a device or FIFO gets them all at the end).
-    RowSink* early_sink() { return file_.can_read_back() ? this : nullptr; }
+    // Where rows go as they are made: this file, which gives them back for the trace.
+    RowSink* early_sink() { return this; }
     void write_rows(std::span<const std::string_view> pieces) override { file_.write(pieces); }
     // Writes every row followed by CR LF (the rest of them, when some came early), each traced
     // when there is a trace; the file is not in place until commit.

@@ -197,6 +197,11 @@ Options parse_and_check(const std::vector<std::string>& args) {
     if (options.help || options.version) return options;
     options.inputs = expanded_inputs(options.inputs);
     if (options.inputs.empty()) throw UsageError{"missing INPUT"};
+    // A name of standard input (/dev/stdin, /proc/self/fd/0) is read as "-" is: a pipe
+    // there is no file to open twice.
+    for (std::string& input : options.inputs) {
+        if (descriptor_named(input) == 0) input = "-";
+    }
     options.form.output_type = output_type_of(options.form.output_type);
     options.form.vendor = vendor_label_of(options.form.vendor);
     check_encoding(options);

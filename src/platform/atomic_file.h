@@ -12,11 +12,11 @@ namespace ondrel {
 class AtomicFile {
 public:
     // Prepares `path` before anything is written: a temporary file in the folder of the file
-    // that will be replaced (a link is followed to it, and stays a link), or the device or
-    // FIFO itself, which is written straight into, as are "-" (standard output) and a name of
-    // one of the process's own descriptors. Anything else that is not a regular file
-    // fails here. `what` names the file in messages ("output file", "report file"); every
-    // failure is a ConversionError naming the path.
+    // that will be replaced (a link is followed to it, and stays a link), or for a device, a
+    // FIFO, "-" (standard output) or a name of one of the process's own descriptors, which
+    // cannot be replaced, a spill file that no other program sees, copied into it at commit.
+    // Anything else that is not a regular file fails here. `what` names the file in messages
+    // ("output file", "report file"); every failure is a ConversionError naming the path.
     AtomicFile(const std::string& path, const std::string& what);
     // Unless committed, the temporary file goes, and the file that was there stays as it was.
     ~AtomicFile();
@@ -25,8 +25,6 @@ public:
 
     // Appends the pieces in order.
     void write(std::span<const std::string_view> pieces);
-    // True when what was written can be read again: a temporary file, not a device or FIFO.
-    bool can_read_back() const;
     // Hands what was written so far to `take`, in pieces of up to a megabyte, from the start.
     void read_back(const std::function<void(std::string_view)>& take);
     // Makes the written text the file's content: flushed to the disk, then put in place.

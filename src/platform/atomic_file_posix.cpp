@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "atomic_file.h"
 #include "conversion_error.h"
+#include "files.h"
 
 namespace ondrel {
 namespace {
@@ -32,11 +34,19 @@ void remove_pending_and_reraise(int signal_number) {
     ::raise(signal_number);
 }
 
+// Every signal whose default ends the process and that a handler may catch: the temporary
+// file goes with the process whatever ends it, but for SIGKILL.
+constexpr int kFatalSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1,   SIGUSR2,
+                                 SIGALRM, SIGBUS,  SIGPIPE, SIGXCPU, SIGVTALRM, SIGPOLL};
+
 void install_signal_cleanup() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    // Past a file-size limit, a write fails with EFBIG ("File too large"), said as any failure
+    // to write, instead of the process ending without a word.
+    ::signal(SIGXFSZ, SIG_IGN);
+    for (const int signal_number : kFatalSignals) {
         struct sigaction previous;
         if (::sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) {
             continue;  // started with the signal ignored (nohup): keep it so
@@ -55,7 +65,7 @@ public:
     SignalsHeld() {
         sigset_t held;
         sigemptyset(&held);
-        for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal_number);
+        for (const int signal_number : kFatalSignals) sigaddset(&held, signal_number);
         ::sigprocmask(SIG_BLOCK, &held, &previous_);
     }
     ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
@@ -102,25 +112,6 @@ std::string end_of_links(std::string path) {
     return {};
 }
 
-// The descriptor that a name of the process's own descriptors gives: /dev/stdin, /dev/stdout,
-// /dev/stderr, /dev/fd/N, /proc/self/fd/N and /proc/<this process>/fd/N.
-std::optional<int> descriptor_named(const std::string& path) {
-    if (path == "/dev/stdin") return 0;
-    if (path == "/dev/stdout") return 1;
-    if (path == "/dev/stderr") return 2;
-    const std::string own_folders[] = {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/",
-                                       "/proc/" + std::to_string(::getpid()) + "/fd/"};
-    for (const std::string& folder : own_folders) {
-        if (!path.starts_with(folder) || path.size() == folder.size()) continue;
-        const std::string number = path.substr(folder.size());
-        if (number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos) {
-            return std::nullopt;
-        }
-        return std::stoi(number);
-    }
-    return std::nullopt;
-}
-
 // The own descriptor that the path or a link on its way names, if any: such a name leads to
 // the file the descriptor has open (a redirection's file), which must be written through the
 // descriptor, as the redirection meant, never renamed over.
@@ -139,6 +130,31 @@ std::optional<int> own_descriptor_of(std::string path) {
     return std::nullopt;
 }
 
+// A file of the process's own that no other program sees and that goes with the process: the
+// rows for a device, a FIFO or a descriptor wait there, so that a conversion that fails sends
+// nothing and no row is held in memory.
+int open_spill() {
+    std::error_code ignored;
+    std::string name = std::filesystem::temp_directory_path(ignored) / "ondrel-rows-XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd >= 0) ::unlink(name.c_str());
+    return fd;
+}
+
+// Writes all of `bytes` to `fd`; false with errno set when it cannot.
+bool write_all(int fd, const char* bytes, std::size_t length) {
+    while (length > 0) {
+        const ssize_t written = ::write(fd, bytes, length);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes += written;
+        length -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
 }  // namespace
 
 struct AtomicFile::State {
@@ -146,7 +162,8 @@ struct AtomicFile::State {
     std::string what;
     std::string target;     // the file that the temporary one replaces
     std::string temporary;  // empty when writing straight into a device or FIFO
-    int fd = -1;
+    int fd = -1;            // the temporary file, or the spill of a device or FIFO
+    int direct_fd = -1;     // the device, FIFO or descriptor, written at commit
     int pending_slot = -1;
     mode_t mode = 0;
     // The owner of the file replaced, kept where the system lets us.
@@ -167,16 +184,20 @@ AtomicFile::AtomicFile(const std::string& path, const std::string& what)
     s.path = path;
     s.what = what;
     if (const auto own = own_descriptor_of(path)) {
-        s.fd = ::fcntl(*own, F_DUPFD_CLOEXEC, 3);
-        if (s.fd < 0) s.fail("write");
+        s.direct_fd = ::fcntl(*own, F_DUPFD_CLOEXEC, 3);
+        if (s.direct_fd < 0) s.fail("write");
         struct stat info;
-        if (::fstat(s.fd, &info) == 0 && S_ISDIR(info.st_mode)) s.fail("write", EISDIR);
+        if (::fstat(s.direct_fd, &info) == 0 && S_ISDIR(info.st_mode)) s.fail("write", EISDIR);
+        s.fd = open_spill();
+        if (s.fd < 0) s.fail("write");
         return;
     }
     struct stat info;
     if (::stat(path.c_str(), &info) == 0) {
         if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) {
-            s.fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            s.direct_fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            if (s.direct_fd < 0) s.fail("write");
+            s.fd = open_spill();
             if (s.fd < 0) s.fail("write");
             return;
         }
@@ -213,6 +234,7 @@ AtomicFile::AtomicFile(const std::string& path, const std::string& what)
 AtomicFile::~AtomicFile() {
     State& s = *state_;
     if (s.fd >= 0) ::close(s.fd);
+    if (s.direct_fd >= 0) ::close(s.direct_fd);
     if (!s.committed && !s.temporary.empty()) ::unlink(s.temporary.c_str());
     release_pending(s.pending_slot);
 }
@@ -244,10 +266,6 @@ void AtomicFile::write(std::span<const std::string_view> pieces) {
     }
 }
 
-bool AtomicFile::can_read_back() const {
-    return !state_->temporary.empty();
-}
-
 void AtomicFile::read_back(const std::function<void(std::string_view)>& take) {
     State& s = *state_;
     std::vector<char> buffer(std::size_t(1) << 20);
@@ -265,9 +283,12 @@ void AtomicFile::read_back(const std::function<void(std::string_view)>& take) {
 
 void AtomicFile::commit() {
     State& s = *state_;
-    if (s.temporary.empty()) {
-        const int fd = s.fd;
-        s.fd = -1;
+    if (s.direct_fd >= 0) {
+        read_back([&s](std::string_view piece) {
+            if (!write_all(s.direct_fd, piece.data(), piece.size())) s.fail("write");
+        });
+        const int fd = s.direct_fd;
+        s.direct_fd = -1;
         if (::close(fd) != 0) s.fail("write");
         s.committed = true;
         return;

@@ -66,6 +66,23 @@ std::optional<std::wstring> device_named(const std::wstring& path) {
     return std::nullopt;
 }
 
+// A file of the process's own, gone when it is closed or the process ends: the rows for
+// standard output or the null device wait there, so that a conversion that fails sends
+// nothing and no row is held in memory.
+HANDLE open_spill() {
+    wchar_t folder[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    const std::wstring in = length > 0 && length <= MAX_PATH ? std::wstring(folder, length) : L".";
+    HANDLE spill = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && spill == INVALID_HANDLE_VALUE; ++attempt) {
+        spill = CreateFileW(
+            temporary_name(in).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+            FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (spill == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    return spill;
+}
+
 }  // namespace
 
 struct AtomicFile::State {
@@ -73,8 +90,10 @@ struct AtomicFile::State {
     std::string what;
     std::wstring target;
     std::wstring temporary;
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    bool owns_handle = true;  // not for standard output
+    HANDLE handle = INVALID_HANDLE_VALUE;  // the temporary file, or the spill
+    // Standard output or the null device, written at commit.
+    HANDLE direct = INVALID_HANDLE_VALUE;
+    bool owns_direct = true;  // not for standard output
     // The attributes the file takes once in place (the temporary one is hidden).
     DWORD final_attributes = FILE_ATTRIBUTE_NORMAL;
     bool committed = false;
@@ -92,10 +111,12 @@ AtomicFile::AtomicFile(const std::string& path, const std::string& what)
     s.what = what;
     s.target = wide_from_utf8(path);
     if (path == "-") {
-        // Standard output, as "-o -" asks: written straight into.
-        s.handle = GetStdHandle(STD_OUTPUT_HANDLE);
-        s.owns_handle = false;
-        if (s.handle == INVALID_HANDLE_VALUE || s.handle == nullptr) s.fail("write");
+        // Standard output, as "-o -" asks.
+        s.direct = GetStdHandle(STD_OUTPUT_HANDLE);
+        s.owns_direct = false;
+        if (s.direct == INVALID_HANDLE_VALUE || s.direct == nullptr) s.fail("write");
+        s.handle = open_spill();
+        if (s.handle == INVALID_HANDLE_VALUE) s.fail("write");
         return;
     }
     if (const auto device = device_named(s.target)) {
@@ -104,8 +125,10 @@ AtomicFile::AtomicFile(const std::string& path, const std::string& what)
             throw ConversionError(path + ": cannot write the " + what + ": " +
                                   utf8_from_wide(*device) + " is a device name on Windows");
         }
-        s.handle = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        s.direct = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                OPEN_EXISTING, 0, nullptr);
+        if (s.direct == INVALID_HANDLE_VALUE) s.fail("write");
+        s.handle = open_spill();
         if (s.handle == INVALID_HANDLE_VALUE) s.fail("write");
         return;
     }
@@ -135,27 +158,29 @@ AtomicFile::AtomicFile(const std::string& path, const std::string& what)
 
 AtomicFile::~AtomicFile() {
     State& s = *state_;
-    if (s.handle != INVALID_HANDLE_VALUE && s.owns_handle) CloseHandle(s.handle);
+    if (s.handle != INVALID_HANDLE_VALUE) CloseHandle(s.handle);
+    if (s.direct != INVALID_HANDLE_VALUE && s.owns_direct) CloseHandle(s.direct);
     if (!s.temporary.empty()) {
         if (!s.committed) DeleteFileW(s.temporary.c_str());
         release_pending(s.temporary);
     }
 }
 
-void AtomicFile::write(std::span<const std::string_view> pieces) {
-    State& s = *state_;
-    for (std::string_view piece : pieces) {
-        while (!piece.empty()) {
-            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(piece.size(), 1u << 30));
-            DWORD written = 0;
-            if (!WriteFile(s.handle, piece.data(), chunk, &written, nullptr)) s.fail("write");
-            piece.remove_prefix(written);
-        }
+namespace {
+
+void write_all(const AtomicFile::State& s, HANDLE handle, std::string_view piece) {
+    while (!piece.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(piece.size(), 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(handle, piece.data(), chunk, &written, nullptr)) s.fail("write");
+        piece.remove_prefix(written);
     }
 }
 
-bool AtomicFile::can_read_back() const {
-    return !state_->temporary.empty();
+}  // namespace
+
+void AtomicFile::write(std::span<const std::string_view> pieces) {
+    for (const std::string_view piece : pieces) write_all(*state_, state_->handle, piece);
 }
 
 void AtomicFile::read_back(const std::function<void(std::string_view)>& take) {
@@ -181,10 +206,11 @@ void AtomicFile::read_back(const std::function<void(std::string_view)>& take) {
 
 void AtomicFile::commit() {
     State& s = *state_;
-    if (s.temporary.empty()) {
-        const HANDLE handle = s.handle;
-        s.handle = INVALID_HANDLE_VALUE;
-        if (s.owns_handle && !CloseHandle(handle)) s.fail("write");
+    if (s.direct != INVALID_HANDLE_VALUE) {
+        read_back([&s](std::string_view piece) { write_all(s, s.direct, piece); });
+        const HANDLE direct = s.direct;
+        s.direct = INVALID_HANDLE_VALUE;
+        if (s.owns_direct && !CloseHandle(direct)) s.fail("write");
         s.committed = true;
         return;
     }

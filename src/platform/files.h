@@ -20,6 +20,10 @@ std::optional<std::size_t> size_of_open_file(std::FILE* file);
 // also when neither exists yet.
 std::string file_key(const std::string& path);
 
+// The descriptor that a name of the process's own descriptors gives: 0 for /dev/stdin,
+// N for /dev/fd/N or /proc/self/fd/N, ...; none for any other name (and on Windows).
+std::optional<int> descriptor_named(const std::string& path);
+
 // Reads standard input to its end into a temporary file that no other program sees and that
 // goes when the process ends; returns a path that opens it. A ConversionError when it cannot.
 std::string standard_input_as_file();

@@ -8,6 +8,7 @@
 
 #include "conversion_error.h"
 #include "files.h"
+#include "standard_streams.h"
 
 namespace ondrel {
 
@@ -32,7 +33,27 @@ std::string file_key(const std::string& path) {
                .string();
 }
 
+// The descriptor that a name of the process's own descriptors gives: /dev/stdin, /dev/stdout,
+// /dev/stderr, /dev/fd/N, /proc/self/fd/N and /proc/<this process>/fd/N.
+std::optional<int> descriptor_named(const std::string& path) {
+    if (path == "/dev/stdin") return 0;
+    if (path == "/dev/stdout") return 1;
+    if (path == "/dev/stderr") return 2;
+    const std::string own_folders[] = {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/",
+                                       "/proc/" + std::to_string(::getpid()) + "/fd/"};
+    for (const std::string& folder : own_folders) {
+        if (!path.starts_with(folder) || path.size() == folder.size()) continue;
+        const std::string number = path.substr(folder.size());
+        if (number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos) {
+            return std::nullopt;
+        }
+        return std::stoi(number);
+    }
+    return std::nullopt;
+}
+
 std::string standard_input_as_file() {
+    if (standard_input_was_closed()) throw ConversionError("-: standard input is closed");
     std::string name = (std::filesystem::temp_directory_path() / "ondrel-input-XXXXXX").string();
     const int fd = ::mkstemp(name.data());
     if (fd < 0)

@@ -14,6 +14,7 @@
 #include "conversion_error.h"
 
 #include "files.h"
+#include "standard_streams.h"
 #include "wide_text.h"
 
 namespace ondrel {
@@ -59,7 +60,13 @@ std::string file_key(const std::string& path) {
     return "path " + utf8_from_wide(place);
 }
 
+// Windows names no descriptor by a path.
+std::optional<int> descriptor_named(const std::string&) {
+    return std::nullopt;
+}
+
 std::string standard_input_as_file() {
+    if (standard_input_was_closed()) throw ConversionError("-: standard input is closed");
     wchar_t folder[MAX_PATH + 1];
     wchar_t name[MAX_PATH + 1];
     if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"ond", 0, name) == 0) {

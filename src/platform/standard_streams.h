@@ -7,4 +7,8 @@ namespace ondrel {
 // any file is opened: a file that took descriptor 1 would receive the trace.
 void keep_standard_streams_open();
 
+// True when standard input was closed when keep_standard_streams_open looked: reading it
+// then would read the null device as if it were an empty export.
+bool standard_input_was_closed();
+
 }  // namespace ondrel

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "block_size.h"
 #include "conversion_run.h"
 #include "fake_run_ui.h"
 #include "maker_fixtures.h"
@@ -114,6 +115,33 @@ TEST_P(MakerTest, ConvertsToBothLayoutsAsExpected) {
     // Reading leaves nothing beside the export.
     EXPECT_EQ(dir.listing(),
               std::string(maker.export_name) + "\n" + maker.export_name + ".kovalt.csv\n");
+}
+
+// The export cut into blocks at every place converts and traces as it does in the usual blocks.
+TEST_P(MakerTest, EveryBlockSizeConvertsAsTheUsualBlocksDo) {
+    const Sample& maker = GetParam();
+    const std::string folder = std::string(ONDREL_FIXTURES) + "/" + maker.folder;
+    testing::TempDir dir;
+    const std::string input = dir.file(maker.export_name);
+    std::filesystem::copy_file(folder + "/" + maker.export_name, input);
+    const auto converted = [&](bool quiet) {
+        testing::FakeUi ui;
+        testing::TraceCapture capture;
+        testing::QuietTrace quiet_trace;
+        std::ostringstream errors;
+        run_conversion({input, maker.label, "Normal", "Local", ""}, ui,
+                       quiet ? quiet_trace.trace : capture.trace, errors);
+        return capture.take() + errors.str() + ui.last_summary + ui.last_details +
+               testing::read_file(input + ".kovalt.csv");
+    };
+    const std::string usual_traced = converted(false);
+    const std::string usual_quiet = converted(true);
+    const std::size_t size = std::filesystem::file_size(input);
+    for (std::size_t block = 1; block <= size + 1; ++block) {
+        const testing::BlockSize blocks(block);
+        ASSERT_EQ(converted(false), usual_traced) << "traced, blocks of " << block;
+        ASSERT_EQ(converted(true), usual_quiet) << "quiet, blocks of " << block;
+    }
 }
 
 // A new maker fails here until its sample export and expected imports are in the table.

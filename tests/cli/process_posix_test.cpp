@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,10 +42,19 @@ bool has_temporary_file(const std::filesystem::path& folder) {
 TEST(CliProcess, ASignalRemovesTheTemporaryFile) {
     testing::TempDir dir;
     const std::string book = dir.write("book.csv", large_export(400000));
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal_number :
+         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGBUS, SIGXCPU}) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            // No core file for the signals that would leave one.
+            const rlimit no_core{0, 0};
+            ::setrlimit(RLIMIT_CORE, &no_core);
+            // As a shell starts it: the test's own process may ignore or block SIGPIPE.
+            ::signal(signal_number, SIG_DFL);
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
             ::execl(ONDREL_CONVERT, ONDREL_CONVERT, "-q", "-v", "xerox", "-t", "normal", "-o",
                     dir.file("out.csv").c_str(), book.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
@@ -148,6 +158,53 @@ TEST(CliProcess, AnExportTooLargeForTheMemoryFailsNamingIt) {
                                            "Conversion failed: " +
                                            book + ": the export is too large to convert\n");
     EXPECT_EQ(dir.listing(), "blank.csv\nerr\n");
+}
+
+// Past the file-size limit, or into a pipe that was closed, a write fails as any write does:
+// a message naming the output, no temporary file, an old output kept.
+TEST(CliProcess, AWriteThatFailsNamesTheOutput) {
+    testing::TempDir dir;
+    const std::string book = dir.write("book.csv", large_export(200000));
+    const std::string out = dir.write("out.csv", "earlier\r\n");
+    const std::string err = dir.file("err");
+    struct Case {
+        const char* script;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"ulimit -f 1024; \"$0\" -q -v xerox -t normal -o \"$1\" \"$2\" 2>\"$3\"",
+         out + ": cannot write the output file: File too large\n"},
+        {"\"$0\" -q -v xerox -t normal -o - \"$2\" 2>\"$3\" | head -c 10 >/dev/null; "
+         "exit ${PIPESTATUS[0]}",
+         "-: cannot write the output file: Broken pipe\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(bash(c.script, {out, book, err}), 3) << c.script;
+        EXPECT_THAT(testing::read_file(err), StartsWith(c.message));
+        EXPECT_EQ(testing::read_file(out), "earlier\r\n");
+        EXPECT_FALSE(has_temporary_file(dir.path()));
+    }
+}
+
+// A name of standard input is standard input, also when it is a pipe; a closed one is said
+// to be closed rather than read as an empty export.
+TEST(CliProcess, StandardInputByAnyOfItsNames) {
+    testing::TempDir dir;
+    const std::string book = dir.write("book.csv", large_export(3));
+    const std::string expected = dir.file("expected.csv");
+    ASSERT_EQ(bash("\"$0\" -q -v xerox -t normal -o \"$1\" \"$2\"", {expected, book}), 0);
+    const std::string out = dir.file("out.csv");
+    for (const char* name : {"/dev/stdin", "/proc/self/fd/0", "/dev/fd/0"}) {
+        std::filesystem::remove(out);
+        EXPECT_EQ(bash("cat \"$2\" | \"$0\" -q -v xerox -t normal -o \"$1\" " + std::string(name),
+                       {out, book}),
+                  0)
+            << name;
+        EXPECT_EQ(testing::read_file(out), testing::read_file(expected)) << name;
+    }
+    const std::string err = dir.file("err");
+    EXPECT_EQ(bash("\"$0\" -q -v xerox -t normal -o \"$1\" - <&- 2>\"$2\"", {out, err}), 3);
+    EXPECT_EQ(testing::read_file(err), "-: standard input is closed\n");
 }
 
 // "-" as INPUT is standard input, "-o -" standard output: the import is then exactly the

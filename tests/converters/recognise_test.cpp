@@ -85,5 +85,30 @@ TEST(Recognise, ALongExportIsJudgedByItsStart) {
     EXPECT_EQ(recognise_maker(dir.write("km.csv", testing::utf16le(km))), "KM");
 }
 
+// Comments, padding lines and headers longer than a first look of a few kilobytes still show
+// the maker.
+TEST(Recognise, LooksPastLongCommentsPaddingAndHeaders) {
+    testing::TempDir dir;
+    std::string comments;
+    for (int i = 0; i < 20000; ++i) comments += "# c\r\n";
+    std::string padding;
+    for (int i = 0; i < 8000; ++i) padding += ",,,,,,,,,,,\n";
+    std::string long_header = "DisplayName,FaxNumber,E-mailAddress";
+    for (int i = 0; long_header.size() < 100000; ++i) long_header += ",Extra" + std::to_string(i);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string maker;
+    };
+    const Case cases[] = {
+        {"Canon after 80 kB of comments", comments + "subdbid: 7\r\ncn: A\r\n", "Canon"},
+        {"Samsung after 96 kB of padding", padding + "No,User Name,Email,Fax\n", "Samsung (XOA)"},
+        {"Xerox with a 100 kB header", long_header + "\nA,1,\n", "Xerox"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(recognise_maker(dir.write("export", c.bytes)), c.maker) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace ondrel
