@@ -32,16 +32,24 @@ void RowsFile::write(Rows& rows, Trace* trace) {
 }
 
 void RowsFile::trace_written_rows(Trace& trace) {
-    // Rows end with CR LF, and no value holds a CR: a CR LF always ends a row.
-    std::string pending;  // the start of a row that ends in a later piece
+    // Rows end with CR LF, and no value holds a CR: a CR always starts the end of a row. The
+    // rows go to the trace piece by piece, so that a huge row is not held again.
+    bool line_feed_next = false;  // a piece ended between the CR and the LF of a row's end
     file_.read_back([&](std::string_view piece) {
-        pending.append(piece);
-        std::size_t start = 0;
-        for (std::size_t end; (end = pending.find("\r\n", start)) != std::string::npos;
-             start = end + 2) {
-            trace.line(std::string_view(pending).substr(start, end - start));
+        std::size_t start = line_feed_next && piece.starts_with('\n') ? 1 : 0;
+        line_feed_next = false;
+        while (start < piece.size()) {
+            const std::size_t cr = piece.find('\r', start);
+            if (cr == std::string_view::npos) {
+                trace.line_part(piece.substr(start));
+                return;
+            }
+            trace.line_part(piece.substr(start, cr - start));
+            trace.end_line();
+            start = cr + 1;
+            if (start == piece.size()) line_feed_next = true;
+            if (start < piece.size() && piece[start] == '\n') ++start;
         }
-        pending.erase(0, start);
     });
 }
 

@@ -199,8 +199,9 @@ Options parse_and_check(const std::vector<std::string>& args) {
     if (options.inputs.empty()) throw UsageError{"missing INPUT"};
     // A name of standard input (/dev/stdin, /proc/self/fd/0) is read as "-" is: a pipe
     // there is no file to open twice.
+    static const std::string kDash = "-";  // GCC 12 warns wrongly of assigning the literal
     for (std::string& input : options.inputs) {
-        if (descriptor_named(input) == 0) input = "-";
+        if (descriptor_named(input) == 0) input = kDash;
     }
     options.form.output_type = output_type_of(options.form.output_type);
     options.form.vendor = vendor_label_of(options.form.vendor);

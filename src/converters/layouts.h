@@ -44,6 +44,7 @@ extern const char* const kNoName;
 // the later columns of its row, so it is written in double quotes with inner quotes doubled.
 template <typename String>
 void append_field(String& row, std::string_view value) {
+    make_room(row, 2 * value.size() + 2);  // quoted, at most twice as long
     const bool needs_quotes =
         find_first_of_bytes<',', '"', '\r', '\n'>(value) != std::string_view::npos;
     if (!needs_quotes) {

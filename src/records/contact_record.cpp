@@ -109,7 +109,7 @@ void RecordList::add_value(std::string_view value) {
     ++entry.value_count;
 }
 
-void append_trace_text(std::string& out, const ContactRecord& record) {
+void append_trace_text(Trace::Text& out, const ContactRecord& record) {
     const FieldNames& names = record.names();
     for (std::size_t i = 0; i < record.size(); ++i) {
         if (i > 0) out += ", ";

@@ -18,6 +18,7 @@
 #include "name_index.h"
 #include "packed_texts.h"
 #include "rows.h"
+#include "trace.h"
 
 namespace ondrel {
 
@@ -188,6 +189,6 @@ inline std::string_view ContactRecord::value_or_empty(const Column& column) cons
 }
 
 // "name=value, name=value": a record in the trace, as it is read.
-void append_trace_text(std::string& out, const ContactRecord& record);
+void append_trace_text(Trace::Text& out, const ContactRecord& record);
 
 }  // namespace ondrel

@@ -68,4 +68,14 @@ using LargeString = std::basic_string<char, std::char_traits<char>, LargeBufferA
 template <typename T>
 using LargeVector = std::vector<T, LargeBufferAllocator<T>>;
 
+// Makes room for `extra` more bytes in `buffer`. A huge piece gets room for itself and for what
+// follows it at once: growing by doubling would copy it, and hold it twice for a moment. Room
+// that is never written costs no memory.
+template <typename Buffer>
+void make_room(Buffer& buffer, std::size_t extra) {
+    constexpr std::size_t kHuge = std::size_t(1) << 20;
+    if (extra < kHuge || buffer.capacity() - buffer.size() >= extra) return;
+    buffer.reserve(buffer.size() + 2 * extra + kHuge);
+}
+
 }  // namespace ondrel

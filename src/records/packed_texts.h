@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "large_buffer.h"
+
 namespace ondrel {
 
 // The most bytes or texts a store of 32-bit offsets holds, and so the most that one batch of
@@ -24,6 +26,7 @@ public:
     using Buffer = std::basic_string<char, std::char_traits<char>, Allocator<char>>;
 
     void push_back(std::string_view text) {
+        make_room(text_, text.size());
         text_ += text;
         close();
     }

@@ -1,6 +1,7 @@
 #include "rows.h"
 
 #include <string>
+#include <vector>
 
 namespace ondrel {
 
@@ -14,16 +15,27 @@ void Rows::reserve(std::size_t rows, std::size_t bytes) {
 
 void Rows::spill() {
     if (!sink_ || rows_.empty()) return;
-    // One piece for all: a write of a million short pieces costs the system more than the copy.
     constexpr std::string_view kLineEnd = "\r\n";
-    spill_buffer_.clear();
-    spill_buffer_.reserve(rows_.bytes() + kLineEnd.size() * rows_.size());
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        spill_buffer_ += rows_[i];
-        spill_buffer_ += kLineEnd;
+    if (rows_.bytes() > 4 * kSpillAt) {
+        // A huge row goes as it is, not copied once more.
+        std::vector<std::string_view> pieces;
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            pieces.push_back(rows_[i]);
+            pieces.push_back(kLineEnd);
+        }
+        sink_->write_rows(pieces);
+    } else {
+        // One piece for all: a write of a thousand short pieces costs the system more than the
+        // copy.
+        spill_buffer_.clear();
+        spill_buffer_.reserve(rows_.bytes() + kLineEnd.size() * rows_.size());
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            spill_buffer_ += rows_[i];
+            spill_buffer_ += kLineEnd;
+        }
+        const std::string_view piece = spill_buffer_;
+        sink_->write_rows({&piece, 1});
     }
-    const std::string_view piece = spill_buffer_;
-    sink_->write_rows({&piece, 1});
     spilled_ += rows_.size();
     rows_.clear();
 }

@@ -1,5 +1,6 @@
 // The plain trace of the work: one line per event. The trace can be larger than the output,
-// so lines are gathered in a buffer and written in large pieces, never flushed per line.
+// so lines are gathered in a buffer and written in large pieces, never flushed per line; a
+// piece larger than the buffer is written through, so that a huge value is not held again.
 #pragma once
 
 #include <charconv>
@@ -32,6 +33,33 @@ public:
         if (buffer_.size() >= kFlushAt) write_out();
     }
 
+    // A line given in parts, for a text that comes in pieces: each part, then end_line.
+    void line_part(std::string_view part) {
+        if (!silent()) add_text(part);
+    }
+    void end_line() {
+        if (silent()) return;
+        buffer_ += '\n';
+        if (buffer_.size() >= kFlushAt) write_out();
+    }
+
+    // What append_trace_text adds a line's text to.
+    class Text {
+    public:
+        explicit Text(Trace& trace) : trace_(trace) {}
+        Text& operator+=(std::string_view piece) {
+            trace_.add_text(piece);
+            return *this;
+        }
+        Text& operator+=(char c) {
+            trace_.buffer_ += c;
+            return *this;
+        }
+
+    private:
+        Trace& trace_;
+    };
+
     // Nothing traced is written anywhere.
     bool silent() const { return lost_ || out_.rdbuf() == nullptr; }
 
@@ -44,10 +72,20 @@ public:
 private:
     static constexpr std::size_t kFlushAt = 1 << 16;
 
+    void add_text(std::string_view piece) {
+        if (piece.size() < kFlushAt) {
+            buffer_ += piece;
+            return;
+        }
+        write_out();
+        if (!lost_) out_.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        notice_loss();
+    }
+
     template <typename T>
     void append(const T& part) {
         if constexpr (std::is_convertible_v<const T&, std::string_view>) {
-            buffer_ += std::string_view(part);
+            add_text(std::string_view(part));
         } else if constexpr (std::is_same_v<T, char>) {
             buffer_ += part;
         } else if constexpr (std::is_integral_v<T>) {
@@ -55,7 +93,8 @@ private:
             const auto end = std::to_chars(digits, digits + sizeof digits, part).ptr;
             buffer_.append(digits, end);
         } else {
-            append_trace_text(buffer_, part);
+            Text text(*this);
+            append_trace_text(text, part);
         }
     }
 
