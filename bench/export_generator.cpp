@@ -222,6 +222,25 @@ std::string make_shape(const std::string& shape, std::size_t bytes) {
     } else if (shape == "empty-header") {
         text.assign(bytes, ',');
         text += "\n";
+    } else if (shape == "xerox-line") {
+        text = "DisplayName,FaxNumber,E-mailAddress\n";
+        text.append(bytes, 'x').append(",0312345678,\n");
+    } else if (shape == "km-line") {
+        const auto utf16 = [&text](std::string_view ascii) {
+            for (const char c : ascii) text.append(1, c).append(1, '\0');
+        };
+        utf16("pre\r\npre\r\nSendMode\tName\tFaxPhoneNo\r\nFax\t");
+        while (text.size() < bytes) utf16("yyyyyyyyyyyyyyyy");
+        utf16("\t0312345678\r\nend\r\n");
+    } else if (shape == "bad-byte-end") {
+        text = xerox(bytes / 73);
+        text += "x\xFF\r\n";
+    } else if (shape == "cr-only-latin") {
+        // ISO-8859-15, as --encoding reads it through the system's converters.
+        text = "DisplayName,FaxNumber,E-mailAddress\r";
+        for (std::size_t i = 0; text.size() < bytes; ++i) {
+            text.append("M\xFCller \xA4").append(std::to_string(i)).append(",0312,m@x.org\r");
+        }
     } else {
         throw std::invalid_argument("no shape " + shape);
     }
@@ -229,7 +248,9 @@ std::string make_shape(const std::string& shape, std::size_t bytes) {
 }
 
 std::string shape_vendor(const std::string& shape) {
-    return shape == "canon-keys" ? kCanonMaker.label : kXeroxMaker.label;
+    if (shape == "canon-keys") return kCanonMaker.label;
+    if (shape == "km-line") return kKMMaker.label;
+    return kXeroxMaker.label;
 }
 
 }  // namespace ondrel::bench

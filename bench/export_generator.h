@@ -13,7 +13,10 @@ std::string make_export(const std::string& vendor, std::size_t count);
 // An export of about `bytes` of a shape that once cost far more than its size: "canon-keys"
 // (one Canon record of many distinct keys), "cr-rows" (a Xerox header, then one-letter rows
 // with CR line ends), "short-rows" (rows of one letter and CR LF that the filter leaves out),
-// "empty-header" (a header of empty names). Throws for another name.
+// "empty-header" (a header of empty names), "xerox-line" and "km-line" (one record of that
+// size), "bad-byte-end" (a realistic Xerox export with a bad byte at its end), "cr-only-latin"
+// (ISO-8859-15 rows with CR line ends, read with --encoding iso-8859-15). Throws for another
+// name.
 std::string make_shape(const std::string& shape, std::size_t bytes);
 
 // The maker whose converter reads the shape.

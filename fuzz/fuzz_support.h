@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "conversion_error.h"
+#include "text_stream.h"
 #include "trace.h"
 
 namespace ondrel::fuzz {
@@ -32,9 +34,17 @@ inline Trace& null_trace() {
     return trace;
 }
 
+// Blocks of a size that the input chooses, at most a third of it: every input is read in
+// several blocks, so that what a block's end cuts is fuzzed too.
+inline void read_in_small_blocks(std::size_t size) {
+    set_export_block_bytes(
+        std::max<std::size_t>(1, std::min<std::size_t>(size / 3, 1 + size % 97)));
+}
+
 // Runs one maker's reader on the bytes as an export; a conversion failure is a clean result.
 template <typename ConverterType>
 int fuzz_reader(const char* label, const uint8_t* data, std::size_t size) {
+    read_in_small_blocks(size);
     ConverterType converter(label, null_trace());
     try {
         converter.csv_to_dictlist(write_export(data, size));

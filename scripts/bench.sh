@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Measures ondrel-convert end to end on generated exports of each maker: its CPU time (-q)
 # against cat copying the export and the output, side by side in alternating pairs (medians),
-# and its peak memory quiet and with the trace sent to /dev/null; then the core alone under
-# Google Benchmark. Prints Markdown tables and the goals met or missed.
+# the CPU time of a run traced to /dev/null against the quiet one, and the peak memory quiet,
+# traced, and with standard output, /dev/null and a FIFO as the output; then the core alone
+# under Google Benchmark. Prints Markdown tables and the goals met or missed.
 # Usage: scripts/bench.sh [SIZES...]   (default: 10000 100000 1000000)
 #        scripts/bench.sh shapes         the shapes of export that once cost far more than
-#                                        their size, at 1 MB and 10 MB, against their bound
+#                                        their size, against their bound
 set -euo pipefail
 cd "$(dirname "$0")/.."
 shapes=false
@@ -41,15 +42,28 @@ best_of() {
     done
     awk -v ns="$best" 'BEGIN { printf "%.4f", ns / 1e9 }'
 }
-run_convert() { "$convert" -v "$vendor" -t normal -o "$work/out.csv" "$work/in" >/dev/null 2>&1 || true; }
+run_convert() {
+    "$convert" "${options[@]}" -v "$vendor" -t normal -o "$work/out.csv" "$work/in" >/dev/null 2>&1 || true
+}
+shapes_missed=()
 copy_both() { cat "$work/in" >"$work/copy1"; cat "$work/out.csv" >"$work/copy2"; }
 
 if $shapes; then
-    # The bound: five times the export, 32 bytes for each line and header column, and 10 MiB.
-    echo "| shape | MB | lines | header columns | convert s | s per MB | peak MiB | bound MiB |"
-    echo "|---|---|---|---|---|---|---|---|"
-    for shape in canon-keys cr-rows short-rows empty-header; do
-        for mb in 1 10; do
+    # The bound of a record of S bytes: about twice S and 16 MiB; of the other shapes, five
+    # times the export, 32 bytes for each line and header column, and 10 MiB; of a realistic
+    # export, 16 MiB whatever its size.
+    echo "| shape | options | MB | lines | header columns | convert s | s per MB | peak MiB | bound MiB |"
+    echo "|---|---|---|---|---|---|---|---|---|"
+    for shape in canon-keys cr-rows short-rows empty-header xerox-line km-line bad-byte-end \
+        cr-only-latin; do
+        options=()
+        sizes_mb=(1 10)
+        case $shape in
+            xerox-line | km-line) sizes_mb=(20 200) ;;
+            bad-byte-end) sizes_mb=(10 200) ;;
+            cr-only-latin) options=(--encoding iso-8859-15) sizes_mb=(10 200) ;;
+        esac
+        for mb in "${sizes_mb[@]}"; do
             vendor=$(build-bench/bench/ondrel-make-export --shape "$shape" $((mb * 1000000)) "$work/in")
             read -r lines columns < <(awk 'BEGIN { RS = "\r\n|\r|\n" }
                 NR == 1 { commas = gsub(/,/, ",") } END { print NR, commas + 1 }' "$work/in")
@@ -57,15 +71,27 @@ if $shapes; then
             run_convert  # warms the page cache
             convert_s=$(best_of 3 run_convert)
             # A shape may fail to convert (exit 1 or 3): its cost counts all the same.
-            peak_kb=$({ /usr/bin/time -f %M "$convert" -v "$vendor" -t normal -o "$work/out.csv" \
-                "$work/in" 2>&1 >/dev/null || true; } | tail -n 1)
+            peak_kb=0
+            for output in "$work/out.csv" -; do
+                kb=$({ /usr/bin/time -f %M "$convert" "${options[@]}" -v "$vendor" -t normal \
+                    -o "$output" "$work/in" 2>&1 >/dev/null || true; } | tail -n 1)
+                [ "$kb" -gt "$peak_kb" ] && peak_kb=$kb
+            done
             bytes=$(stat -c %s "$work/in")
-            awk -v s="$shape" -v b="$bytes" -v l="$lines" -v c="$columns" -v t="$convert_s" -v p="$peak_kb" 'BEGIN {
+            awk -v s="$shape" -v o="${options[*]:-}" -v b="$bytes" -v l="$lines" -v c="$columns" \
+                -v t="$convert_s" -v p="$peak_kb" 'BEGIN {
                 mb = b / 1e6
-                printf "| %s | %.0f | %d | %d | %.3f | %.3f | %.1f | %.1f |\n",
-                    s, mb, l, c, t, t / mb, p / 1024, (5 * b + 32 * (l + c)) / 1048576 + 10 }'
+                if (s ~ /-line$/) bound = 2 * b / 1048576 + 16
+                else if (s == "bad-byte-end" || s == "cr-only-latin") bound = 16
+                else bound = (5 * b + 32 * (l + c)) / 1048576 + 10
+                printf "| %s | %s | %.0f | %d | %d | %.3f | %.3f | %.1f | %.1f |\n",
+                    s, o, mb, l, c, t, t / mb, p / 1024, bound
+                if (p / 1024 > bound) missed = 1
+                exit missed }' || shapes_missed+=("$shape/$mb")
         done
     done
+    echo
+    echo "- every shape within its bound: ${shapes_missed[*]:-met}"
     exit 0
 fi
 
@@ -79,14 +105,35 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 quiet_convert() {
     "$convert" -q -v "$vendor" -t normal -o "$work/out.csv" "${1:-$work/in}" >/dev/null 2>&1 || true
 }
+traced_convert() { "$convert" -v "$vendor" -t normal -o "$work/out.csv" "$work/in" >/dev/null 2>&1 || true; }
 # A run of one contact: the start, the files and the end that every run costs.
 one_contact() { quiet_convert "$work/one"; }
-peak_kib() { { /usr/bin/time -f %M "$convert" "$@" -v "$vendor" -t normal -o "$work/out.csv" \
-    "$work/in" 2>&1 >/dev/null || true; } | tail -n 1; }
+# peak_kib OUTPUT [OPTION...]: the peak memory of a conversion to OUTPUT, in KiB
+peak_kib() {
+    local output=$1
+    shift
+    { /usr/bin/time -f %M "$convert" "$@" -v "$vendor" -t normal -o "$output" "$work/in" \
+        2>&1 >/dev/null || true; } | tail -n 1
+}
+# The largest peak of the outputs that cannot be replaced: standard output, /dev/null, a FIFO.
+peak_other_outputs() {
+    local most=0 kb
+    for output in - /dev/null; do
+        kb=$(peak_kib "$output" -q)
+        [ "$kb" -gt "$most" ] && most=$kb
+    done
+    rm -f "$work/fifo"
+    mkfifo "$work/fifo"
+    cat "$work/fifo" >/dev/null &
+    kb=$(peak_kib "$work/fifo" -q)
+    wait
+    [ "$kb" -gt "$most" ] && most=$kb
+    echo "$most"
+}
 
 results=$work/results
-echo "| maker | contacts | export MiB | convert CPU s | cat CPU s | ratio | CPU s per 1M contacts beyond a run's start | peak MiB quiet | peak MiB traced |"
-echo "|---|---|---|---|---|---|---|---|---|"
+echo "| maker | contacts | export MiB | convert CPU s | cat CPU s | ratio | traced CPU s | traced/quiet | peak MiB quiet | peak MiB traced | peak MiB -, /dev/null, FIFO |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|"
 mapfile -t vendors < <(build-bench/bench/ondrel-make-export --list)
 for vendor in "${vendors[@]}"; do
     build-bench/bench/ondrel-make-export "$vendor" 1 "$work/one"
@@ -97,44 +144,45 @@ for vendor in "${vendors[@]}"; do
         quiet_convert  # warms the page cache and makes the output that cat copies
         : >"$work/convert-times"
         : >"$work/cat-times"
-        : >"$work/start-times"
+        : >"$work/traced-times"
         for ((r = 0; r < pairs; r++)); do
             cpu_of quiet_convert >>"$work/convert-times"
             echo >>"$work/convert-times"
             cpu_of copy_both >>"$work/cat-times"
             echo >>"$work/cat-times"
-            cpu_of one_contact >>"$work/start-times"
-            echo >>"$work/start-times"
+            cpu_of traced_convert >>"$work/traced-times"
+            echo >>"$work/traced-times"
         done
         convert_s=$(median <"$work/convert-times")
         cat_s=$(median <"$work/cat-times")
-        start_s=$(median <"$work/start-times")
-        quiet_kb=$(peak_kib -q)
-        traced_kb=$(peak_kib)
+        traced_s=$(median <"$work/traced-times")
+        quiet_kb=$(peak_kib "$work/out.csv" -q)
+        traced_kb=$(peak_kib "$work/out.csv")
+        other_kb=$(peak_other_outputs)
         bytes=$(stat -c %s "$work/in")
         awk -v v="$vendor" -v n="$size" -v b="$bytes" -v c="$convert_s" -v k="$cat_s" \
-            -v s="$start_s" -v q="$quiet_kb" -v t="$traced_kb" 'BEGIN {
+            -v t="$traced_s" -v q="$quiet_kb" -v tk="$traced_kb" -v o="$other_kb" 'BEGIN {
             ratio = k > 0 ? c / k : 0
-            per = (c - s) / n * 1e6
-            printf "| %s | %d | %.1f | %.3f | %.3f | %.1f | %.2f | %.1f | %.1f |\n",
-                v, n, b / 1048576, c, k, ratio, per, q / 1024, t / 1024
-            printf "%s\t%d\t%f\t%f\t%f\n", v, n, ratio, per, (q > t ? q : t) / 1024 >> "'"$results"'" }'
+            traced = c > 0 ? t / c : 0
+            printf "| %s | %d | %.1f | %.3f | %.3f | %.1f | %.3f | %.2f | %.1f | %.1f | %.1f |\n",
+                v, n, b / 1048576, c, k, ratio, t, traced, q / 1024, tk / 1024, o / 1024
+            peak = q > tk ? q : tk
+            peak = peak > o ? peak : o
+            printf "%s\t%d\t%f\t%f\t%f\n", v, n, ratio, traced, peak / 1024 >> "'"$results"'" }'
     done
 done
 echo
-# The goals: at most 24 MiB and 4 times the copy's CPU time from 100,000 contacts on (below,
-# both programs take milliseconds), and a CPU time per contact, beyond what a run of one
-# contact takes, within 20% over the sizes.
+# The goals: at most 16 MiB for every output, and 3 times the copy's CPU time, from 100,000
+# contacts on (below, both programs take milliseconds); a run traced to /dev/null at most 1.6
+# times the quiet one at 1,000,000 contacts.
 awk -F '\t' '{
-        if ($2 >= 100000 && $5 > 24) { memory = memory sprintf(" %s/%d (%.1f MiB)", $1, $2, $5) }
-        if ($2 >= 100000 && $3 > 4) { speed = speed sprintf(" %s/%d (%.1fx)", $1, $2, $3) }
-        if (!($1 in low) || $4 < low[$1]) low[$1] = $4
-        if (!($1 in high) || $4 > high[$1]) high[$1] = $4
+        if ($2 >= 100000 && $5 > 16) { memory = memory sprintf(" %s/%d (%.1f MiB)", $1, $2, $5) }
+        if ($2 >= 100000 && $3 > 3) { speed = speed sprintf(" %s/%d (%.1fx)", $1, $2, $3) }
+        if ($2 >= 1000000 && $4 > 1.6) { traced = traced sprintf(" %s/%d (%.2fx)", $1, $2, $4) }
     } END {
-        for (m in low) if (high[m] > 1.2 * low[m]) flat = flat sprintf(" %s (%.2f to %.2f)", m, low[m], high[m])
-        print "- peak memory at most 24 MiB: " (memory == "" ? "met" : "missed by" memory)
-        print "- CPU time at most 4 times the copy: " (speed == "" ? "met" : "missed by" speed)
-        print "- CPU time per contact flat within 20%: " (flat == "" ? "met" : "missed by" flat)
+        print "- peak memory at most 16 MiB: " (memory == "" ? "met" : "missed by" memory)
+        print "- CPU time at most 3 times the copy: " (speed == "" ? "met" : "missed by" speed)
+        print "- traced at most 1.6 times quiet at 1,000,000: " (traced == "" ? "met" : "missed by" traced)
     }' "$results"
 rm -f /tmp/ondrel-bench-*
 echo

@@ -263,7 +263,9 @@ Conversion convert(const Maker& maker, Converter& converter, const ConversionFor
             untraced.traced = false;
             converter.set_up(untraced);
             batches.map_while_reading(true);
-            last = RecordList();  // not held beside the second reading's
+            // Not held beside the second reading's: moved out, so that its buffers go (an
+            // assignment of an empty list would keep their room).
+            { const RecordList released = std::move(last); }
             last = converter.csv_to_dictlist(form.input_path);
             batches.check_after_reading();
         }

@@ -22,12 +22,21 @@ bool has_column(const std::vector<std::string>& header, std::string_view column)
     return std::find(header.begin(), header.end(), column) != header.end();
 }
 
-// The header of a comma-separated export: its first line that the maker's reader keeps.
+// The maker's columns that the header of a comma-separated export names: its first line that
+// the maker's reader keeps. The others are not kept: a header may have a million names.
 std::vector<std::string> csv_header(std::string_view text, const Maker& maker) {
+    std::vector<std::string> columns;
     for (const TextLine& line : split_lines(text)) {
-        if (!maker.keep_line || maker.keep_line(line.text)) return read_csv_header(line.text, ',');
+        if (maker.keep_line && !maker.keep_line(line.text)) continue;
+        for_each_header_field(line.text, ',', [&](std::string_view field) {
+            for (const Column& column : maker.columns) {
+                if (field == column.name && !has_column(columns, field))
+                    columns.emplace_back(field);
+            }
+        });
+        break;
     }
-    return {};
+    return columns;
 }
 
 // The head decoded as far as it can be: a byte of another encoding further down must not hide

@@ -47,12 +47,6 @@ public:
         fetch();
     }
 
-    std::vector<std::string> read_fields() {
-        std::vector<std::string> fields;
-        read_record([&](std::string_view field) { fields.emplace_back(field); });
-        return fields;
-    }
-
 private:
     bool fetch() { return has_line_ = lines_.next(line_); }
 
@@ -113,13 +107,21 @@ bool TextLineSource::next(SourceLine& line) {
     return false;
 }
 
-std::vector<std::string> read_csv_header(std::string_view line, char delimiter) {
+void for_each_header_field(std::string_view line, char delimiter,
+                           const std::function<void(std::string_view)>& on_field) {
     WholeText text(line);
     TextLineSource lines(text);
     const std::string no_file;
     CsvParser parser(lines, delimiter, no_file);
-    if (parser.at_end() || parser.line_is_empty()) return {};
-    return parser.read_fields();
+    if (parser.at_end() || parser.line_is_empty()) return;
+    parser.read_record(on_field);
+}
+
+std::vector<std::string> read_csv_header(std::string_view line, char delimiter) {
+    std::vector<std::string> fields;
+    for_each_header_field(line, delimiter,
+                          [&](std::string_view field) { fields.emplace_back(field); });
+    return fields;
 }
 
 RecordList parse_csv(std::string_view text, char delimiter, const std::string& file_name,

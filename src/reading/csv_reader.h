@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,5 +53,8 @@ RecordList parse_csv(std::string_view text, char delimiter, const std::string& f
 
 // The fields of one line alone (a header), with the same rules.
 std::vector<std::string> read_csv_header(std::string_view line, char delimiter);
+// The same, handed to `on_field` one at a time, for a header that may be huge.
+void for_each_header_field(std::string_view line, char delimiter,
+                           const std::function<void(std::string_view)>& on_field);
 
 }  // namespace ondrel
