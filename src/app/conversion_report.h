@@ -1,5 +1,5 @@
-// What a conversion made of the export: how many contacts it read and wrote, and which ones
-// the maker's filter left out.
+// What a conversion made of the export (or a merge of its exports): how many contacts it read
+// and wrote, which ones the maker's filter left out, and what the checks found.
 #pragma once
 
 #include <cstddef>
@@ -7,31 +7,55 @@
 #include <string_view>
 #include <vector>
 
+#include "contact_checks.h"
 #include "contact_record.h"
 #include "converter.h"
 
 namespace ondrel {
 
+// One export of a merge, named as the user gave it.
+struct ExportPart {
+    std::string name;
+    std::size_t records_read = 0;
+    LeftOutList left_out;
+    ExportFindings findings;
+};
+
 struct ConversionReport {
     std::size_t records_read = 0;
     std::size_t rows_written = 0;
     LeftOutList left_out;
+    ExportFindings findings;
     // Where the rows went (or, in a dry run, would go); empty when not told.
     std::string output_path = {};
     bool dry_run = false;
+    // A merge: each of its exports, with what was left out and found of it (the lists above
+    // then stay empty).
+    std::vector<ExportPart> parts = {};
+
+    bool merged() const { return !parts.empty(); }
+    // Every contact left out, duplicate, conflict and warning, of every export.
+    std::size_t left_out_count() const;
+    std::size_t duplicates_count() const;
+    std::size_t conflicts_count() const;
+    std::size_t warnings_count() const;
 };
 
-// "98 of 120 contacts converted, 22 left out; written to book.csv.kovalt.csv", with
-// ", which holds no contacts" after an output of none, and "would write 98 contacts to ..." in
-// a dry run.
+// "98 of 120 contacts converted, 22 left out; written to book.csv.kovalt.csv", with ", 3
+// warnings" before the "; " when the checks warned, ", which holds no contacts" after an output
+// of none, and "would write 98 contacts to ..." in a dry run. A merge: "2310 of 2946 contacts
+// from 12 exports converted, 120 left out, 516 duplicates, 9 warnings; written to fleet.csv"
+// (and ", 4 conflicts" when there are some).
 std::string report_summary(const ConversionReport& report);
-// One line for each contact left out: "line 7: "Archive": no fax number", for the first
-// `shown` of them, then "... and 2500 more contacts left out" for the rest: a box of a
-// million lines would take minutes to show and no one would read it.
+// One line for each contact left out, duplicate, conflict or warning: "line 7: "Archive": no
+// fax number" (after the export's name in a merge), for the first `shown` of them, then "...
+// and 2500 more contacts left out" for the rest: a box of a million lines would take minutes
+// to show and no one would read it.
 inline constexpr std::size_t kLeftOutShown = 1000;
 std::string report_details(const ConversionReport& report, std::size_t shown = kLeftOutShown);
-// The left-out contacts as CSV rows, header first: line, display name as read, reason; with a
-// sink, the rows go there as they are made.
+// The report as CSV rows, header first: line, display name as read, reason (a warning's
+// reason begins "warning: "); a merge's rows begin with the export's name. With a sink, the
+// rows go there as they are made.
 Rows report_rows(const ConversionReport& report, RowSink* sink = nullptr);
 
 }  // namespace ondrel

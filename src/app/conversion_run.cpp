@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 
+#include "contact_checks.h"
 #include "conversion_error.h"
 #include "export_file.h"
 #include "files.h"
@@ -221,27 +222,32 @@ struct Conversion {
     ConversionReport report;
 };
 
-// Reads the export, makes the rows and writes them. The files to write are prepared first, so
-// that one that cannot be written fails before anything is read. Quiet, the export is read
-// once, each batch of records mapped as it is read; with a trace, a first reading traces and
-// checks the records, and a second one, untraced, maps them, so that the trace keeps its
-// order: the records, what the mapping says, then the rows. Both read the one open file, and
-// each fails when the file changed since it was opened.
-Conversion convert(const Maker& maker, Converter& converter, const ConversionForm& form,
-                   Trace& trace, RunUi& ui) {
-    // A dry run reads, checks and converts as usual, and writes nothing.
-    std::optional<RowsFile> output;
-    std::optional<RowsFile> report_file;
-    if (!form.dry_run) {
+// The files a run writes, prepared before anything is read, so that one that cannot be written
+// fails first. A dry run reads, checks and converts as usual, and writes nothing.
+struct RunFiles {
+    explicit RunFiles(const ConversionForm& form) {
+        if (form.dry_run) return;
         output.emplace(form.output_path, "output file");
-        if (!form.report_path.empty()) report_file.emplace(form.report_path, "report file");
+        if (!form.report_path.empty()) report.emplace(form.report_path, "report file");
     }
+    std::optional<RowsFile> output;
+    std::optional<RowsFile> report;
+};
 
-    // The export is opened once: every reading of the run reads that one open file.
+// What one export gave to the rows of a run.
+struct ExportRead {
+    std::size_t records_read = 0;
+    LeftOutList left_out;
+};
+
+// Reads the export and adds its rows to `rows`. Quiet, the export is read once, each batch of
+// records mapped as it is read; with a trace, a first reading traces and checks the records,
+// and a second one, untraced, maps them, so that the trace keeps its order: the records, what
+// the mapping says, then the rows. Both read the one open file, and each fails when the file
+// changed since it was opened.
+ExportRead read_into(Rows& rows, const Maker& maker, Converter& converter,
+                     const ConversionForm& form, Trace& trace, RunUi& ui) {
     ExportFile file(form.input_path);
-    Rows rows;
-    DiscardedRows dry_run_rows;
-    rows.spill_into(output ? output->early_sink() : &dry_run_rows);
     const LayoutInfo* layout = layout_with_window_value(form.output_type);
     RecordBatches batches(maker, converter, layout, file, form, trace, ui);
     const ReadingSetup setup{&file, form.text_encoding, &batches, &rows, true};
@@ -249,13 +255,11 @@ Conversion convert(const Maker& maker, Converter& converter, const ConversionFor
     const bool read_twice = !trace.silent();
     batches.map_while_reading(!read_twice);
 
-    Conversion conversion{RunResult::succeeded, {}};
     RecordList last = read_export(maker, converter, file, form);
     batches.note(last);
-    conversion.report.records_read = last.records_read();
-    if (last.records_read() == 0) {
+    const std::size_t records_read = last.records_read();
+    if (records_read == 0) {
         trace.line("ERRRRRRRRORRRRRR1");
-        conversion.result = RunResult::failed;
     } else {
         batches.check_after_reading();
         if (read_twice && layout) {
@@ -271,25 +275,60 @@ Conversion convert(const Maker& maker, Converter& converter, const ConversionFor
         }
     }
     make_rows(converter, last, layout, form, trace);
-    if (rows.empty()) {
-        trace.line("ERRRRRRRRORRRRRR2");
-        return {RunResult::no_rows, {}};
+    return {records_read, converter.take_left_out()};
+}
+
+// The rows of a run, gathered for its output, each contact checked on its way.
+struct RunRows {
+    RunRows(RunFiles& files, const ConversionForm& form, bool merging)
+        : checks(layout_of(form), merging) {
+        rows.spill_into(files.output ? files.output->early_sink() : &dry_run_rows);
+        rows.pass_contacts_through(&checks);
     }
-    conversion.report.rows_written = rows.size() - 1;
-    conversion.report.left_out = converter.take_left_out();
-    conversion.report.output_path = form.output_name.empty() ? form.output_path : form.output_name;
-    conversion.report.dry_run = form.dry_run;
-    if (!output) return conversion;
+    static Layout layout_of(const ConversionForm& form) {
+        const LayoutInfo* layout = layout_with_window_value(form.output_type);
+        return layout ? layout->layout : Layout::normal;
+    }
+
+    DiscardedRows dry_run_rows;
+    ContactChecks checks;
+    Rows rows;
+};
+
+// Writes the rows and the report, then puts them in place.
+void write_files(RunFiles& files, Rows& rows, const ConversionReport& report,
+                 const ConversionForm& form, Trace& trace) {
     trace.line("  --> Saving converted contacts in ", form.output_path);
-    output->write(rows, &trace);
-    if (report_file) {
-        Rows report = report_rows(conversion.report, report_file->early_sink());
-        report_file->write(report, nullptr);
+    files.output->write(rows, &trace);
+    if (files.report) {
+        Rows report_lines = report_rows(report, files.report->early_sink());
+        files.report->write(report_lines, nullptr);
     }
     // The output first: when it cannot be put in place, the report goes with it, and nothing
     // is left that would speak of a conversion that did not happen.
-    output->commit();
-    if (report_file) report_file->commit();
+    files.output->commit();
+    if (files.report) files.report->commit();
+}
+
+// Reads the export, makes the rows and writes them.
+Conversion convert(const Maker& maker, Converter& converter, const ConversionForm& form,
+                   Trace& trace, RunUi& ui) {
+    RunFiles files(form);
+    RunRows run(files, form, false);
+    Conversion conversion{RunResult::succeeded, {}};
+    run.checks.start_export(form.input_path, conversion.report.findings);
+    ExportRead read = read_into(run.rows, maker, converter, form, trace, ui);
+    if (read.records_read == 0) conversion.result = RunResult::failed;
+    if (run.rows.empty()) {
+        trace.line("ERRRRRRRRORRRRRR2");
+        return {RunResult::no_rows, {}};
+    }
+    conversion.report.records_read = read.records_read;
+    conversion.report.rows_written = run.rows.size() - 1;
+    conversion.report.left_out = std::move(read.left_out);
+    conversion.report.output_path = form.output_name.empty() ? form.output_path : form.output_name;
+    conversion.report.dry_run = form.dry_run;
+    if (files.output) write_files(files, run.rows, conversion.report, form, trace);
     return conversion;
 }
 

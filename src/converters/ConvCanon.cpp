@@ -194,7 +194,7 @@ Rows CanonConverter::dict_to_normal(const RecordList& diclist_address,
         contact.display_name = canon_display_name(record);
         contact.fax_number = record.value_or_empty(kDialData);
         contact.email_address = record.value_or_empty(kMailAddress);
-        rows.add(contact);
+        rows.add(record, contact);
     }
     return rows.take();
 }
@@ -208,7 +208,7 @@ Rows CanonConverter::dict_to_speed(const RecordList& diclist_address) {
             continue;
         }
         const std::string entries = with_bar(*dial_data);
-        rows.add({canon_display_name(record), {}, entries});
+        rows.add(record, {canon_display_name(record), {}, entries});
     }
     return rows.take();
 }

@@ -71,7 +71,7 @@ Rows FjXrxConverter::dict_to_normal(const RecordList& diclist_address,
         contact.first_name = record.required(kGivenName);
         contact.fax_number = !fax.empty() ? fax : record.value_or_empty(kAuxFax);
         contact.email_address = record.value_or_empty(kMail);
-        rows.add(contact);
+        rows.add(record, contact);
     }
     return rows.take();
 }
@@ -90,7 +90,7 @@ Rows FjXrxConverter::dict_to_speed(const RecordList& diclist_address) {
         } else if (const auto aux_fax = record.filled(kAuxFax)) {
             entries = with_bar(*aux_fax);
         }
-        rows.add({name, {}, entries});
+        rows.add(record, {name, {}, entries});
     }
     return rows.take();
 }

@@ -208,7 +208,8 @@ Rows KMConverter::dict_to_normal(const RecordList& diclist_address, const std::s
         contact.first_name = name;
         contact.fax_number = record.value_or_empty(kFaxPhoneNo);
         contact.email_address = record.value_or_empty(kMailAddress);
-        trace.line(rows.add(contact));
+        // A contact that a merge leaves out (a duplicate) makes no row to trace.
+        if (const std::string_view row = rows.add(record, contact); !row.empty()) trace.line(row);
     }
     return rows.take();
 }
@@ -226,7 +227,7 @@ Rows KMConverter::dict_to_speed(const RecordList& diclist_address) {
         const std::string_view name = record.required(kName);
         const auto fax = record.filled(kFaxPhoneNo);
         const std::string entries = fax ? with_bar(*fax) : std::string();
-        rows.add({name_or_no_name(name), {}, entries});
+        rows.add(record, {name_or_no_name(name), {}, entries});
     }
     return rows.take();
 }

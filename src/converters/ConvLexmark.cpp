@@ -59,7 +59,7 @@ Rows LexmarkConverter::dict_to_normal(const RecordList& diclist_address,
         contact.fax_number = without_leading_equals(record.value_or_empty(kPhone));
         contact.email_address = without_leading_equals(record.value_or_empty(kEmail));
         contact.notes = record.value_or_empty(kOrganization);
-        rows.add(contact);
+        rows.add(record, contact);
     }
     return rows.take();
 }
@@ -73,7 +73,8 @@ Rows LexmarkConverter::dict_to_speed(const RecordList& diclist_address) {
             continue;
         }
         const std::string name = display_name(record);
-        rows.add({name, record.value_or_empty(kOrganization), without_leading_equals(*phone)});
+        rows.add(record,
+                 {name, record.value_or_empty(kOrganization), without_leading_equals(*phone)});
     }
     return rows.take();
 }

@@ -57,7 +57,7 @@ Rows SamConverter::dict_to_normal(const RecordList& diclist_address, const std::
         contact.first_name = parts.first;
         contact.fax_number = record.value_or_empty(kFax);
         contact.email_address = record.value_or_empty(kEmail);
-        rows.add(contact);
+        rows.add(record, contact);
     }
     return rows.take();
 }

@@ -30,7 +30,7 @@ Rows SharpConverter::dict_to_normal(const RecordList& diclist_address,
         contact.display_name = name_or_no_name(record.required(kName));
         contact.fax_number = record.value_or_empty(kFaxNumber);
         contact.email_address = record.value_or_empty(kMailAddress);
-        rows.add(contact);
+        rows.add(record, contact);
     }
     return rows.take();
 }

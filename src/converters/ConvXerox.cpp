@@ -37,7 +37,7 @@ Rows XeroxConverter::dict_to_normal(const RecordList& diclist_address,
         contact.fax_number = record.value_or_empty(kFaxNumber);
         contact.email_address = record.value_or_empty(kEmailAddress);
         contact.notes = record.value_or_empty(kCompany);
-        rows.add(contact);
+        rows.add(record, contact);
     }
     return rows.take();
 }

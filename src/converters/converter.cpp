@@ -44,7 +44,7 @@ Rows Converter::speed_dials_with_fax(const RecordList& records, const Column& fa
         const std::string entries = with_bar(*fax);
         const std::string_view notes =
             notes_column ? record.value_or_empty(*notes_column) : std::string_view();
-        rows.add({name_or_no_name(record.required(name_column)), notes, entries});
+        rows.add(record, {name_or_no_name(record.required(name_column)), notes, entries});
     }
     return rows.take();
 }

@@ -70,7 +70,12 @@ NormalRows::NormalRows(std::string_view addr_name, const RecordList& records, Ro
     if (rows_.empty()) rows_.push_back(kNormalHeader);
 }
 
-std::string_view NormalRows::add(const NormalContact& c) {
+std::string_view NormalRows::add(const ContactRecord& record, const NormalContact& c) {
+    if (ContactGate* gate = rows_.gate()) {
+        if (!gate->admit({record.line(), c.id, c.display_name, c.fax_number, c.email_address})) {
+            return {};
+        }
+    }
     LargeString& row = rows_.row_buffer();
     row += "Single,";
     append_field(row, c.id);
@@ -102,8 +107,14 @@ SpeedRows::SpeedRows(const RecordList& records, Rows* out) : rows_(out ? *out : 
     if (rows_.empty()) rows_.push_back(kSpeedHeader);
 }
 
-void SpeedRows::add(const SpeedDial& dial) {
-    // Codes count the dials before this one: every row but the header.
+void SpeedRows::add(const ContactRecord& record, const SpeedDial& dial) {
+    if (ContactGate* gate = rows_.gate()) {
+        std::string_view fax = dial.entries;
+        if (fax.ends_with('|')) fax.remove_suffix(1);
+        if (!gate->admit({record.line(), {}, dial.display_name, fax, {}})) return;
+    }
+    // Codes count the dials before this one: every row but the header, over every export of a
+    // merge.
     const std::size_t code = rows_.size() - 1;
     LargeString& row = rows_.row_buffer();
     row += "FaxSpeedDial,";

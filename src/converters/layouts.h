@@ -76,8 +76,8 @@ public:
     // With `out`, the rows are added to it (the header when it is empty); else room is made
     // at once for rows from all of `records`, and take returns them.
     NormalRows(std::string_view addr_name, const RecordList& records, Rows* out = nullptr);
-    // Returns the row as written.
-    std::string_view add(const NormalContact& contact);
+    // Returns the row as written: empty when the rows' gate leaves the contact out.
+    std::string_view add(const ContactRecord& record, const NormalContact& contact);
     Rows take() { return std::move(own_); }
 
 private:
@@ -99,7 +99,7 @@ struct SpeedDial {
 class SpeedRows {
 public:
     explicit SpeedRows(const RecordList& records, Rows* out = nullptr);
-    void add(const SpeedDial& dial);
+    void add(const ContactRecord& record, const SpeedDial& dial);
     Rows take() { return std::move(own_); }
 
 private:

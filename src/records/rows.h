@@ -20,6 +20,23 @@ public:
     virtual void write_rows(std::span<const std::string_view> pieces) = 0;
 };
 
+// What a row is about to say of a contact, for the checks of a run.
+struct ContactSeen {
+    std::size_t line;  // where the contact starts in its export
+    std::string_view id;
+    std::string_view display_name;
+    std::string_view fax_number;
+    std::string_view email_address;
+};
+
+// Sees every contact before its row is made, and tells whether the row is made.
+class ContactGate {
+public:
+    virtual ~ContactGate() = default;
+    // False leaves the contact out (a duplicate of an earlier one).
+    virtual bool admit(const ContactSeen& contact) = 0;
+};
+
 // Output lines without their line ends; the first is the layout's header.
 class Rows {
 public:
@@ -36,6 +53,10 @@ public:
     void spill();
     // The number of rows handed to the sink; the rows from there on are here.
     std::size_t spilled() const { return spilled_; }
+
+    // The gate that the row builders ask before they make a contact's row; none admits all.
+    void pass_contacts_through(ContactGate* gate) { gate_ = gate; }
+    ContactGate* gate() const { return gate_; }
 
     void push_back(std::string_view row);
     void reserve(std::size_t rows, std::size_t bytes);
@@ -63,6 +84,7 @@ private:
     static constexpr std::size_t kSpillAt = std::size_t(1) << 16;
 
     RowSink* sink_ = nullptr;
+    ContactGate* gate_ = nullptr;
     std::size_t spilled_ = 0;
     std::string spill_buffer_;  // the rows of a spill with their line ends
     PackedTexts<std::size_t, LargeBufferAllocator> rows_;

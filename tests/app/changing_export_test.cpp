@@ -22,7 +22,7 @@ namespace {
 std::string xerox_export(std::size_t contacts) {
     std::string text = "DisplayName,FaxNumber,E-mailAddress\n";
     for (std::size_t n = 1; n <= contacts; ++n) {
-        text += "Name " + std::to_string(n) + "," + std::to_string(n) + ",\n";
+        text += "Name " + std::to_string(n) + ",0312" + std::to_string(n) + ",\n";
     }
     return text;
 }

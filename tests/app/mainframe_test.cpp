@@ -405,7 +405,7 @@ private slots:
 
     void theResultBoxListsWhatWasLeftOut() {
         const std::string book =
-            dir->write("book.abk", "subdbid: 1\ncn: A\ndialdata: 1\nsubdbid: 1\ncn: Mail Only\n");
+            dir->write("book.abk", "subdbid: 1\ncn: A\ndialdata: 111\nsubdbid: 1\ncn: Mail Only\n");
         open(book);
         QTest::mouseClick(frame->radio_speed, Qt::LeftButton);
         QTest::mouseClick(frame->button_start, Qt::LeftButton);
@@ -421,7 +421,7 @@ private slots:
     void aLargeConversionKeepsTheWindowResponsiveAndItsBoxShort() {
         std::string text = "DisplayName,FaxNumber,E-mailAddress\n";
         for (int n = 1; n <= 60000; ++n) {
-            text += n % 40 == 0 ? "Nobody " + std::to_string(n) + ",,\n" : "Name,1,\n";
+            text += n % 40 == 0 ? "Nobody " + std::to_string(n) + ",,\n" : "Name,111,\n";
         }
         open(dir->write("big.csv", text));
         choose_vendor("Xerox");

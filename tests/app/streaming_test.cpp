@@ -166,11 +166,16 @@ private:
 TEST(Streaming, AnExportLargerThanTheStoresConvertsWhileARecordThatLargeFails) {
     testing::TempDir dir;
     const LimitLowered limit(4096);
-    const std::string many = dir.write("many.csv", records(1000));
+    // Fax numbers of three digits and more: no warning either.
+    std::string text = kHeader;
+    for (int n = 1; n < 1000; ++n) {
+        text += "Name " + std::to_string(n) + "," + std::to_string(n + 100) + ",\n";
+    }
+    const std::string many = dir.write("many.csv", text);
     for (const bool quiet : {false, true}) {
         const Result result = convert(many, quiet);
         EXPECT_EQ(result.errors, "");
-        EXPECT_NE(result.output.find(row("Name 999", "999")), std::string::npos);
+        EXPECT_NE(result.output.find(row("Name 999", "1099")), std::string::npos);
     }
     const std::string large =
         dir.write("large.csv", std::string(kHeader) + std::string(5000, 'x') + ",1,\n");

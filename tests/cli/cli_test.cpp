@@ -20,8 +20,8 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 const std::string kBook =
-    "subdbid: 1\nuuid: u1\ncn: Front Desk\ndialdata: 111\nmailaddress: f@x\n"
-    "subdbid: 1\nuuid: u2\ncn: Mail Only\nmailaddress: m@x\n";
+    "subdbid: 1\nuuid: u1\ncn: Front Desk\ndialdata: 111\nmailaddress: f@x.org\n"
+    "subdbid: 1\nuuid: u2\ncn: Mail Only\nmailaddress: m@x.org\n";
 
 using testing::cli;
 using testing::Outcome;
@@ -50,7 +50,7 @@ TEST(Cli, ShortAndLongFormsSetTheForm) {
               "--vendor", "Canon"}}) {
         EXPECT_EQ(cli(args).status, 0);
         EXPECT_THAT(testing::read_file(dir.file("a.csv")),
-                    HasSubstr("Single,u2,Mail Only,,,,,m@x,,,21,NA,,,,,,Custom,Sales,,\r\n"));
+                    HasSubstr("Single,u2,Mail Only,,,,,m@x.org,,,21,NA,,,,,,Custom,Sales,,\r\n"));
     }
     EXPECT_EQ(dir.listing(), "a.csv\nbook.abk\n");
 }
@@ -210,7 +210,7 @@ TEST(CliProcess, RunsEndToEnd) {
         "Succeed!\n2 of 2 contacts converted, 0 left out; written to " + book + ".kovalt.csv\n");
     EXPECT_THAT(testing::read_file(dir.file("stdout")), HasSubstr("Finished successfully!\n"));
     EXPECT_THAT(testing::read_file(book + ".kovalt.csv"),
-                HasSubstr("Single,u1,Front Desk,,,,111,f@x,,,21,NA,,,,,,Local,Local,,\r\n"));
+                HasSubstr("Single,u1,Front Desk,,,,111,f@x.org,,,21,NA,,,,,,Local,Local,,\r\n"));
 
     const std::string failing = convert + " -v Canon -t normal " + dir.write("bad.abk", "x\n") +
                                 " > " + dir.file("stdout") + " 2> " + dir.file("stderr");

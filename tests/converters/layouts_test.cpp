@@ -30,6 +30,13 @@ TEST(NormalRows, HeaderAloneForNoContacts) {
     EXPECT_EQ(NormalRows("Local", RecordList()).take(), Rows{kNormalHeader});
 }
 
+// A record for the row builders, which take the line of the contact from it.
+RecordList one_record() {
+    RecordList list;
+    list.start_record(std::make_shared<FieldNames>(), 3);
+    return list;
+}
+
 TEST(NormalRows, AddressBookPairAndTrailingComma) {
     struct Case {
         std::string addr_name, tail;
@@ -43,7 +50,8 @@ TEST(NormalRows, AddressBookPairAndTrailingComma) {
     };
     for (const auto& c : cases) {
         NormalRows rows(c.addr_name, RecordList());
-        rows.add({});
+        const RecordList record = one_record();
+        rows.add(record.back(), {});
         const Rows result = rows.take();
         ASSERT_EQ(result.size(), 2u);
         EXPECT_EQ(result[1], "Single,,,,,,,,,,21,NA,,,,," + c.tail) << c.addr_name;
@@ -52,7 +60,8 @@ TEST(NormalRows, AddressBookPairAndTrailingComma) {
 
 TEST(NormalRows, EveryColumnInItsPlace) {
     NormalRows rows("Local", RecordList());
-    rows.add({"id1", "Front Desk", "Desk", "Front", "0312", "a@b.c", "Acme, Inc."});
+    const RecordList record = one_record();
+    rows.add(record.back(), {"id1", "Front Desk", "Desk", "Front", "0312", "a@b.c", "Acme, Inc."});
     const Rows result = rows.take();
     EXPECT_EQ(
         result[1],
@@ -62,9 +71,10 @@ TEST(NormalRows, EveryColumnInItsPlace) {
 
 TEST(SpeedRows, NumbersTheRowsWrittenFromZero) {
     SpeedRows rows{RecordList()};
-    rows.add({"A", "", "1|"});
-    rows.add({"B, C", "Acme", "2|"});
-    rows.add({"D", "", ""});
+    const RecordList record = one_record();
+    rows.add(record.back(), {"A", "", "1|"});
+    rows.add(record.back(), {"B, C", "Acme", "2|"});
+    rows.add(record.back(), {"D", "", ""});
     const Rows result = rows.take();
     ASSERT_EQ(result.size(), 4u);
     EXPECT_EQ(result[0], kSpeedHeader);

@@ -1,0 +1,221 @@
+#include "contact_checks.h"
+
+#include "conversion_error.h"
+#include "text.h"
+
+namespace ondrel {
+namespace {
+
+bool dials(char32_t c) {
+    const std::u32string_view allowed = U"+-()./*#,pPwW";
+    return (c >= '0' && c <= '9') || allowed.find(c) != std::u32string_view::npos ||
+           is_white_space(c);
+}
+
+std::string character_text(std::string_view text, std::size_t at) {
+    std::size_t end = at;
+    next_code_point(text, end);
+    return std::string(text.substr(at, end - at));
+}
+
+// A letter's small form, for the letters of Latin, Greek and Cyrillic: case is ignored where
+// names and addresses are compared.
+char32_t folded(char32_t c) {
+    if (c >= 'A' && c <= 'Z') return c + 32;
+    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) ||
+        (c >= 0x410 && c <= 0x42F)) {
+        return c + 32;
+    }
+    if (c >= 0x400 && c <= 0x40F) return c + 80;
+    if (c >= 0x100 && c <= 0x17F && c % 2 == 0 && c != 0x130 && c != 0x138) return c + 1;
+    return c;
+}
+
+std::uint64_t hash_of(std::u32string_view text) {
+    // FNV-1a over the code points, then mixed: a 64-bit key for each name, number or address.
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (const char32_t c : text) {
+        hash ^= c;
+        hash *= 0x100000001b3u;
+    }
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdu;
+    hash ^= hash >> 33;
+    return hash;
+}
+
+// A name or an e-mail address as compared: white space at both ends and case ignored.
+std::uint64_t text_key(std::string_view text) {
+    text = trim(text);
+    std::u32string folded_text;
+    for (std::size_t pos = 0; pos < text.size();) folded_text += folded(next_code_point(text, pos));
+    return hash_of(folded_text);
+}
+
+// A fax number as compared: its digits and a leading "+".
+std::uint64_t number_key(std::string_view number) {
+    number = trim(number);
+    std::u32string digits;
+    if (number.starts_with('+')) digits += U'+';
+    for (const char c : number) {
+        if (c >= '0' && c <= '9') digits += static_cast<char32_t>(c);
+    }
+    return hash_of(digits);
+}
+
+constexpr std::uint64_t kNothing = 0;
+
+}  // namespace
+
+std::optional<std::string> fax_number_problem(std::string_view number) {
+    if (is_blank(number)) return std::nullopt;
+    std::size_t digits = 0;
+    for (std::size_t pos = 0; pos < number.size();) {
+        const std::size_t at = pos;
+        const char32_t c = next_code_point(number, pos);
+        if (!dials(c)) {
+            return "holds " + in_quotes(character_text(number, at)) + ", which a fax cannot dial";
+        }
+        if (c >= '0' && c <= '9') ++digits;
+    }
+    if (digits < 3) return std::string("has fewer than three digits");
+    return std::nullopt;
+}
+
+std::optional<std::string> email_address_problem(std::string_view address) {
+    if (address.empty()) return std::nullopt;
+    if (address.find_first_of(";,") != std::string_view::npos) {
+        return std::string("is a list of addresses, not one");
+    }
+    for (std::size_t pos = 0; pos < address.size();) {
+        if (is_white_space(next_code_point(address, pos))) return std::string("holds white space");
+    }
+    const std::size_t at = address.find('@');
+    if (at == std::string_view::npos) return std::string("has no @");
+    if (address.find('@', at + 1) != std::string_view::npos) return std::string("has two @");
+    if (at == 0) return std::string("has nothing before the @");
+    const std::string_view domain = address.substr(at + 1);
+    const std::size_t dot = domain.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == domain.size() ||
+        domain.starts_with('.') || domain.find("..") != std::string_view::npos) {
+        return std::string("has no dot in its domain");
+    }
+    return std::nullopt;
+}
+
+void ContactChecks::start_export(std::string name, ExportFindings& findings) {
+    exports_.push_back(std::move(name));
+    findings_ = &findings;
+}
+
+bool ContactChecks::admit(const ContactSeen& contact) {
+    if (!merging_) {
+        warn(contact);
+        return true;
+    }
+    const bool speed = layout_ == Layout::speed;
+    seen_.push_back(
+        {text_key(contact.display_name),
+         is_blank(contact.fax_number) ? kNothing : number_key(contact.fax_number),
+         speed || contact.email_address.empty() ? kNothing : text_key(contact.email_address),
+         is_blank(contact.id) ? kNothing : text_key(contact.id),
+         static_cast<std::uint32_t>(exports_.size() - 1),
+         static_cast<std::uint32_t>(contact.line)});
+    const auto entry = static_cast<std::uint32_t>(seen_.size() - 1);
+    if (const auto first = by_contact_.find_or_add(entry, seen_)) {
+        const Seen& earlier = seen_[*first];
+        const Seen& now = seen_.back();
+        if (earlier.name == now.name && earlier.fax == now.fax && earlier.email == now.email) {
+            findings_->duplicates.add(contact.line, contact.display_name,
+                                      "duplicate of " + where(earlier));
+            seen_.pop_back();
+            return false;
+        }
+    }
+    warn(contact);
+    note_conflicts(contact, entry);
+    return true;
+}
+
+void ContactChecks::warn(const ContactSeen& contact) {
+    const bool speed = layout_ == Layout::speed;
+    const auto note = [&](const char* column, std::string_view value, const std::string& problem) {
+        findings_->warnings.add(contact.line, contact.display_name,
+                                std::string(column) + " " + in_quotes(value) + " " + problem);
+    };
+    if (const auto problem = fax_number_problem(contact.fax_number)) {
+        note(speed ? "FaxSpeedDialEntries" : "FaxNumber", contact.fax_number, *problem);
+    }
+    if (const auto problem = email_address_problem(contact.email_address)) {
+        note("EmailAddress", contact.email_address, *problem);
+    }
+}
+
+std::string ContactChecks::where(const Seen& contact) const {
+    return exports_[contact.export_index] + " line " + std::to_string(contact.line);
+}
+
+std::uint64_t ContactChecks::contact_key(const Seen& seen) {
+    return seen.name ^ (seen.fax * 0x9E3779B97F4A7C15u) ^ (seen.email * 0xC2B2AE3D27D4EB4Fu);
+}
+
+void ContactChecks::note_conflicts(const ContactSeen& contact, std::uint32_t entry) {
+    const Seen& now = seen_[entry];
+    const auto note = [&](const std::string& what) {
+        findings_->conflicts.add(contact.line, contact.display_name, what);
+    };
+    if (now.fax != kNothing) {
+        const auto first = by_fax_.find_or_add(entry, seen_);
+        if (first && seen_[*first].name != now.name) {
+            note("the same fax number as " + where(seen_[*first]) + " under another name");
+        }
+    }
+    if (now.email != kNothing) {
+        const auto first = by_email_.find_or_add(entry, seen_);
+        if (first && seen_[*first].name != now.name) {
+            note("the same e-mail address as " + where(seen_[*first]) + " under another name");
+        }
+    }
+    if (const auto first = by_name_.find_or_add(entry, seen_)) {
+        const Seen& earlier = seen_[*first];
+        if (earlier.fax != now.fax || earlier.email != now.email) {
+            note("the same name as " + where(earlier) +
+                 " with another fax number or e-mail address");
+        }
+    }
+    if (now.id != kNothing) {
+        if (const auto first = by_id_.find_or_add(entry, seen_)) {
+            note("the same ID as another contact, " + where(seen_[*first]));
+        }
+    }
+}
+
+std::optional<std::uint32_t> ContactChecks::Index::find_or_add(std::uint32_t entry,
+                                                               const std::deque<Seen>& seen) {
+    if (2 * (used_ + 1) > slots_.size()) grow(seen);
+    const std::uint64_t key = key_of_(seen[entry]);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = key & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t held = slots_[slot];
+        if (held == 0) {
+            slots_[slot] = entry + 1;
+            ++used_;
+            return std::nullopt;
+        }
+        if (key_of_(seen[held - 1]) == key) return held - 1;
+    }
+}
+
+void ContactChecks::Index::grow(const std::deque<Seen>& seen) {
+    const std::vector<std::uint32_t> old = std::move(slots_);
+    slots_.assign(old.empty() ? 1024 : 2 * old.size(), 0);
+    const std::size_t mask = slots_.size() - 1;
+    for (const std::uint32_t held : old) {
+        if (held == 0) continue;
+        std::size_t slot = key_of_(seen[held - 1]) & mask;
+        while (slots_[slot] != 0) slot = (slot + 1) & mask;
+        slots_[slot] = held;
+    }
+}
+
+}  // namespace ondrel

@@ -1,0 +1,81 @@
+// The checks a run makes of every contact it writes: warnings on fax numbers and e-mail
+// addresses that a printer cannot use (the values are written unchanged all the same), and in
+// a merge the duplicates, left out, and the conflicts, kept, across all its exports.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "column.h"
+#include "left_out.h"
+#include "rows.h"
+
+namespace ondrel {
+
+// Why a fax number cannot be dialled, or nothing when it can (an empty one too).
+std::optional<std::string> fax_number_problem(std::string_view number);
+// Why a value is not one e-mail address of the form local@domain.tld, or nothing (an empty
+// one too).
+std::optional<std::string> email_address_problem(std::string_view address);
+
+// What the checks found in one export.
+struct ExportFindings {
+    LeftOutList warnings;
+    LeftOutList duplicates;
+    LeftOutList conflicts;
+};
+
+class ContactChecks : public ContactGate {
+public:
+    // `merging`: duplicates are left out and conflicts noted, over every export.
+    ContactChecks(Layout layout, bool merging) : layout_(layout), merging_(merging) {}
+
+    // The contacts that come next are those of this export (its name as the user gave it),
+    // and what is found of them goes to `findings`.
+    void start_export(std::string name, ExportFindings& findings);
+    bool admit(const ContactSeen& contact) override;
+
+private:
+    struct Seen {
+        std::uint64_t name, fax, email, id;
+        std::uint32_t export_index;
+        std::uint32_t line;
+    };
+    using KeyOf = std::uint64_t (*)(const Seen&);
+    // Where a key was first seen: indexes into seen_, found by the key of each contact.
+    class Index {
+    public:
+        explicit Index(KeyOf key_of) : key_of_(key_of) {}
+        // The entry first seen with the key of seen[entry], which is noted for it when new.
+        std::optional<std::uint32_t> find_or_add(std::uint32_t entry, const std::deque<Seen>& seen);
+
+    private:
+        void grow(const std::deque<Seen>& seen);
+        KeyOf key_of_;
+        std::vector<std::uint32_t> slots_;  // entry + 1, 0 for none
+        std::size_t used_ = 0;
+    };
+    static std::uint64_t contact_key(const Seen& seen);
+
+    void warn(const ContactSeen& contact);
+    void note_conflicts(const ContactSeen& contact, std::uint32_t entry);
+    std::string where(const Seen& contact) const;
+
+    Layout layout_;
+    bool merging_;
+    std::vector<std::string> exports_;
+    ExportFindings* findings_ = nullptr;
+    std::deque<Seen> seen_;  // every contact kept, in order: no copy of all when it grows
+    Index by_contact_{contact_key};
+    Index by_name_{[](const Seen& seen) { return seen.name; }};
+    Index by_fax_{[](const Seen& seen) { return seen.fax; }};
+    Index by_email_{[](const Seen& seen) { return seen.email; }};
+    Index by_id_{[](const Seen& seen) { return seen.id; }};
+};
+
+}  // namespace ondrel
