@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <vector>
 
 #include "contact_checks.h"
 #include "conversion_error.h"
@@ -332,6 +333,41 @@ Conversion convert(const Maker& maker, Converter& converter, const ConversionFor
     return conversion;
 }
 
+// Reads every export of a merge into one import, checked across them all. A failure of any
+// export is the merge's, naming that export: nothing is written.
+Conversion merge(const std::vector<ConversionForm>& forms, const std::vector<const Maker*>& makers,
+                 const ConversionForm& common, Trace& trace, RunUi& ui,
+                 const ConversionForm*& failing) {
+    RunFiles files(common);
+    RunRows run(files, common, true);
+    Conversion conversion{RunResult::failed, {}};
+    ConversionReport& report = conversion.report;
+    report.parts.resize(forms.size());  // once: the checks keep pointers into it
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        const ConversionForm& form = forms[i];
+        failing = &form;
+        ExportPart& part = report.parts[i];
+        part.name = form.input_name.empty() ? form.input_path : form.input_name;
+        run.checks.start_export(part.name, part.findings);
+        const std::unique_ptr<Converter> converter = make_converter(*makers[i], trace);
+        ExportRead read = read_into(run.rows, *makers[i], *converter, form, trace, ui);
+        part.records_read = read.records_read;
+        part.left_out = std::move(read.left_out);
+        report.records_read += read.records_read;
+    }
+    failing = nullptr;
+    if (run.rows.empty()) {
+        trace.line("ERRRRRRRRORRRRRR2");
+        return {RunResult::no_rows, {}};
+    }
+    if (report.records_read > 0) conversion.result = RunResult::succeeded;
+    report.rows_written = run.rows.size() - 1;
+    report.output_path = common.output_name.empty() ? common.output_path : common.output_name;
+    report.dry_run = common.dry_run;
+    if (files.output) write_files(files, run.rows, report, common, trace);
+    return conversion;
+}
+
 std::string failure_description(const std::exception& error, const ConversionForm& form) {
     if (dynamic_cast<const std::bad_alloc*>(&error)) {
         const std::string& shown = form.input_name.empty() ? form.input_path : form.input_name;
@@ -371,7 +407,8 @@ RunOutcome announce(Conversion& conversion, RunUi& ui, Trace& trace) {
     const ConversionReport& report = conversion.report;
     ui.show_info(succeeded ? "Succeed!" : "Failed!", report_summary(report),
                  [&report] { return report_details(report); },
-                 {report.rows_written, report.left_out.size()});
+                 {report.rows_written, report.left_out_count(),
+                  report.duplicates_count() + report.conflicts_count() + report.warnings_count()});
     return {conversion.result, std::move(conversion.report)};
 }
 
@@ -393,6 +430,47 @@ ConversionForm resolve_form(const ConversionForm& typed) {
 
 bool names_same_file(const std::string& a, const std::string& b) {
     return file_key(a) == file_key(b);
+}
+
+RunOutcome run_merge(const std::vector<ConversionForm>& exports, const ConversionForm& shared,
+                     RunUi& ui, Trace& trace, std::ostream& errors) {
+    const ConversionForm common = resolve_form(shared);
+    std::vector<ConversionForm> forms;
+    std::vector<const Maker*> makers;
+    for (const ConversionForm& typed : exports) {
+        ConversionForm form = common;
+        form.input_path = typed.input_path;
+        form.input_name = typed.input_name;
+        form.vendor = typed.vendor;
+        form.text_encoding = typed.text_encoding;
+        form = resolve_form(form);
+        // Said of the export it is about, one of many.
+        if (const auto problem = form_problem(form)) {
+            const std::string& name = form.input_name.empty() ? form.input_path : form.input_name;
+            return form_error(ui, trace, name + ": " + *problem);
+        }
+        if (is_kovalt_import(form.input_path)) {
+            const ConversionError error(form.input_path, 1,
+                                        "the file is already a Kovalt Teravane import, not a "
+                                        "printer's export");
+            return conversion_failed(error, form, ui, trace, errors);
+        }
+        const Maker* maker = maker_labelled(form.vendor);
+        if (!maker) return no_converter(ui, trace, form.vendor);
+        forms.push_back(std::move(form));
+        makers.push_back(maker);
+    }
+    BusyCursor cursor(ui);
+    const ConversionForm* failing = nullptr;
+    try {
+        Conversion conversion = merge(forms, makers, common, trace, ui, failing);
+        cursor.restore();
+        if (conversion.result == RunResult::no_rows) return {RunResult::no_rows, {}};
+        return announce(conversion, ui, trace);
+    } catch (const std::exception& error) {
+        cursor.restore();
+        return conversion_failed(error, failing ? *failing : common, ui, trace, errors);
+    }
 }
 
 RunOutcome run_conversion(const ConversionForm& typed, RunUi& ui, Trace& trace,

@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "conversion_report.h"
 #include "run_ui.h"
@@ -56,5 +57,13 @@ struct RunOutcome {
 // `errors` receives the description of a failed conversion.
 RunOutcome run_conversion(const ConversionForm& form, RunUi& ui, Trace& trace,
                           std::ostream& errors);
+
+// A merge: the exports (each form's input, its name, vendor and encoding) converted in turn
+// into one import, with the layout, the address-book name, the output, the report and the dry
+// run of `shared`. Duplicates across (and within) the exports are left out, conflicts noted,
+// speed-dial codes run once over all. A failure of any export fails the merge, naming it, and
+// nothing is written.
+RunOutcome run_merge(const std::vector<ConversionForm>& exports, const ConversionForm& shared,
+                     RunUi& ui, Trace& trace, std::ostream& errors);
 
 }  // namespace ondrel

@@ -11,6 +11,8 @@ namespace ondrel {
 struct ResultCounts {
     std::size_t written = 0;
     std::size_t left_out = 0;
+    // Duplicates, conflicts and warnings: more to see in the report.
+    std::size_t noted = 0;
 };
 
 class RunUi {

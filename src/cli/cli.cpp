@@ -70,10 +70,11 @@ void write_wrapped(std::ostream& out, const std::string& indent, const std::stri
 void write_usage(std::ostream& out) {
     const std::string indent(23, ' ');
     out << "usage: ondrel-convert [options] INPUT...\n"
+           "       ondrel-convert --merge -o FILE [options] INPUT...\n"
            "       ondrel-convert -h | --help | --version\n"
            "\n"
            "Converts each address-book export INPUT to a Kovalt Teravane contact import;\n"
-           "INPUT - is standard input.\n"
+           "INPUT - is standard input. With --merge, all INPUTs go into one import.\n"
            "\n"
            "  -v, --vendor MAKER   maker that exported INPUT: a label of the window's menu\n"
            "                       in any case,\n";
@@ -84,10 +85,13 @@ void write_usage(std::ostream& out) {
     out << "  -n, --name NAME      address-book name of normal rows (default Local)\n"
            "  -o, --output PATH    output file (default INPUT.kovalt.csv), - for standard\n"
            "                       output; a folder for NAME.kovalt.csv files in it\n"
-           "      --report PATH    write the contacts left out as CSV (line, name, reason);\n"
-           "                       a folder for NAME.report.csv files in it\n"
+           "      --report PATH    write the contacts left out, the duplicates, conflicts\n"
+           "                       and warnings as CSV (line, name, reason); a folder for\n"
+           "                       NAME.report.csv files in it\n"
            "      --encoding NAME  text encoding of a comma-separated export (default: the\n"
            "                       system's), e.g. utf-8, windows-1252, iso-8859-15, cp932\n"
+           "      --merge          one import of all INPUTs, in their order: duplicates left\n"
+           "                       out, speed-dial codes numbered once; needs -o FILE\n"
            "      --dry-run        read, check and convert, but write no file\n"
            "  -q, --quiet          no trace on standard output\n"
            "  -h, --help           show this help\n"
@@ -111,7 +115,7 @@ public:
                    const std::function<std::string()>&, const ResultCounts& counts) override {
         trace_.flush();
         err_ << prefix_ << message << '\n' << prefix_ << escape_controls(summary) << '\n';
-        if (counts.left_out > 0 && !reporting_) {
+        if (counts.left_out + counts.noted > 0 && !reporting_) {
             err_ << prefix_ << "see --report FILE for the list\n";
         }
     }
@@ -210,7 +214,15 @@ Options parse_and_check(const std::vector<std::string>& args) {
     if (standard_input != options.inputs.end() && options.inputs.size() > 1) {
         throw UsageError{"standard input (-) can only be the one INPUT"};
     }
-    if (options.inputs.size() > 1) {
+    if (options.merge) {
+        if (trim(options.form.output_path).empty()) throw UsageError{"--merge needs -o FILE"};
+        for (const std::string* file : {&options.form.output_path, &options.form.report_path}) {
+            if (!file->empty() && is_folder(*file)) {
+                throw UsageError{"with --merge, --output and --report name files; \"" + *file +
+                                 "\" is a folder"};
+            }
+        }
+    } else if (options.inputs.size() > 1) {
         for (const std::string* folder : {&options.form.output_path, &options.form.report_path}) {
             if (!folder->empty() && !is_folder(*folder)) {
                 throw UsageError{
@@ -256,10 +268,9 @@ std::string export_file_name(const std::string& input) {
     return utf8_path(fs_path(std::string(trim(input))).filename());
 }
 
-// An existing folder as --output or --report holds the INPUT's file of that kind, under the
-// INPUT's name.
-void place_files_in_folders(ConversionForm& form, const std::string& input) {
-    const std::string name = export_file_name(input);
+// An existing folder as --output or --report holds the INPUT's file of that kind, under
+// `name`.
+void place_files_in_folders(ConversionForm& form, const std::string& name) {
     const auto place = [](std::string& path, const std::string& file_name) {
         if (is_folder(path))
             path = utf8_path(fs_path(std::string(trim(path))) / fs_path(file_name));
@@ -268,11 +279,32 @@ void place_files_in_folders(ConversionForm& form, const std::string& input) {
     place(form.report_path, name + ".report.csv");
 }
 
-// The form of one INPUT of several: its files in the folders named.
-ConversionForm form_in_batch(const ConversionForm& common, const std::string& input) {
+// The names the INPUTs' files take in a folder: each INPUT's file name, or, for INPUTs that
+// share one (printers all write "AddressBook.csv"), its folder's name, "-" and the file name:
+// "floor2/AddressBook.csv" gives "floor2-AddressBook.csv".
+std::vector<std::string> names_in_folders(const std::vector<std::string>& inputs) {
+    std::map<std::string, std::size_t> uses;
+    std::vector<std::string> names;
+    for (const std::string& input : inputs) {
+        names.push_back(export_file_name(input));
+        ++uses[file_key(names.back())];
+    }
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (uses[file_key(names[i])] < 2) continue;
+        std::error_code ignored;
+        const std::filesystem::path folder =
+            std::filesystem::absolute(fs_path(std::string(trim(inputs[i]))), ignored).parent_path();
+        names[i] = utf8_path(folder.filename()) + "-" + names[i];
+    }
+    return names;
+}
+
+// The form of one INPUT of several: its files in the folders named, under `name`.
+ConversionForm form_in_batch(const ConversionForm& common, const std::string& input,
+                             const std::string& name) {
     ConversionForm form = common;
     form.input_path = input;
-    place_files_in_folders(form, input);
+    place_files_in_folders(form, name);
     return form;
 }
 
@@ -294,8 +326,10 @@ std::string described(const FileOfRun& file) {
 // replaced before it is read. Either is refused before anything is read or written.
 void refuse_shared_files(const Options& options) {
     std::vector<FileOfRun> files;
-    for (const std::string& input : options.inputs) {
-        const ConversionForm form = resolve_form(form_in_batch(options.form, input));
+    const std::vector<std::string> names = names_in_folders(options.inputs);
+    for (std::size_t i = 0; i < options.inputs.size(); ++i) {
+        const std::string& input = options.inputs[i];
+        const ConversionForm form = resolve_form(form_in_batch(options.form, input, names[i]));
         files.push_back({form.input_path, &input, FileOfRun::export_file});
         files.push_back({form.output_path, &input, FileOfRun::output});
         if (!form.report_path.empty())
@@ -333,9 +367,66 @@ ConversionForm form_of_one_input(const ConversionForm& common, const std::string
         form.input_name = kDash;
         if (trim(form.output_path).empty()) form.output_path = kDash;
     }
-    place_files_in_folders(form, input);
+    place_files_in_folders(form, export_file_name(input));
     if (trim(form.output_path) == "-") form.output_name = kStandardOutput;
     return form;
+}
+
+// An earlier import among several INPUTs (a "*.csv" that matched the outputs of the last
+// run) is no export: it is left out of the run, with a line that says so.
+void skip_earlier_imports(Options& options, std::ostream& err) {
+    std::vector<std::string> exports;
+    for (const std::string& input : options.inputs) {
+        if (input != "-" && is_kovalt_import(input)) {
+            err << escape_controls(input)
+                << ": skipped: the file is already a Kovalt Teravane import\n";
+            continue;
+        }
+        exports.push_back(input);
+    }
+    if (exports.empty()) throw UsageError{"every INPUT is a Kovalt Teravane import"};
+    options.inputs = std::move(exports);
+}
+
+// The import and the report of a merge may be no INPUT, nor one file together.
+void refuse_merge_files(const Options& options) {
+    const std::string output(trim(options.form.output_path));
+    const std::string report(trim(options.form.report_path));
+    for (const std::string& input : options.inputs) {
+        if (input == "-") continue;
+        for (const std::string* file : {&output, &report}) {
+            if (!file->empty() && *file != "-" && names_same_file(*file, input)) {
+                throw UsageError{in_quotes(input) + " is an INPUT and would also be written as " +
+                                 (file == &output ? "the import" : "the report") + " of the merge"};
+            }
+        }
+    }
+    if (!report.empty() && names_same_file(report, output)) {
+        throw UsageError{"the import and the report of the merge would be one file, " +
+                         in_quotes(output)};
+    }
+}
+
+// --merge: every INPUT read, each with its own maker ("auto" recognises each), into one import.
+int convert_merged(const Options& options, CommandUi& ui, Trace& trace, std::ostream& err) {
+    ConversionForm common = options.form;
+    if (trim(common.output_path) == "-") common.output_name = "standard output";
+    std::vector<ConversionForm> exports;
+    for (const std::string& input : options.inputs) {
+        ConversionForm form = common;
+        form.input_path = input;
+        if (input == "-") {
+            form.input_path = standard_input_as_file();
+            form.input_name = "-";
+        }
+        // A maker not recognised is said of the INPUT it is not recognised in.
+        CommandUi named(err, escape_controls(input) + ": ", false, trace);
+        if (form.vendor == "auto" && !recognise_vendor(form, trace, named)) return kExitUsage;
+        exports.push_back(std::move(form));
+    }
+    const RunOutcome outcome = run_merge(exports, common, ui, trace, err);
+    trace.flush();
+    return exit_status(outcome.result);
 }
 
 struct ExportResult {
@@ -360,7 +451,12 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     Options options;
     try {
         options = parse_and_check(args);
-        if (options.inputs.size() > 1) refuse_shared_files(options);
+        if (options.inputs.size() > 1) skip_earlier_imports(options, err);
+        if (options.merge) {
+            refuse_merge_files(options);
+        } else if (options.inputs.size() > 1) {
+            refuse_shared_files(options);
+        }
     } catch (const UsageError& error) {
         err << "ondrel-convert: " << escape_controls(error.what) << '\n'
             << "Try 'ondrel-convert --help' for more information.\n";
@@ -384,6 +480,15 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     options.form.hint_encoding_option = true;
     options.form.dry_run = options.dry_run;
     const bool reporting = !options.form.report_path.empty();
+    if (options.merge) {
+        CommandUi ui(err, "", reporting, trace);
+        try {
+            return convert_merged(options, ui, trace, err);
+        } catch (const ConversionError& error) {
+            err << escape_controls(error.what()) << '\n';
+            return kExitConversionFailed;
+        }
+    }
     if (options.inputs.size() == 1) {
         CommandUi ui(err, "", reporting, trace);
         try {
@@ -398,9 +503,12 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     int status = kExitSucceeded;
     std::size_t converted = 0;
     std::size_t contacts = 0;
-    for (const std::string& input : options.inputs) {
+    const std::vector<std::string> names = names_in_folders(options.inputs);
+    for (std::size_t i = 0; i < options.inputs.size(); ++i) {
+        const std::string& input = options.inputs[i];
         CommandUi ui(err, escape_controls(input) + ": ", reporting, trace);
-        const ExportResult result = convert_one(form_in_batch(options.form, input), ui, trace, err);
+        const ExportResult result =
+            convert_one(form_in_batch(options.form, input, names[i]), ui, trace, err);
         status = std::max(status, result.status);
         if (result.status == kExitSucceeded) ++converted;
         contacts += result.contacts_written;

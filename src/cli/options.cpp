@@ -24,6 +24,7 @@ const KnownOption kOptions[] = {
     {0, "report", [](Options& o) { return &o.form.report_path; }, nullptr},
     {0, "encoding", [](Options& o) { return &o.form.text_encoding; }, nullptr},
     {0, "dry-run", nullptr, [](Options& o) { return &o.dry_run; }},
+    {0, "merge", nullptr, [](Options& o) { return &o.merge; }},
     {'q', "quiet", nullptr, [](Options& o) { return &o.quiet; }},
     {'h', "help", nullptr, [](Options& o) { return &o.help; }},
     {0, "version", nullptr, [](Options& o) { return &o.version; }},

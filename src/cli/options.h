@@ -21,6 +21,7 @@ struct Options {
     bool help = false;
     bool version = false;
     bool dry_run = false;
+    bool merge = false;
 };
 
 // The options and INPUTs of the arguments; a UsageError for an unknown, ambiguous or
