@@ -20,7 +20,7 @@ _ondrel_convert() {
             return ;;
     esac
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "-v --vendor -t --type -n --name -o --output --report --encoding --dry-run -q --quiet -h --help --version --" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "-v --vendor -t --type -n --name -o --output --report --encoding --merge --dry-run -q --quiet -h --help --version --" -- "$cur")
         return
     fi
     mapfile -t COMPREPLY < <(compgen -f -- "$cur")

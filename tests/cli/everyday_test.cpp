@@ -209,7 +209,8 @@ TEST(Manual, EveryOptionOfTheHelpIsInTheManPage) {
         options.insert((*it)[2]);
     }
     EXPECT_EQ(options,
-              (std::set<std::string>{"--dry-run", "--encoding", "--help", "--name", "--output",
+              (std::set<std::string>{"--dry-run", "--encoding", "--help", "--merge", "--name",
+                                     "--output",
                                      "--quiet", "--report", "--type", "--vendor", "--version", "-h",
                                      "-n", "-o", "-q", "-t", "-v"}));
     // Each as a word of its own: "-v" inside "--vendor" does not count.

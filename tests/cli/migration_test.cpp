@@ -36,12 +36,15 @@ std::string quoted(const std::string& text) {
 // Several exports whose files would be one file: refused before anything is read or written.
 TEST(SharedFiles, ExportsWhoseFilesWouldBeOneAreRefused) {
     testing::TempDir dir;
-    for (const char* folder : {"a", "b", "out", "t", "t/in", "t/out"}) {
+    for (const char* folder : {"a", "b", "out", "t", "t/in", "t/out", "p", "p/a", "q", "q/a"}) {
         fs::create_directory(dir.path() / folder);
     }
     const std::string sharp = testing::read_file(fixture("sharp", "book.csv"));
     const std::string a = dir.write("a/book.csv", sharp);
     const std::string b = dir.write("b/book.csv", sharp);
+    // Exports of one name are named after their folders too: folders of one name still clash.
+    const std::string pa = dir.write("p/a/book.csv", sharp);
+    const std::string qa = dir.write("q/a/book.csv", sharp);
     const std::string in = dir.write("t/in/book.csv", sharp);
     const std::string converted = dir.write("t/out/book.csv.kovalt.csv", sharp);
     const std::string out = dir.file("out");
@@ -51,16 +54,16 @@ TEST(SharedFiles, ExportsWhoseFilesWouldBeOneAreRefused) {
         std::string message;
     };
     const Case cases[] = {
-        {{"-o", out, a, b},
-         "the output of " + quoted(a) + " and the output of " + quoted(b) + " would be one file, " +
-             quoted(in_folder(out, "book.csv.kovalt.csv")) + later},
+        {{"-o", out, pa, qa},
+         "the output of " + quoted(pa) + " and the output of " + quoted(qa) +
+             " would be one file, " + quoted(in_folder(out, "a-book.csv.kovalt.csv")) + later},
         {{"-o", out, a, a},
          "the output of " + quoted(a) + " and the output of " + quoted(a) + " would be one file, " +
-             quoted(in_folder(out, "book.csv.kovalt.csv")) + later},
+             quoted(in_folder(out, "a-book.csv.kovalt.csv")) + later},
         {{"-o", out, "--report", out, a, dir.file("a/../a/book.csv")},
          "the output of " + quoted(a) + " and the output of " +
              quoted(dir.file("a/../a/book.csv")) + " would be one file, " +
-             quoted(in_folder(out, "book.csv.kovalt.csv")) + later},
+             quoted(in_folder(out, "a-book.csv.kovalt.csv")) + later},
         {{"-o", dir.file("t/out"), in, converted},
          quoted(converted) + " is an INPUT and would also be written as the output of " +
              quoted(in) + "; convert it in a run of its own"},
@@ -85,18 +88,17 @@ TEST(SharedFiles, ExportsWhoseFilesWouldBeOneAreRefused) {
 
 TEST(SharedFiles, OneReportForTwoExportsIsRefused) {
     testing::TempDir dir;
-    fs::create_directory(dir.path() / "a");
-    fs::create_directory(dir.path() / "b");
+    for (const char* folder : {"r", "p", "p/a", "q", "q/a"}) fs::create_directory(dir.path() / folder);
     const std::string sharp = testing::read_file(fixture("sharp", "book.csv"));
-    const std::string a = dir.write("a/book.csv", sharp);
-    const std::string b = dir.write("b/book.csv", sharp);
-    const Outcome result = cli({"-v", "sharp", "-t", "normal", "--report", dir.file("a"), a, b});
+    const std::string a = dir.write("p/a/book.csv", sharp);
+    const std::string b = dir.write("q/a/book.csv", sharp);
+    const Outcome result = cli({"-v", "sharp", "-t", "normal", "--report", dir.file("r"), a, b});
     EXPECT_EQ(result.status, 2);
     EXPECT_THAT(result.err, StartsWith("ondrel-convert: the report of " + quoted(a) +
                                        " and the report of " + quoted(b) + " would be one file, " +
-                                       quoted(in_folder(dir.file("a"), "book.csv.report.csv"))));
-    EXPECT_EQ(dir.listing(), "a\nb\n");
-    EXPECT_FALSE(fs::exists(dir.file("a/book.csv.report.csv")));
+                                       quoted(in_folder(dir.file("r"), "a-book.csv.report.csv"))));
+    EXPECT_EQ(dir.listing(), "p\nq\nr\n");
+    EXPECT_TRUE(fs::is_empty(dir.file("r")));
 }
 
 // Another maker's export fails while it is read, or gives no record: the failure says whose

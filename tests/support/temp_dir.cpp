@@ -44,8 +44,12 @@ std::string TempDir::write(const std::string& name, const std::string& bytes) co
 }
 
 std::string TempDir::listing() const {
+    return listing_of(path_.string());
+}
+
+std::string TempDir::listing_of(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    for (const auto& entry : std::filesystem::directory_iterator(fs_path(folder))) {
         names.push_back(utf8_path(entry.path().filename()));
     }
     std::sort(names.begin(), names.end());

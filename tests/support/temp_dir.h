@@ -19,6 +19,8 @@ public:
     std::string file(const std::string& name) const;
     // Names of the files in the folder, sorted.
     std::string listing() const;
+    // The same for any folder.
+    static std::string listing_of(const std::string& folder);
 
 private:
     std::filesystem::path path_;
