@@ -44,10 +44,11 @@ Contact contact(std::size_t i, bool ascii_8bit) {
     Contact c;
     c.given = kGivenNames[i % kGivenNames.size()];
     c.surname = kSurnames[(i / 8) % kSurnames.size()];
+    // Every contact of its own name, as in an office's address books.
     if (!ascii_8bit && i % 16 == 5) {
-        c.full = kCjkNames[i % kCjkNames.size()];
+        c.full = std::string(kCjkNames[i % kCjkNames.size()]) + " " + std::to_string(i);
     } else {
-        c.full = c.given + " " + c.surname;
+        c.full = c.given + " " + c.surname + " " + std::to_string(i);
     }
     c.company = kCompanies[i % kCompanies.size()];
     char buffer[64];
@@ -110,9 +111,9 @@ std::string to_utf16le(const std::string& utf8) {
     return out;
 }
 
-std::string canon(std::size_t count) {
+std::string canon(std::size_t first, std::size_t count) {
     std::string text = "# Canon address book export\r\n# charset: windows-1252\r\n\r\n";
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = first; i < first + count; ++i) {
         const Contact c = contact(i, true);
         text += "subdbid: 1\r\nuuid: " + c.id + "\r\ncn: " + c.full + "\r\ncnread: " + c.surname +
                 "\r\n";
@@ -123,10 +124,10 @@ std::string canon(std::size_t count) {
     return to_windows1252(text);
 }
 
-std::string km(std::size_t count) {
+std::string km(std::size_t first, std::size_t count) {
     std::string text = "\xEF\xBB\xBF@Address Book Export\r\n#Format=3\r\n";
     text += "SendMode\tName\tFaxPhoneNo\tMailAddress\tIndex\r\n";
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = first; i < first + count; ++i) {
         const Contact c = contact(i, false);
         const char* mode = c.left_out ? "FTP" : c.mail_only ? "Email" : "Fax";
         text += std::string(mode) + "\t" + c.full + "\t" + c.fax + "\t" + c.email + "\t" +
@@ -137,10 +138,10 @@ std::string km(std::size_t count) {
     return to_utf16le(text);
 }
 
-std::string samsung(std::size_t count) {
+std::string samsung(std::size_t first, std::size_t count) {
     std::string text =
         "Index,User Name,Email,Fax,Group,Speed,Memo,Phone,Mobile,Company,Dept,Title\r\n";
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = first; i < first + count; ++i) {
         const Contact c = contact(i, false);
         text += std::to_string(i + 1) + "," + c.full + "," + c.email + "," + c.fax + ",,,," +
                 (c.left_out ? "030 1234" : "") + ",," + csv_field(c.company) + ",Sales,\r\n";
@@ -149,10 +150,10 @@ std::string samsung(std::size_t count) {
     return text;
 }
 
-std::string fuji_xerox(std::size_t count) {
+std::string fuji_xerox(std::size_t first, std::size_t count) {
     std::string text = "\"*\"Fuji Xerox address book\r\n\"*\"Version,2\r\n";
     text += "MFNO,MFADDRT,MFCN,MFSN,MFGN,MFFAX,MFAUX1,MFMAIL\r\n";
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = first; i < first + count; ++i) {
         const Contact c = contact(i, false);
         const char* type = c.left_out ? "SMB" : c.mail_only ? "MAIL" : "FAX";
         text += std::to_string(i + 1) + "," + type + "," + (i % 4 == 0 ? "" : c.full) + "," +
@@ -161,9 +162,9 @@ std::string fuji_xerox(std::size_t count) {
     return text;
 }
 
-std::string xerox(std::size_t count) {
+std::string xerox(std::size_t first, std::size_t count) {
     std::string text = "DisplayName,LastName,FirstName,FaxNumber,E-mailAddress,Company\r\n";
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = first; i < first + count; ++i) {
         const Contact c = contact(i, false);
         text += c.full + "," + c.surname + "," + c.given + "," + c.fax + "," + c.email + "," +
                 csv_field(c.company) + "\r\n";
@@ -171,9 +172,9 @@ std::string xerox(std::size_t count) {
     return text;
 }
 
-std::string lexmark(std::size_t count) {
+std::string lexmark(std::size_t first, std::size_t count) {
     std::string text = "guid,firstname,lastname,phone,email,organization\r\n";
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = first; i < first + count; ++i) {
         const Contact c = contact(i, false);
         text += c.id + "," + c.given + "," + c.surname + "," + (c.fax.empty() ? "" : "=" + c.fax) +
                 "," + c.email + "," + csv_field(c.company) + "\r\n";
@@ -181,9 +182,9 @@ std::string lexmark(std::size_t count) {
     return text;
 }
 
-std::string sharp(std::size_t count) {
+std::string sharp(std::size_t first, std::size_t count) {
     std::string text = "search-string,name,fax-number,mail-address,category\r\n";
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = first; i < first + count; ++i) {
         const Contact c = contact(i, false);
         text += c.surname + "," + csv_field(c.full) + "," + c.fax + "," + c.email + "," +
                 std::to_string(i % 9 + 1) + "\r\n";
@@ -193,15 +194,15 @@ std::string sharp(std::size_t count) {
 
 }  // namespace
 
-std::string make_export(const std::string& vendor, std::size_t count) {
+std::string make_export(const std::string& vendor, std::size_t count, std::size_t first) {
     const Maker* maker = maker_labelled(vendor);
-    if (maker == &kCanonMaker) return canon(count);
-    if (maker == &kKMMaker) return km(count);
-    if (maker == &kSamsungMaker) return samsung(count);
-    if (maker == &kFujiXeroxMaker) return fuji_xerox(count);
-    if (maker == &kXeroxMaker) return xerox(count);
-    if (maker == &kLexmarkMaker) return lexmark(count);
-    if (maker == &kSharpMaker) return sharp(count);
+    if (maker == &kCanonMaker) return canon(first, count);
+    if (maker == &kKMMaker) return km(first, count);
+    if (maker == &kSamsungMaker) return samsung(first, count);
+    if (maker == &kFujiXeroxMaker) return fuji_xerox(first, count);
+    if (maker == &kXeroxMaker) return xerox(first, count);
+    if (maker == &kLexmarkMaker) return lexmark(first, count);
+    if (maker == &kSharpMaker) return sharp(first, count);
     throw std::invalid_argument("no generator for " + vendor);
 }
 
@@ -233,7 +234,7 @@ std::string make_shape(const std::string& shape, std::size_t bytes) {
         while (text.size() < bytes) utf16("yyyyyyyyyyyyyyyy");
         utf16("\t0312345678\r\nend\r\n");
     } else if (shape == "bad-byte-end") {
-        text = xerox(bytes / 73);
+        text = xerox(0, bytes / 73);
         text += "x\xFF\r\n";
     } else if (shape == "cr-only-latin") {
         // ISO-8859-15, as --encoding reads it through the system's converters.

@@ -7,8 +7,9 @@
 
 namespace ondrel::bench {
 
-// The export bytes of `count` contacts of the maker with this vendor label.
-std::string make_export(const std::string& vendor, std::size_t count);
+// The export bytes of `count` contacts of the maker with this vendor label, from the contact
+// numbered `first` on: exports of overlapping ranges share contacts, as a fleet's do.
+std::string make_export(const std::string& vendor, std::size_t count, std::size_t first = 0);
 
 // An export of about `bytes` of a shape that once cost far more than its size: "canon-keys"
 // (one Canon record of many distinct keys), "cr-rows" (a Xerox header, then one-letter rows

@@ -1,5 +1,5 @@
-// ondrel-make-export LABEL COUNT PATH (or --list, or --shape NAME BYTES PATH): writes a generated
-// export for the benchmark script.
+// ondrel-make-export LABEL COUNT PATH [FIRST] (or --list, or --shape NAME BYTES PATH): writes a
+// generated export for the benchmark script.
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -20,12 +20,13 @@ int main(int argc, char** argv) {
         std::cout << ondrel::bench::shape_vendor(argv[2]) << '\n';
         return 0;
     }
-    if (argc != 4) {
-        std::cerr << "usage: ondrel-make-export LABEL COUNT PATH\n";
+    if (argc != 4 && argc != 5) {
+        std::cerr << "usage: ondrel-make-export LABEL COUNT PATH [FIRST]\n";
         return 2;
     }
+    const std::size_t first = argc == 5 ? std::strtoull(argv[4], nullptr, 10) : 0;
     const std::string bytes =
-        ondrel::bench::make_export(argv[1], std::strtoull(argv[2], nullptr, 10));
+        ondrel::bench::make_export(argv[1], std::strtoull(argv[2], nullptr, 10), first);
     std::ofstream(argv[3], std::ios::binary) << bytes;
     return 0;
 }

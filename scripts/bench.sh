@@ -7,11 +7,18 @@
 # Usage: scripts/bench.sh [SIZES...]   (default: 10000 100000 1000000)
 #        scripts/bench.sh shapes         the shapes of export that once cost far more than
 #                                        their size, against their bound
+#        scripts/bench.sh merge          a merge of 10 exports of 100,000 contacts of three
+#                                        makers, a third of them shared with the next export,
+#                                        against converting the ten one by one
 set -euo pipefail
 cd "$(dirname "$0")/.."
 shapes=false
+merge=false
 if [ "${1:-}" = shapes ]; then
     shapes=true
+    shift
+elif [ "${1:-}" = merge ]; then
+    merge=true
     shift
 fi
 sizes=("$@")
@@ -92,6 +99,49 @@ if $shapes; then
     done
     echo
     echo "- every shape within its bound: ${shapes_missed[*]:-met}"
+    exit 0
+fi
+
+if $merge; then
+    makers=(Xerox Sharp Canon)
+    inputs=()
+    for ((k = 0; k < 10; k++)); do
+        vendor=${makers[$((k % 3))]}
+        build-bench/bench/ondrel-make-export "$vendor" 100000 "$work/export-$k" $((k * 66667))
+        inputs+=("$work/export-$k")
+    done
+    merge_run() { "$convert" -q --merge -v auto -t normal -o "$work/fleet.csv" "${inputs[@]}" >/dev/null 2>&1; }
+    one_by_one() {
+        for input in "${inputs[@]}"; do
+            "$convert" -q -v auto -t normal -o "$work/one.csv" "$input" >/dev/null 2>&1
+        done
+    }
+    merge_run  # warms the page cache
+    local_cpu() { local TIMEFORMAT='%3U %3S'; { time "$@"; } 2>&1 | awk '{ printf "%.4f", $1 + $2 }'; }
+    : >"$work/merge-times"
+    : >"$work/single-times"
+    for ((r = 0; r < 5; r++)); do
+        local_cpu merge_run >>"$work/merge-times"
+        echo >>"$work/merge-times"
+        local_cpu one_by_one >>"$work/single-times"
+        echo >>"$work/single-times"
+    done
+    median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+    merge_s=$(median <"$work/merge-times")
+    single_s=$(median <"$work/single-times")
+    peak_kb=$({ /usr/bin/time -f %M "$convert" -q --merge -v auto -t normal -o "$work/fleet.csv" \
+        "${inputs[@]}" 2>&1 >/dev/null || true; } | tail -n 1)
+    summary=$("$convert" -q --merge -v auto -t normal -o "$work/fleet.csv" "${inputs[@]}" 2>&1 | tail -n 1)
+    echo "| merge CPU s | one by one CPU s | ratio | peak MiB |"
+    echo "|---|---|---|---|"
+    awk -v m="$merge_s" -v s="$single_s" -v p="$peak_kb" 'BEGIN {
+        printf "| %.3f | %.3f | %.2f | %.1f |\n", m, s, m / s, p / 1024 }'
+    echo
+    echo "$summary"
+    echo
+    awk -v m="$merge_s" -v s="$single_s" -v p="$peak_kb" 'BEGIN {
+        print "- merge at most 1.5 times one by one: " (m <= 1.5 * s ? "met" : "missed")
+        print "- merge peak at most 64 MiB: " (p / 1024 <= 64 ? "met" : "missed") }'
     exit 0
 fi
 

@@ -54,6 +54,7 @@ convert() {
 
 for folder in tests/fixtures/*/; do
     maker=$(basename "$folder")
+    [ "$maker" = fleet ] && continue  # an office of several exports, merged below
     input=$(ls "$folder" | grep -v '^expected-' | head -n 1)
     for type in normal speed; do
         # The fixtures are UTF-8, not the ANSI code page of Wine's English locale.
@@ -63,6 +64,12 @@ for folder in tests/fixtures/*/; do
     done
 done
 echo "every maker's fixture converts to both layouts"
+fleet=tests/fixtures/fleet
+convert C.UTF-8 --merge -v auto --encoding utf-8 -t speed -o "$work/office.csv" \
+    "$fleet/floor1/AddressBook.csv" "$fleet/floor2/AddressBook.csv" "$fleet/reception.abk"
+[ "$status" -eq 0 ] || fail "merge: exit $status: $(cat "$work/err")"
+cmp -s "$work/office.csv" "$fleet/expected-speed.csv" || fail "merge: wrong output"
+echo "an office of three exports merges into one import"
 
 echo "old" >"$work/out.csv"
 convert C.UTF-8 -v xerox -t speed -o "$work/out.csv" tests/fixtures/xerox/book.csv

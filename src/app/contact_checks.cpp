@@ -31,36 +31,48 @@ char32_t folded(char32_t c) {
     return c;
 }
 
-std::uint64_t hash_of(std::u32string_view text) {
-    // FNV-1a over the code points, then mixed: a 64-bit key for each name, number or address.
-    std::uint64_t hash = 0xcbf29ce484222325u;
-    for (const char32_t c : text) {
-        hash ^= c;
-        hash *= 0x100000001b3u;
+// FNV-1a over code points, then mixed: a 64-bit key for each name, number or address.
+class KeyHash {
+public:
+    void add(char32_t c) {
+        hash_ ^= c;
+        hash_ *= 0x100000001b3u;
     }
-    hash ^= hash >> 33;
-    hash *= 0xff51afd7ed558ccdu;
-    hash ^= hash >> 33;
-    return hash;
-}
+    std::uint64_t value() const {
+        std::uint64_t hash = hash_ ^ (hash_ >> 33);
+        hash *= 0xff51afd7ed558ccdu;
+        return hash ^ (hash >> 33);
+    }
+
+private:
+    std::uint64_t hash_ = 0xcbf29ce484222325u;
+};
 
 // A name or an e-mail address as compared: white space at both ends and case ignored.
 std::uint64_t text_key(std::string_view text) {
     text = trim(text);
-    std::u32string folded_text;
-    for (std::size_t pos = 0; pos < text.size();) folded_text += folded(next_code_point(text, pos));
-    return hash_of(folded_text);
+    KeyHash hash;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if (byte < 0x80) {
+            hash.add(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte);
+            ++pos;
+        } else {
+            hash.add(folded(next_code_point(text, pos)));
+        }
+    }
+    return hash.value();
 }
 
 // A fax number as compared: its digits and a leading "+".
 std::uint64_t number_key(std::string_view number) {
     number = trim(number);
-    std::u32string digits;
-    if (number.starts_with('+')) digits += U'+';
+    KeyHash hash;
+    if (number.starts_with('+')) hash.add(U'+');
     for (const char c : number) {
-        if (c >= '0' && c <= '9') digits += static_cast<char32_t>(c);
+        if (c >= '0' && c <= '9') hash.add(static_cast<char32_t>(c));
     }
-    return hash_of(digits);
+    return hash.value();
 }
 
 constexpr std::uint64_t kNothing = 0;
@@ -126,8 +138,8 @@ bool ContactChecks::admit(const ContactSeen& contact) {
         const Seen& earlier = seen_[*first];
         const Seen& now = seen_.back();
         if (earlier.name == now.name && earlier.fax == now.fax && earlier.email == now.email) {
-            findings_->duplicates.add(contact.line, contact.display_name,
-                                      "duplicate of " + where(earlier));
+            findings_->duplicates.add(contact.line, contact.display_name, "");
+            findings_->duplicate_of.push_back({earlier.export_index, earlier.line});
             seen_.pop_back();
             return false;
         }
@@ -192,7 +204,7 @@ void ContactChecks::note_conflicts(const ContactSeen& contact, std::uint32_t ent
 
 std::optional<std::uint32_t> ContactChecks::Index::find_or_add(std::uint32_t entry,
                                                                const std::deque<Seen>& seen) {
-    if (2 * (used_ + 1) > slots_.size()) grow(seen);
+    if (4 * (used_ + 1) > 3 * slots_.size()) grow(seen);
     const std::uint64_t key = key_of_(seen[entry]);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = key & mask;; slot = (slot + 1) & mask) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "column.h"
+#include "large_buffer.h"
 #include "left_out.h"
 #include "rows.h"
 
@@ -23,10 +24,18 @@ std::optional<std::string> fax_number_problem(std::string_view number);
 // one too).
 std::optional<std::string> email_address_problem(std::string_view address);
 
+// The earlier contact that a duplicate repeats: the export (its place in the merge) and line.
+struct DuplicateOf {
+    std::uint32_t export_index;
+    std::uint32_t line;
+};
+
 // What the checks found in one export.
 struct ExportFindings {
     LeftOutList warnings;
+    // Without a reason of their own: a million duplicates would each spell the same words.
     LeftOutList duplicates;
+    LargeVector<DuplicateOf> duplicate_of;  // one for each duplicate
     LeftOutList conflicts;
 };
 

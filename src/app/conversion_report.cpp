@@ -18,7 +18,14 @@ void for_each_line(const ConversionReport& report, const EachLine& each) {
     const auto lines_of = [&](const std::string* name, const LeftOutList& left_out,
                               const ExportFindings& findings) {
         for (const LeftOut& line : left_out) each(name, line, "");
-        for (const LeftOut& line : findings.duplicates) each(name, line, "");
+        for (std::size_t i = 0; i < findings.duplicates.size(); ++i) {
+            const DuplicateOf of = findings.duplicate_of[i];
+            const std::string reason = "duplicate of " + report.parts[of.export_index].name +
+                                       " line " + std::to_string(of.line);
+            LeftOut line = findings.duplicates[i];
+            line.reason = reason;
+            each(name, line, "");
+        }
         for (const LeftOut& line : findings.conflicts) each(name, line, "conflict: ");
         for (const LeftOut& line : findings.warnings) each(name, line, "warning: ");
     };

@@ -409,15 +409,18 @@ void refuse_merge_files(const Options& options) {
 
 // --merge: every INPUT read, each with its own maker ("auto" recognises each), into one import.
 int convert_merged(const Options& options, CommandUi& ui, Trace& trace, std::ostream& err) {
+    // Copied from strings: GCC 12 warns wrongly of assigning these literals (-Wrestrict).
+    static const std::string kDash = "-";
+    static const std::string kStandardOutput = "standard output";
     ConversionForm common = options.form;
-    if (trim(common.output_path) == "-") common.output_name = "standard output";
+    if (trim(common.output_path) == "-") common.output_name = kStandardOutput;
     std::vector<ConversionForm> exports;
     for (const std::string& input : options.inputs) {
         ConversionForm form = common;
         form.input_path = input;
         if (input == "-") {
             form.input_path = standard_input_as_file();
-            form.input_name = "-";
+            form.input_name = kDash;
         }
         // A maker not recognised is said of the INPUT it is not recognised in.
         CommandUi named(err, escape_controls(input) + ": ", false, trace);

@@ -73,7 +73,8 @@ TEST(ContactChecks, DuplicatesAreLeftOutOfAMergeOnly) {
     EXPECT_TRUE(merge.admit(other_mail));
     ASSERT_EQ(second.duplicates.size(), 1u);
     EXPECT_EQ(second.duplicates[0].line, 7u);
-    EXPECT_EQ(second.duplicates[0].reason, "duplicate of a.csv line 2");
+    EXPECT_EQ(second.duplicate_of[0].export_index, 0u);
+    EXPECT_EQ(second.duplicate_of[0].line, 2u);
     ASSERT_EQ(second.conflicts.size(), 1u);
     EXPECT_EQ(second.conflicts[0].reason,
               "the same name as a.csv line 2 with another fax number or e-mail address");
