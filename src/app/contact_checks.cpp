@@ -12,6 +12,16 @@ bool dials(char32_t c) {
            is_white_space(c);
 }
 
+// The code point at `pos`, moving past it: ASCII without decoding.
+char32_t next_character(std::string_view text, std::size_t& pos) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x80) {
+        ++pos;
+        return byte;
+    }
+    return next_code_point(text, pos);
+}
+
 std::string character_text(std::string_view text, std::size_t at) {
     std::size_t end = at;
     next_code_point(text, end);
@@ -84,7 +94,7 @@ std::optional<std::string> fax_number_problem(std::string_view number) {
     std::size_t digits = 0;
     for (std::size_t pos = 0; pos < number.size();) {
         const std::size_t at = pos;
-        const char32_t c = next_code_point(number, pos);
+        const char32_t c = next_character(number, pos);
         if (!dials(c)) {
             return "holds " + in_quotes(character_text(number, at)) + ", which a fax cannot dial";
         }
@@ -100,7 +110,8 @@ std::optional<std::string> email_address_problem(std::string_view address) {
         return std::string("is a list of addresses, not one");
     }
     for (std::size_t pos = 0; pos < address.size();) {
-        if (is_white_space(next_code_point(address, pos))) return std::string("holds white space");
+        const char32_t c = next_character(address, pos);
+        if ((c <= 0x20 || c >= 0x80) && is_white_space(c)) return std::string("holds white space");
     }
     const std::size_t at = address.find('@');
     if (at == std::string_view::npos) return std::string("has no @");
@@ -130,7 +141,6 @@ bool ContactChecks::admit(const ContactSeen& contact) {
         {text_key(contact.display_name),
          is_blank(contact.fax_number) ? kNothing : number_key(contact.fax_number),
          speed || contact.email_address.empty() ? kNothing : text_key(contact.email_address),
-         is_blank(contact.id) ? kNothing : text_key(contact.id),
          static_cast<std::uint32_t>(exports_.size() - 1),
          static_cast<std::uint32_t>(contact.line)});
     const auto entry = static_cast<std::uint32_t>(seen_.size() - 1);
@@ -195,17 +205,18 @@ void ContactChecks::note_conflicts(const ContactSeen& contact, std::uint32_t ent
                  " with another fax number or e-mail address");
         }
     }
-    if (now.id != kNothing) {
-        if (const auto first = by_id_.find_or_add(entry, seen_)) {
-            note("the same ID as another contact, " + where(seen_[*first]));
-        }
+    if (!is_blank(contact.id)) {
+        ids_.push_back({text_key(contact.id), entry});
+        const auto first = by_id_.find_or_add(static_cast<std::uint32_t>(ids_.size() - 1), ids_);
+        if (first) note("the same ID as another contact, " + where(seen_[ids_[*first].entry]));
     }
 }
 
-std::optional<std::uint32_t> ContactChecks::Index::find_or_add(std::uint32_t entry,
-                                                               const std::deque<Seen>& seen) {
-    if (4 * (used_ + 1) > 3 * slots_.size()) grow(seen);
-    const std::uint64_t key = key_of_(seen[entry]);
+template <typename Entry>
+std::optional<std::uint32_t> ContactChecks::Index<Entry>::find_or_add(
+    std::uint32_t entry, const std::deque<Entry>& entries) {
+    if (4 * (used_ + 1) > 3 * slots_.size()) grow(entries);
+    const std::uint64_t key = key_of_(entries[entry]);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = key & mask;; slot = (slot + 1) & mask) {
         const std::uint32_t held = slots_[slot];
@@ -214,17 +225,18 @@ std::optional<std::uint32_t> ContactChecks::Index::find_or_add(std::uint32_t ent
             ++used_;
             return std::nullopt;
         }
-        if (key_of_(seen[held - 1]) == key) return held - 1;
+        if (key_of_(entries[held - 1]) == key) return held - 1;
     }
 }
 
-void ContactChecks::Index::grow(const std::deque<Seen>& seen) {
+template <typename Entry>
+void ContactChecks::Index<Entry>::grow(const std::deque<Entry>& entries) {
     const std::vector<std::uint32_t> old = std::move(slots_);
     slots_.assign(old.empty() ? 1024 : 2 * old.size(), 0);
     const std::size_t mask = slots_.size() - 1;
     for (const std::uint32_t held : old) {
         if (held == 0) continue;
-        std::size_t slot = key_of_(seen[held - 1]) & mask;
+        std::size_t slot = key_of_(entries[held - 1]) & mask;
         while (slots_[slot] != 0) slot = (slot + 1) & mask;
         slots_[slot] = held;
     }

@@ -51,20 +51,27 @@ public:
 
 private:
     struct Seen {
-        std::uint64_t name, fax, email, id;
+        std::uint64_t name, fax, email;
         std::uint32_t export_index;
         std::uint32_t line;
     };
-    using KeyOf = std::uint64_t (*)(const Seen&);
-    // Where a key was first seen: indexes into seen_, found by the key of each contact.
+    // The ID of a contact kept that has one (few makers fill it).
+    struct IdSeen {
+        std::uint64_t id;
+        std::uint32_t entry;  // in seen_
+    };
+    // Where a key was first seen: indexes into a list of entries, found by the key of each.
+    template <typename Entry>
     class Index {
     public:
+        using KeyOf = std::uint64_t (*)(const Entry&);
         explicit Index(KeyOf key_of) : key_of_(key_of) {}
-        // The entry first seen with the key of seen[entry], which is noted for it when new.
-        std::optional<std::uint32_t> find_or_add(std::uint32_t entry, const std::deque<Seen>& seen);
+        // The entry first seen with the key of entries[entry], which is noted for it when new.
+        std::optional<std::uint32_t> find_or_add(std::uint32_t entry,
+                                                 const std::deque<Entry>& entries);
 
     private:
-        void grow(const std::deque<Seen>& seen);
+        void grow(const std::deque<Entry>& entries);
         KeyOf key_of_;
         std::vector<std::uint32_t> slots_;  // entry + 1, 0 for none
         std::size_t used_ = 0;
@@ -80,11 +87,12 @@ private:
     std::vector<std::string> exports_;
     ExportFindings* findings_ = nullptr;
     std::deque<Seen> seen_;  // every contact kept, in order: no copy of all when it grows
-    Index by_contact_{contact_key};
-    Index by_name_{[](const Seen& seen) { return seen.name; }};
-    Index by_fax_{[](const Seen& seen) { return seen.fax; }};
-    Index by_email_{[](const Seen& seen) { return seen.email; }};
-    Index by_id_{[](const Seen& seen) { return seen.id; }};
+    std::deque<IdSeen> ids_;
+    Index<Seen> by_contact_{contact_key};
+    Index<Seen> by_name_{[](const Seen& seen) { return seen.name; }};
+    Index<Seen> by_fax_{[](const Seen& seen) { return seen.fax; }};
+    Index<Seen> by_email_{[](const Seen& seen) { return seen.email; }};
+    Index<IdSeen> by_id_{[](const IdSeen& seen) { return seen.id; }};
 };
 
 }  // namespace ondrel
