@@ -37,18 +37,27 @@ TEST(CliProcess, AnExportTooLargeForTheMemoryFailsNamingIt) {
 // Names that differ only in case are one file on Windows, also when neither exists yet.
 TEST(SharedFilesOnWindows, NamesThatDifferOnlyInCaseAreOneFile) {
     testing::TempDir dir;
-    std::filesystem::create_directory(dir.path() / "a");
-    std::filesystem::create_directory(dir.path() / "b");
-    std::filesystem::create_directory(dir.path() / "out");
+    for (const char* folder : {"a", "b", "out", "p", "p/a", "q", "q/A"}) {
+        std::filesystem::create_directory(dir.path() / folder);
+    }
     const std::string sharp = testing::read_file(std::string(ONDREL_FIXTURES) + "/sharp/book.csv");
     const std::string lower = dir.write("a/book.csv", sharp);
     const std::string upper = dir.write("b/BOOK.csv", sharp);
+    // Of one name without case: each is named after its folder as well.
+    const testing::Outcome named =
+        testing::cli({"-q", "-v", "sharp", "-t", "normal", "-o", dir.file("out"), lower, upper});
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(testing::TempDir::listing_of(dir.file("out")),
+              "a-book.csv.kovalt.csv\nb-BOOK.csv.kovalt.csv\n");
+    // In folders of one name without case, they still clash.
+    const std::string in_a = dir.write("p/a/book.csv", sharp);
+    const std::string in_upper_a = dir.write("q/A/BOOK.csv", sharp);
     const std::string before = dir.listing();
     const testing::Outcome batch =
-        testing::cli({"-v", "sharp", "-t", "normal", "-o", dir.file("out"), lower, upper});
+        testing::cli({"-v", "sharp", "-t", "normal", "-o", dir.file("out"), in_a, in_upper_a});
     EXPECT_EQ(batch.status, 2);
-    EXPECT_THAT(batch.err, ::testing::StartsWith("ondrel-convert: the output of \"" + lower +
-                                                 "\" and the output of \"" + upper +
+    EXPECT_THAT(batch.err, ::testing::StartsWith("ondrel-convert: the output of \"" + in_a +
+                                                 "\" and the output of \"" + in_upper_a +
                                                  "\" would be one file, "));
     const testing::Outcome report =
         testing::cli({"-v", "sharp", "-t", "normal", "-o", dir.file("r1.csv"), "--report",

@@ -73,7 +73,10 @@ TEST(ExportFile, AFileRenamedOverThePathChangesNothing) {
     testing::TempDir dir;
     const std::string path = dir.write("book.csv", "first file\n");
     ExportFile file(path);
-    std::filesystem::rename(dir.write("other.csv", "the other file\n"), path);
+    const std::string other = dir.write("other.csv", "the other file\n");
+    std::error_code refused;
+    std::filesystem::rename(other, path, refused);
+    if (refused) GTEST_SKIP() << "this system does not rename over a file held open";
     EXPECT_EQ(text_of(file, "UTF-8"), "first file\n");
     // Every reading again reads the file as it was opened.
     EXPECT_EQ(text_of(file, "UTF-8"), "first file\n");
@@ -101,6 +104,10 @@ TEST(ExportText, EveryBlockSizeGivesTheTextOfTheWholeFile) {
     };
     testing::TempDir dir;
     for (const Case& c : cases) {
+        if (!is_built_in_codeset(canonical_codeset(c.codeset)) &&
+            !system_has_codec(canonical_codeset(c.codeset))) {
+            continue;  // Windows decodes ISO-2022-JP (code page 50220) only leniently
+        }
         const std::string path = dir.write("text", c.bytes);
         const std::string whole = decode_with_codeset(c.bytes, canonical_codeset(c.codeset));
         for (std::size_t size = 1; size <= c.bytes.size() + 1; ++size) {
@@ -115,6 +122,9 @@ TEST(ExportText, EveryBlockSizeGivesTheTextOfTheWholeFile) {
 // ISO-2022-JP keeps its shift state over a block's end: decoded as the system's converter
 // decodes the whole file.
 TEST(ExportText, AShiftStateCarriesOverTheEndOfABlock) {
+    if (!system_has_codec("ISO-2022-JP")) {
+        GTEST_SKIP() << "Windows decodes ISO-2022-JP (code page 50220) only leniently";
+    }
     std::string bytes;
     while (bytes.size() < 5 * export_block_bytes())
         bytes += "name" + std::to_string(bytes.size()) + ",1\n";
