@@ -77,14 +77,23 @@ void PrintTo(const Sample& maker, std::ostream* out) {
     *out << maker.label;
 }
 
-class MakerTest : public ::testing::TestWithParam<Sample> {};
+// Each maker's sample export, copied into a folder of the test's own.
+class MakerTest : public ::testing::TestWithParam<Sample> {
+protected:
+    MakerTest()
+        : maker(GetParam()),
+          folder(std::string(ONDREL_FIXTURES) + "/" + maker.folder),
+          input(dir.file(maker.export_name)) {
+        std::filesystem::copy_file(folder + "/" + maker.export_name, input);
+    }
+
+    const Sample& maker;
+    const std::string folder;
+    testing::TempDir dir;
+    const std::string input;
+};
 
 TEST_P(MakerTest, ConvertsToBothLayoutsAsExpected) {
-    const Sample& maker = GetParam();
-    const std::string folder = std::string(ONDREL_FIXTURES) + "/" + maker.folder;
-    testing::TempDir dir;
-    const std::string input = dir.file(maker.export_name);
-    std::filesystem::copy_file(folder + "/" + maker.export_name, input);
     // Quiet, the export is read once and mapped as it is read; traced, it is read twice.
     for (const bool quiet : {false, true}) {
         for (const char* type : {"Normal", "Speed"}) {
@@ -121,11 +130,6 @@ TEST_P(MakerTest, ConvertsToBothLayoutsAsExpected) {
 
 // The export cut into blocks at every place converts and traces as it does in the usual blocks.
 TEST_P(MakerTest, EveryBlockSizeConvertsAsTheUsualBlocksDo) {
-    const Sample& maker = GetParam();
-    const std::string folder = std::string(ONDREL_FIXTURES) + "/" + maker.folder;
-    testing::TempDir dir;
-    const std::string input = dir.file(maker.export_name);
-    std::filesystem::copy_file(folder + "/" + maker.export_name, input);
     const auto converted = [&](bool quiet) {
         testing::FakeUi ui;
         testing::TraceCapture capture;
