@@ -141,7 +141,10 @@ private:
 std::optional<QString> dropped_file(const QMimeData* data) {
     if (!data || !data->hasUrls()) return std::nullopt;
     for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile()) return QDir::toNativeSeparators(url.toLocalFile());
+        // Whole, with its drive on Windows, as the open dialog gives it.
+        if (url.isLocalFile()) {
+            return QDir::toNativeSeparators(QFileInfo(url.toLocalFile()).absoluteFilePath());
+        }
     }
     return std::nullopt;
 }

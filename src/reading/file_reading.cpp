@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "byte_scan.h"
@@ -89,6 +90,11 @@ bool is_valid_utf8(ByteSource& bytes) {
 }  // namespace
 
 std::string read_file_head(const std::string& path, std::size_t max_bytes) {
+    // Said alike on every system: Windows opens no folder as a file, and says "access denied".
+    std::error_code ignored;
+    if (std::filesystem::is_directory(fs_path(path), ignored)) {
+        throw ConversionError(path + ": cannot read the file: " + std::strerror(EISDIR));
+    }
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(open_for_reading(path), std::fclose);
     if (!file) throw ConversionError(path + ": cannot open the file: " + std::strerror(errno));
     // Read straight into the string, sized from the file where it tells its size.

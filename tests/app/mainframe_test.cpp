@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -16,6 +17,7 @@
 #include <sstream>
 
 #include "MainFrame.h"
+#include "decoding.h"
 #include "temp_dir.h"
 #include "window_dialogs.h"
 
@@ -242,15 +244,20 @@ private slots:
                                  << QString("cannot open the file: No such file or directory");
         QTest::newRow("folder") << QDir::tempPath()
                                 << QString("cannot read the file: Is a directory");
+        // Not valid in the system's encoding: UTF-8, or code page 1252 on Windows (under Wine).
         QTest::newRow("undecodable")
-            << QString("bad") << QString("line 2: byte 0xFC at offset 4 is not valid UTF-8");
+            << QString("bad")
+            << QString::fromStdString("line 2: byte 0x81 at offset 4 is not valid " +
+                                      std::string(ondrel::system_encoding_name() == "UTF-8"
+                                                      ? "UTF-8"
+                                                      : "Windows-1252"));
     }
     void aFailedPreviewLeavesTheBoxAsItWas() {
         QFETCH(QString, path);
         QFETCH(QString, reason);
         open(dir->write("good.csv", "kept\n"));
         trace_lines();
-        if (path == "bad") path = QString::fromStdString(dir->write("bad.csv", "ok\nM\xFCller\n"));
+        if (path == "bad") path = QString::fromStdString(dir->write("bad.csv", "ok\nM\x81ller\n"));
         open(path.toStdString());
         QCOMPARE(frame->entry_abk->text(), path);
         QCOMPARE(frame->txt_preview->toPlainText(), QString("kept\n\n\n\n\n"));
@@ -267,10 +274,11 @@ private slots:
         QDir parent = QDir::current();
         parent.cdUp();
         QTest::newRow("empty field") << QString() << parent.absolutePath();
-        QTest::newRow("full path") << QString("/data/export/book.abk") << QString("/data/export");
+        // A path from the root is on the current folder's drive on Windows.
+        const QString export_folder = QFileInfo("/data/export").absoluteFilePath();
+        QTest::newRow("full path") << QString("/data/export/book.abk") << export_folder;
         QTest::newRow("bare name") << QString("book.abk") << QDir::currentPath();
-        QTest::newRow("unnormalised")
-            << QString("/data/x/../export/./book.abk") << QString("/data/export");
+        QTest::newRow("unnormalised") << QString("/data/x/../export/./book.abk") << export_folder;
     }
     void saveDialogStartsBesideTheInput() {
         QFETCH(QString, input);
@@ -360,21 +368,26 @@ private slots:
     void droppingAFileOpensItAsTheDialogDoes() {
         const std::string fixtures = ONDREL_FIXTURES;
         const std::string path = fixtures + "/xerox/book.csv";
+        // Shown whole, with its drive on Windows.
+        const auto shown = [](const std::string& file) {
+            return QDir::toNativeSeparators(
+                QFileInfo(QString::fromStdString(file)).absoluteFilePath());
+        };
         QVERIFY(drop(frame, {QUrl::fromLocalFile(QString::fromStdString(path))}));
-        QCOMPARE(frame->entry_abk->text(), QString::fromStdString(path));
+        QCOMPARE(frame->entry_abk->text(), shown(path));
         QCOMPARE(frame->preview_lines.front(),
                  std::string("DisplayName,LastName,FirstName,FaxNumber,E-mailAddress,Company"));
         QVERIFY(frame->txt_preview->toPlainText().startsWith("DisplayName,LastName"));
         QCOMPARE(frame->exported_from, std::string("Xerox"));
         const QStringList lines = trace_lines();
-        QCOMPARE(lines.first(), QString::fromStdString(path));
+        QCOMPARE(lines.first(), shown(path));
         QCOMPARE(lines.last(), QString("After: Xerox"));
         // Onto the path field too, recognised anew; what is no local file is refused.
         QVERIFY(drop(frame->entry_abk,
                      {QUrl::fromLocalFile(QString::fromStdString(fixtures + "/sharp/book.csv"))}));
         QCOMPARE(frame->exported_from, std::string("Sharp"));
         QVERIFY(!drop(frame, {QUrl("https://example.org/book.csv")}));
-        QCOMPARE(frame->entry_abk->text(), QString::fromStdString(fixtures + "/sharp/book.csv"));
+        QCOMPARE(frame->entry_abk->text(), shown(fixtures + "/sharp/book.csv"));
     }
 
     void anUnknownFormatChoosesNoMaker() {
