@@ -37,7 +37,14 @@ char32_t folded(char32_t c) {
         return c + 32;
     }
     if (c >= 0x400 && c <= 0x40F) return c + 80;
-    if (c >= 0x100 && c <= 0x17F && c % 2 == 0 && c != 0x130 && c != 0x138) return c + 1;
+    // Latin Extended-A pairs each capital with the small letter after it: capitals on even code
+    // points but from U+0139 to U+0148 and from U+0179 on.
+    const bool odd_capitals = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if (c >= 0x100 && c <= 0x17E && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 &&
+        c != 0x178 && (c % 2 == 1) == odd_capitals) {
+        return c + 1;
+    }
+    if (c == 0x178) return 0xFF;
     return c;
 }
 

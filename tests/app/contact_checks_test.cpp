@@ -79,6 +79,15 @@ TEST(ContactChecks, DuplicatesAreLeftOutOfAMergeOnly) {
     EXPECT_EQ(second.conflicts[0].reason,
               "the same name as a.csv line 2 with another fax number or e-mail address");
 
+    // Case is ignored in the letters of other alphabets too, and no two letters are taken for one.
+    ExportFindings letters;
+    ContactChecks folding(Layout::normal, true);
+    folding.start_export("c.csv", letters);
+    EXPECT_TRUE(folding.admit({2, "", "\xC5\x81\xC3\xB3\x64\xC5\xBA \xD0\x90", "0301", ""}));
+    EXPECT_FALSE(folding.admit({3, "", "\xC5\x82\xC3\x93\x44\xC5\xB9 \xD0\xB0", "0301", ""}));
+    EXPECT_TRUE(folding.admit({4, "", "\xC5\x83", "0302", ""}));  // not the small l with stroke
+    EXPECT_TRUE(folding.admit({5, "", "\xC5\x82", "0302", ""}));
+
     // Speed dials: the name and the fax number decide.
     ExportFindings dials;
     ContactChecks speed(Layout::speed, true);
