@@ -1,5 +1,7 @@
 #include "contact_checks.h"
 
+#include <algorithm>
+
 #include "conversion_error.h"
 #include "text.h"
 
@@ -135,6 +137,7 @@ std::optional<std::string> email_address_problem(std::string_view address) {
 
 void ContactChecks::start_export(std::string name, ExportFindings& findings) {
     exports_.push_back(std::move(name));
+    export_starts_.push_back(static_cast<std::uint32_t>(seen_.size()));
     findings_ = &findings;
 }
 
@@ -148,7 +151,6 @@ bool ContactChecks::admit(const ContactSeen& contact) {
         {text_key(contact.display_name),
          is_blank(contact.fax_number) ? kNothing : number_key(contact.fax_number),
          speed || contact.email_address.empty() ? kNothing : text_key(contact.email_address),
-         static_cast<std::uint32_t>(exports_.size() - 1),
          static_cast<std::uint32_t>(contact.line)});
     const auto entry = static_cast<std::uint32_t>(seen_.size() - 1);
     if (const auto first = by_contact_.find_or_add(entry, seen_)) {
@@ -156,7 +158,7 @@ bool ContactChecks::admit(const ContactSeen& contact) {
         const Seen& now = seen_.back();
         if (earlier.name == now.name && earlier.fax == now.fax && earlier.email == now.email) {
             findings_->duplicates.add(contact.line, contact.display_name, "");
-            findings_->duplicate_of.push_back({earlier.export_index, earlier.line});
+            findings_->duplicate_of.push_back({export_of(*first), earlier.line});
             seen_.pop_back();
             return false;
         }
@@ -180,8 +182,13 @@ void ContactChecks::warn(const ContactSeen& contact) {
     }
 }
 
-std::string ContactChecks::where(const Seen& contact) const {
-    return exports_[contact.export_index] + " line " + std::to_string(contact.line);
+std::uint32_t ContactChecks::export_of(std::uint32_t entry) const {
+    const auto after = std::upper_bound(export_starts_.begin(), export_starts_.end(), entry);
+    return static_cast<std::uint32_t>(after - export_starts_.begin() - 1);
+}
+
+std::string ContactChecks::where(std::uint32_t entry) const {
+    return exports_[export_of(entry)] + " line " + std::to_string(seen_[entry].line);
 }
 
 std::uint64_t ContactChecks::contact_key(const Seen& seen) {
@@ -196,26 +203,26 @@ void ContactChecks::note_conflicts(const ContactSeen& contact, std::uint32_t ent
     if (now.fax != kNothing) {
         const auto first = by_fax_.find_or_add(entry, seen_);
         if (first && seen_[*first].name != now.name) {
-            note("the same fax number as " + where(seen_[*first]) + " under another name");
+            note("the same fax number as " + where(*first) + " under another name");
         }
     }
     if (now.email != kNothing) {
         const auto first = by_email_.find_or_add(entry, seen_);
         if (first && seen_[*first].name != now.name) {
-            note("the same e-mail address as " + where(seen_[*first]) + " under another name");
+            note("the same e-mail address as " + where(*first) + " under another name");
         }
     }
     if (const auto first = by_name_.find_or_add(entry, seen_)) {
         const Seen& earlier = seen_[*first];
         if (earlier.fax != now.fax || earlier.email != now.email) {
-            note("the same name as " + where(earlier) +
+            note("the same name as " + where(*first) +
                  " with another fax number or e-mail address");
         }
     }
     if (!is_blank(contact.id)) {
         ids_.push_back({text_key(contact.id), entry});
         const auto first = by_id_.find_or_add(static_cast<std::uint32_t>(ids_.size() - 1), ids_);
-        if (first) note("the same ID as another contact, " + where(seen_[ids_[*first].entry]));
+        if (first) note("the same ID as another contact, " + where(ids_[*first].entry));
     }
 }
 

@@ -50,9 +50,10 @@ public:
     bool admit(const ContactSeen& contact) override;
 
 private:
+    // Packed (28 and 12 bytes): a million contacts kept cost their keys and little more.
+#pragma pack(push, 4)
     struct Seen {
         std::uint64_t name, fax, email;
-        std::uint32_t export_index;
         std::uint32_t line;
     };
     // The ID of a contact kept that has one (few makers fill it).
@@ -60,6 +61,7 @@ private:
         std::uint64_t id;
         std::uint32_t entry;  // in seen_
     };
+#pragma pack(pop)
     // Where a key was first seen: indexes into a list of entries, found by the key of each.
     template <typename Entry>
     class Index {
@@ -80,11 +82,14 @@ private:
 
     void warn(const ContactSeen& contact);
     void note_conflicts(const ContactSeen& contact, std::uint32_t entry);
-    std::string where(const Seen& contact) const;
+    // "floor1/AddressBook.csv line 7" of the contact seen_[entry].
+    std::string where(std::uint32_t entry) const;
+    std::uint32_t export_of(std::uint32_t entry) const;
 
     Layout layout_;
     bool merging_;
     std::vector<std::string> exports_;
+    std::vector<std::uint32_t> export_starts_;  // the first entry of seen_ of each export
     ExportFindings* findings_ = nullptr;
     std::deque<Seen> seen_;  // every contact kept, in order: no copy of all when it grows
     std::deque<IdSeen> ids_;
