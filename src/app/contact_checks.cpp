@@ -1,6 +1,7 @@
 #include "contact_checks.h"
 
 #include <algorithm>
+#include <array>
 
 #include "conversion_error.h"
 #include "text.h"
@@ -8,10 +9,18 @@
 namespace ondrel {
 namespace {
 
+// The ASCII characters a fax dials: digits, white space, "+ - ( ) . /" and "* # , p P w W".
+constexpr auto kDialled = [] {
+    std::array<bool, 128> dialled{};
+    for (char c = '0'; c <= '9'; ++c) dialled[static_cast<unsigned char>(c)] = true;
+    for (const char c : std::string_view("+-()./*#,pPwW \t\n\v\f\r\x1C\x1D\x1E\x1F")) {
+        dialled[static_cast<unsigned char>(c)] = true;
+    }
+    return dialled;
+}();
+
 bool dials(char32_t c) {
-    const std::u32string_view allowed = U"+-()./*#,pPwW";
-    return (c >= '0' && c <= '9') || allowed.find(c) != std::u32string_view::npos ||
-           is_white_space(c);
+    return c < 0x80 ? kDialled[c] : is_white_space(c);
 }
 
 // The code point at `pos`, moving past it: ASCII without decoding.
@@ -115,16 +124,26 @@ std::optional<std::string> fax_number_problem(std::string_view number) {
 
 std::optional<std::string> email_address_problem(std::string_view address) {
     if (address.empty()) return std::nullopt;
-    if (address.find_first_of(";,") != std::string_view::npos) {
-        return std::string("is a list of addresses, not one");
-    }
+    // One look at each character, then the reasons in the order they are told.
+    bool list = false;
+    bool white_space = false;
+    std::size_t ats = 0;
+    std::size_t at = 0;
     for (std::size_t pos = 0; pos < address.size();) {
+        const std::size_t here = pos;
         const char32_t c = next_character(address, pos);
-        if ((c <= 0x20 || c >= 0x80) && is_white_space(c)) return std::string("holds white space");
+        if (c == ';' || c == ',') {
+            list = true;
+        } else if (c == '@') {
+            if (ats++ == 0) at = here;
+        } else if ((c <= 0x20 || c >= 0x80) && is_white_space(c)) {
+            white_space = true;
+        }
     }
-    const std::size_t at = address.find('@');
-    if (at == std::string_view::npos) return std::string("has no @");
-    if (address.find('@', at + 1) != std::string_view::npos) return std::string("has two @");
+    if (list) return std::string("is a list of addresses, not one");
+    if (white_space) return std::string("holds white space");
+    if (ats == 0) return std::string("has no @");
+    if (ats > 1) return std::string("has two @");
     if (at == 0) return std::string("has nothing before the @");
     const std::string_view domain = address.substr(at + 1);
     const std::size_t dot = domain.rfind('.');

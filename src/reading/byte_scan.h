@@ -5,6 +5,7 @@
 // and bytes one by one on others.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -40,22 +41,11 @@ inline std::size_t first_marked_byte(std::uint64_t mask) {
     return static_cast<std::size_t>(std::countr_zero(mask)) / 8;
 }
 
-// The eight bytes from `at`, or what is left of them followed by zeros.
-inline std::uint64_t word_or_rest(std::string_view text, std::size_t at) {
-    const std::size_t left = text.size() - at;
-    if (left >= 8) return word_at(text.data() + at);
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + at, left);
-    return word;
-}
-
 }  // namespace byte_scan
 
-// Where the first of `Bytes` is in `text` from `from` on, or npos. (A zero byte cannot be
-// looked for: the end of the text is filled with zeros.)
+// Where the first of `Bytes` is in `text` from `from` on, or npos.
 template <char... Bytes>
 std::size_t find_first_of_bytes(std::string_view text, std::size_t from = 0) {
-    static_assert(((Bytes != 0) && ...));
     std::size_t i = from;
 #if defined(__SSE2__)
     for (; i + 16 <= text.size(); i += 16) {
@@ -67,16 +57,40 @@ std::size_t find_first_of_bytes(std::string_view text, std::size_t from = 0) {
     }
 #endif
     if constexpr (byte_scan::kWords) {
-        for (; i < text.size(); i += 8) {
-            const std::uint64_t word = byte_scan::word_or_rest(text, i);
+        for (; i + 8 <= text.size(); i += 8) {
+            const std::uint64_t word = byte_scan::word_at(text.data() + i);
             const std::uint64_t hits =
                 (byte_scan::has_byte(word, static_cast<unsigned char>(Bytes)) | ...);
             if (hits != 0) return i + byte_scan::first_marked_byte(hits);
         }
-    } else {
-        for (; i < text.size(); ++i) {
-            if (((text[i] == Bytes) || ...)) return i;
-        }
+    }
+    // The last few bytes one by one, each looked up at once: most values are short, and a copy
+    // of a few would cost more than looking at them.
+    static constexpr auto kWanted = [] {
+        std::array<bool, 256> wanted{};
+        ((wanted[static_cast<unsigned char>(Bytes)] = true), ...);
+        return wanted;
+    }();
+    for (; i < text.size(); ++i) {
+        if (kWanted[static_cast<unsigned char>(text[i])]) return i;
+    }
+    return std::string_view::npos;
+}
+
+// Where `byte` is first in `text` from `from` on, or npos: as find_first_of_bytes, for a byte
+// known only at run time (a CSV delimiter), without a library call for every short field.
+inline std::size_t find_byte(std::string_view text, char byte, std::size_t from = 0) {
+    std::size_t i = from;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(byte);
+    for (; i + 16 <= text.size(); i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)));
+        if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
+    }
+#endif
+    for (; i < text.size(); ++i) {
+        if (text[i] == byte) return i;
     }
     return std::string_view::npos;
 }
@@ -92,14 +106,13 @@ inline std::size_t skip_ascii(std::string_view text, std::size_t from) {
     }
 #endif
     if constexpr (byte_scan::kWords) {
-        for (; i < text.size(); i += 8) {
-            const std::uint64_t high = byte_scan::word_or_rest(text, i) & byte_scan::kHighBits;
+        for (; i + 8 <= text.size(); i += 8) {
+            const std::uint64_t high = byte_scan::word_at(text.data() + i) & byte_scan::kHighBits;
             if (high != 0) return i + byte_scan::first_marked_byte(high);
         }
-    } else {
-        for (; i < text.size(); ++i) {
-            if (static_cast<unsigned char>(text[i]) >= 0x80) return i;
-        }
+    }
+    for (; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return i;
     }
     return text.size();
 }

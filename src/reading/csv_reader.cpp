@@ -1,5 +1,6 @@
 #include "csv_reader.h"
 
+#include "byte_scan.h"
 #include "conversion_error.h"
 #include "file_reading.h"
 #include "text.h"
@@ -35,7 +36,7 @@ public:
             }
             // Up to the delimiter; after a closing quote, these characters join the value.
             const std::string_view text = line_.text;
-            const std::size_t stop = text.find(delimiter_, pos);
+            const std::size_t stop = find_byte(text, delimiter_, pos);
             const std::size_t end = stop == std::string_view::npos ? text.size() : stop;
             std::string_view field = text.substr(pos, end - pos);
             if (quoted) field = quoted_.append(field);

@@ -19,6 +19,7 @@ TEST(ByteScan, FindsTheFirstByteWhereverItIs) {
             for (std::size_t from = 0; from <= at && from < length; ++from) {
                 EXPECT_EQ((find_first_of_bytes<'\n', '\r', ','>(text, from)), expected)
                     << length << " " << at << " " << from;
+                EXPECT_EQ(find_byte(text, '\r', from), expected) << length << " " << at;
             }
             std::string high(length, 'a');
             if (at < length) high[at] = '\xC3';
