@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -205,6 +206,45 @@ TEST(CliProcess, StandardInputByAnyOfItsNames) {
     const std::string err = dir.file("err");
     EXPECT_EQ(bash("\"$0\" -q -v xerox -t normal -o \"$1\" - <&- 2>\"$2\"", {out, err}), 3);
     EXPECT_EQ(testing::read_file(err), "-: standard input is closed\n");
+}
+
+// An export many times the memory the process may have converts, to every kind of output, in
+// every encoding and with any line ends, and a bad byte at its end is found with its line:
+// nothing of it is held whole.
+TEST(CliProcess, ALargeExportConvertsWithinALowMemoryLimit) {
+    if (const auto reason = testing::no_memory_limit()) GTEST_SKIP() << *reason;
+    testing::TempDir dir;
+    std::string text = large_export(1200000);
+    const std::string book = dir.write("book.csv", text);
+    std::string cr_only = text;
+    std::replace(cr_only.begin(), cr_only.end(), '\n', '\r');
+    const std::string latin = dir.write("latin.csv", cr_only);
+    const std::string bad = dir.write("bad.csv", text + "x\xFF\n");
+    const std::string err = dir.file("err");
+    struct Case {
+        const char* what;
+        std::string script;
+        int status;
+        std::string message;
+    };
+    const std::string limit = "ulimit -v 110000; ";
+    const Case cases[] = {
+        {"to a file", limit + "\"$0\" -q -v xerox -t normal -o \"$3\" \"$1\" 2>\"$4\"", 0,
+         "Succeed!\n"},
+        {"to standard output",
+         limit + "\"$0\" -q -v xerox -t normal -o - \"$1\" 2>\"$4\" >/dev/null", 0, "Succeed!\n"},
+        {"CR line ends through iconv",
+         limit + "\"$0\" -q -v xerox -t normal --encoding iso-8859-15 -o /dev/null \"$2\" 2>\"$4\"",
+         0, "Succeed!\n"},
+        {"a bad byte at the end",
+         limit + "\"$0\" -q -v xerox -t normal -o /dev/null \"$5\" 2>\"$4\"", 3,
+         bad + ": line 1200002: byte 0xFF at offset " + std::to_string(text.size() + 1) +
+             " is not valid UTF-8"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(bash(c.script, {book, latin, dir.file("out.csv"), err, bad}), c.status) << c.what;
+        EXPECT_THAT(testing::read_file(err), StartsWith(c.message)) << c.what;
+    }
 }
 
 // "-" as INPUT is standard input, "-o -" standard output: the import is then exactly the
