@@ -88,7 +88,8 @@ TEST(SharedFiles, ExportsWhoseFilesWouldBeOneAreRefused) {
 
 TEST(SharedFiles, OneReportForTwoExportsIsRefused) {
     testing::TempDir dir;
-    for (const char* folder : {"r", "p", "p/a", "q", "q/a"}) fs::create_directory(dir.path() / folder);
+    for (const char* folder : {"r", "p", "p/a", "q", "q/a"})
+        fs::create_directory(dir.path() / folder);
     const std::string sharp = testing::read_file(fixture("sharp", "book.csv"));
     const std::string a = dir.write("p/a/book.csv", sharp);
     const std::string b = dir.write("q/a/book.csv", sharp);
