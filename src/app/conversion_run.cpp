@@ -149,13 +149,17 @@ public:
         ui_.keep_responsive();
         if (!mapping_ || failure_) return;
         try {
-            make_rows(converter_, records, layout_, form_, trace_);
+            map(records);
         } catch (const ConversionError& error) {
             failure_ = error;
         }
     }
 
-    // What the checks need of the last batch, which the run maps itself.
+    // The last batch, which the reader returns rather than hands over: mapped as every other,
+    // once the reading and its checks are through, so that its failure comes at once.
+    void map_last(const RecordList& records) { map(records); }
+
+    // What the checks need of the last batch, before the checks after reading.
     void note(const RecordList& records) {
         if (!first_names_line_ && !records.name_sets().empty()) {
             first_names_line_ = records.name_sets().front()->line();
@@ -173,6 +177,8 @@ public:
     }
 
 private:
+    void map(const RecordList& records) { make_rows(converter_, records, layout_, form_, trace_); }
+
     const Maker& maker_;
     Converter& converter_;
     const LayoutInfo* layout_;
@@ -275,7 +281,7 @@ ExportRead read_into(Rows& rows, const Maker& maker, Converter& converter,
             batches.check_after_reading();
         }
     }
-    make_rows(converter, last, layout, form, trace);
+    batches.map_last(last);
     return {records_read, converter.take_left_out()};
 }
 
