@@ -203,10 +203,6 @@ std::string system_encoding_name() {
     return name;
 }
 
-std::string decode_system_default(std::string_view bytes) {
-    return decode_with_codeset(bytes, system_encoding_name());
-}
-
 std::string decode_with_codeset(std::string_view bytes, const std::string& name) {
     if (const Codec* codec = built_in_codec(name)) {
         std::string out;

@@ -40,7 +40,6 @@ void check_windows1252(std::string_view bytes);
 // The operating system's default encoding for text files, as decode_with_codeset names it:
 // "UTF-8" (also for plain C/POSIX and code page 65001), "CP1252", "CP932", "ISO-8859-15", ...
 std::string system_encoding_name();
-std::string decode_system_default(std::string_view bytes);
 // Strict decoding from a codeset named as canonical_codeset gives it; UTF-8, ASCII and
 // Windows-1252 are built in, any other goes to the system's converters.
 std::string decode_with_codeset(std::string_view bytes, const std::string& name);

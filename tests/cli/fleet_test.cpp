@@ -58,9 +58,7 @@ TEST_F(Fleet, MergeUsageErrors) {
          "the import and the report of the merge would be one file, \"" + file("o.csv") + "\""},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> args = {"-v", "auto", "-t", "normal"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const Outcome result = cli(args);
+        const Outcome result = cli({"-v", "auto", "-t", "normal"}, c.args);
         EXPECT_EQ(result.status, 2) << c.message;
         EXPECT_THAT(result.err, StartsWith("ondrel-convert: " + c.message + "\n"));
     }

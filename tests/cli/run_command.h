@@ -20,4 +20,10 @@ inline Outcome cli(const std::vector<std::string>& args) {
     return {status, out.str(), err.str()};
 }
 
+// The same with the arguments `common` to a table of cases first.
+inline Outcome cli(std::vector<std::string> common, const std::vector<std::string>& args) {
+    common.insert(common.end(), args.begin(), args.end());
+    return cli(common);
+}
+
 }  // namespace ondrel::testing

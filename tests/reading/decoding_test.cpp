@@ -88,8 +88,8 @@ TEST(Utf16le, DecodesPairsAndRejectsUnpairedSurrogates) {
 TEST(SystemDefault, PlainCLocaleCountsAsUtf8) {
     // The tests run under the C locale or a UTF-8 one.
     EXPECT_EQ(system_encoding_name(), "UTF-8");
-    EXPECT_EQ(decode_system_default("\xC3\xBC"), "\xC3\xBC");
-    EXPECT_THROW(decode_system_default("\xFC"), DecodeError);
+    EXPECT_EQ(decode_with_codeset("\xC3\xBC", system_encoding_name()), "\xC3\xBC");
+    EXPECT_THROW(decode_with_codeset("\xFC", system_encoding_name()), DecodeError);
 }
 
 // The ANSI code pages of Windows, through the system's own converter on either system. (The
