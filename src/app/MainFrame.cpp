@@ -24,8 +24,10 @@
 #include <optional>
 #include <sstream>
 
+#include "FleetDialog.h"
 #include "conversion_error.h"
 #include "conversion_run.h"
+#include "files.h"
 #include "layouts.h"
 #include "preview.h"
 #include "recognise.h"
@@ -137,16 +139,17 @@ private:
     WindowDialogs& dialogs_;
 };
 
-// The first local file among the dropped URLs.
-std::optional<QString> dropped_file(const QMimeData* data) {
-    if (!data || !data->hasUrls()) return std::nullopt;
+// The local files and folders among the dropped URLs, each whole, with its drive on Windows,
+// as the open dialog gives it.
+QStringList dropped_files(const QMimeData* data) {
+    QStringList files;
+    if (!data || !data->hasUrls()) return files;
     for (const QUrl& url : data->urls()) {
-        // Whole, with its drive on Windows, as the open dialog gives it.
         if (url.isLocalFile()) {
-            return QDir::toNativeSeparators(QFileInfo(url.toLocalFile()).absoluteFilePath());
+            files << QDir::toNativeSeparators(QFileInfo(url.toLocalFile()).absoluteFilePath());
         }
     }
-    return std::nullopt;
+    return files;
 }
 
 std::string preview_trace_line(int number, const std::string& line) {
@@ -260,9 +263,12 @@ QFrame* addr_name_row(QLineEdit* entry) {
     return labelled_row("Address Book Name", kWest, entry, 55, 8, 10);
 }
 
-QFrame* start_row(QPushButton* button) {
+// The start button in the middle, the fleet button at the right end of the row.
+QFrame* start_row(QPushButton* button, QPushButton* fleet) {
     auto* frame = new QFrame;
-    place(row_grid(frame), sized(button, 31, 12), 0, 0, 0, 5, Qt::AlignCenter);
+    QGridLayout* grid = row_grid(frame);
+    place(grid, sized(button, 31, 12), 0, 0, 0, 5, Qt::AlignCenter);
+    place(grid, fleet, 0, 0, 10, 5, Qt::AlignRight | Qt::AlignVCenter);
     return frame;
 }
 
@@ -293,6 +299,8 @@ void MainFrame::build_rows() {
     button_csv = new QPushButton("Output File (*.csv)");
     entry_csv = new QLineEdit;
     button_start = new QPushButton("Convert to a .csv file for Kovalt!");
+    button_fleet = new QPushButton("&Fleet...");
+    button_fleet->setToolTip("Several exports at once: one import for all, or one each");
 
     add_row(0, description_row(), 0, 0);
     add_row(1, file_row(button_abk, entry_abk, 5), 0, 0);
@@ -302,7 +310,8 @@ void MainFrame::build_rows() {
     add_row(4, output_type_row(radio_normal, radio_speed), 0, 0);
     add_row(6, addr_name_row(entry_addrname), 0, 10);
     add_row(7, file_row(button_csv, entry_csv, 0), 0, 0);
-    add_row(8, start_row(button_start), 0, 10, Qt::AlignHCenter | Qt::AlignTop);
+    // As wide as the frame: the start button stays in the middle.
+    add_row(8, start_row(button_start, button_fleet), 0, 10, Qt::AlignTop);
     set_up_keyboard();
     connect_handlers();
 }
@@ -312,9 +321,9 @@ void MainFrame::build_rows() {
 // Ctrl+Q and Ctrl+W to close.
 void MainFrame::set_up_keyboard() {
     txt_preview->setTabChangesFocus(true);
-    const std::vector<QWidget*> order = {button_abk,   entry_abk,   txt_preview,    dropMenu1,
-                                         radio_normal, radio_speed, entry_addrname, button_csv,
-                                         entry_csv,    button_start};
+    const std::vector<QWidget*> order = {button_abk,   entry_abk,    txt_preview,    dropMenu1,
+                                         radio_normal, radio_speed,  entry_addrname, button_csv,
+                                         entry_csv,    button_start, button_fleet};
     for (QWidget* widget : order) widget->setFocusPolicy(Qt::StrongFocus);
     for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
     button_abk->setShortcut(QKeySequence("Alt+I"));
@@ -374,9 +383,10 @@ void MainFrame::connect_handlers() {
     connect(button_abk, &QPushButton::clicked, this, traced([this] { clicked_fileopen_abk(); }));
     connect(button_csv, &QPushButton::clicked, this, traced([this] { clicked_filesave_csv(); }));
     connect(button_start, &QPushButton::clicked, this, traced([this] { start_clicked(); }));
+    connect(button_fleet, &QPushButton::clicked, this, [this] { open_fleet(); });
     // A typed or pasted path opens when Enter is pressed or the field is left.
     connect(entry_abk, &QLineEdit::editingFinished, this, traced([this] {
-                if (entry_abk->text() != opened_path_) open_export(entry_abk->text());
+                if (entry_abk->text() != opened_path_) open_typed_export(entry_abk->text());
             }));
 }
 
@@ -425,17 +435,30 @@ void MainFrame::clicked_fileopen_abk() {
                                    "Address Book File (*.abk *.csv)"));
 }
 
-// A file dropped on the window is opened as if chosen in the open dialog.
+// A file dropped on the window is opened as if chosen in the open dialog; several files, or a
+// folder, go to the fleet dialog.
 void MainFrame::dragEnterEvent(QDragEnterEvent* event) {
-    if (dropped_file(event->mimeData())) event->acceptProposedAction();
+    if (!dropped_files(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void MainFrame::dropEvent(QDropEvent* event) {
-    const std::optional<QString> path = dropped_file(event->mimeData());
-    if (!path) return;
+    const QStringList paths = dropped_files(event->mimeData());
+    if (paths.isEmpty()) return;
     event->acceptProposedAction();
-    open_export(*path);
+    if (paths.size() > 1 || QFileInfo(paths.front()).isDir()) {
+        open_fleet(paths);
+        return;
+    }
+    open_export(paths.front());
     trace_.flush();
+}
+
+void MainFrame::open_fleet(const QStringList& paths) {
+    if (!fleet_dialog_) fleet_dialog_ = new FleetDialog(master, dialogs_, trace_, errors_);
+    fleet_dialog_->show();
+    fleet_dialog_->raise();
+    fleet_dialog_->activateWindow();
+    if (!paths.isEmpty()) fleet_dialog_->add_exports(paths);
 }
 
 void MainFrame::open_export(const QString& path) {
@@ -449,6 +472,24 @@ void MainFrame::open_export(const QString& path) {
         trace_.line(error.what());
     }
     if (!path.isEmpty()) choose_recognised_vendor(path.toStdString());
+}
+
+void MainFrame::open_typed_export(const QString& path) {
+    opened_path_ = path;
+    trace_.line(path.toStdString());
+    try {
+        preview_lines = preview_loader(path.toStdString());
+        show_preview();
+    } catch (const std::exception& error) {
+        trace_.line(error.what());
+        show_preview_failure(error.what());
+    }
+    if (!path.isEmpty()) choose_recognised_vendor(path.toStdString());
+}
+
+void MainFrame::show_preview_failure(const std::string& description) {
+    preview_lines.clear();
+    txt_preview->setPlainText("No preview: " + q(description));
 }
 
 void MainFrame::choose_recognised_vendor(const std::string& file_name) {
@@ -489,12 +530,43 @@ void MainFrame::clicked_filesave_csv() {
     entry_csv->setText(path);
 }
 
+bool MainFrame::output_may_be_replaced(ConversionForm& form) {
+    while (true) {
+        const ConversionForm resolved = resolve_form(form);
+        const auto written = written_.find(file_key(resolved.output_path));
+        if (written == written_.end() ||
+            written->second.export_key == file_key(resolved.input_path) ||
+            !QFileInfo::exists(q(resolved.output_path))) {
+            return true;
+        }
+        const QString question = QDir::toNativeSeparators(q(resolved.output_path)) +
+                                 "\nholds the import written earlier for " +
+                                 QDir::toNativeSeparators(q(written->second.export_path)) +
+                                 ".\nReplace it with the contacts of " +
+                                 QDir::toNativeSeparators(q(resolved.input_path)) + "?";
+        switch (dialogs_.replace_question(master, question, true)) {
+            case ReplaceAnswer::replace:
+                return true;
+            case ReplaceAnswer::cancel:
+                return false;
+            case ReplaceAnswer::choose_another:
+                clicked_filesave_csv();
+                if (entry_csv->text().isEmpty()) return false;
+                form.output_path = entry_csv->text().toStdString();
+                break;
+        }
+    }
+}
+
 void MainFrame::start_clicked() {
     WindowRunUi ui(master, dialogs_);
-    const ConversionForm form{entry_abk->text().toStdString(), exported_from, abk_to_speed,
-                              entry_addrname->text().toStdString(),
-                              entry_csv->text().toStdString()};
-    run_conversion(form, ui, trace_, errors_);
+    ConversionForm form{entry_abk->text().toStdString(), exported_from, abk_to_speed,
+                        entry_addrname->text().toStdString(), entry_csv->text().toStdString()};
+    if (!output_may_be_replaced(form)) return;
+    const RunOutcome outcome = run_conversion(form, ui, trace_, errors_);
+    if (!outcome.report) return;
+    const ConversionForm resolved = resolve_form(form);
+    written_[file_key(resolved.output_path)] = {file_key(resolved.input_path), resolved.input_path};
 }
 
 }  // namespace ondrel

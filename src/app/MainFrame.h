@@ -4,11 +4,14 @@
 #include <QFrame>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <array>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "conversion_run.h"
 #include "makers.h"
 #include "trace.h"
 #include "window_dialogs.h"
@@ -21,6 +24,8 @@ class QPushButton;
 class QRadioButton;
 
 namespace ondrel {
+
+class FleetDialog;
 
 // The vendor menu: its initial value and, after it, the makers' labels in menu order.
 extern const std::array<const char*, kMakers.size() + 1> g_vendor_list;
@@ -40,6 +45,10 @@ public:
     // What choosing a file does: the path, the preview and the recognised maker. Also for a
     // file named on the command line or dropped on the window.
     void open_export(const QString& path);
+    // Several exports, or folders of them: the fleet dialog, opened with them in its list.
+    void open_fleet(const QStringList& paths = {});
+    // The fleet dialog once opened, else null.
+    FleetDialog* fleet_dialog() const { return fleet_dialog_; }
 
     // Exactly five lines of the file, trimmed; fails (ConversionError) when it cannot be
     // opened, read or decoded.
@@ -68,6 +77,7 @@ public:
     QPushButton* button_abk = nullptr;
     QPushButton* button_csv = nullptr;
     QPushButton* button_start = nullptr;
+    QPushButton* button_fleet = nullptr;
     QRadioButton* radio_normal = nullptr;
     QRadioButton* radio_speed = nullptr;
 
@@ -82,6 +92,13 @@ private:
     void connect_handlers();
     bool form_is_complete() const;
     void show_preview();
+    // A typed path that cannot be shown says why in the preview box itself.
+    void show_preview_failure(const std::string& description);
+    // The path as the user typed it opens as if chosen, but a failure shows in the box.
+    void open_typed_export(const QString& path);
+    // False when the output holds the import this window wrote for another export and the
+    // user does not want it replaced; `form` then takes another output the user chose.
+    bool output_may_be_replaced(ConversionForm& form);
     // Chooses the maker whose format the file shows. When none shows, a maker recognised for
     // the previous file is unchosen again, and one chosen by hand stays.
     void choose_recognised_vendor(const std::string& file_name);
@@ -94,6 +111,13 @@ private:
     bool vendor_recognised_ = false;
     // The path last opened, so that leaving the field unchanged does not open it again.
     QString opened_path_;
+    // The outputs this window wrote, by their files, each with the export it was written for.
+    struct WrittenFor {
+        std::string export_key;
+        std::string export_path;
+    };
+    std::map<std::string, WrittenFor> written_;
+    FleetDialog* fleet_dialog_ = nullptr;
 };
 
 }  // namespace ondrel

@@ -1,5 +1,6 @@
 #include "conversion_run.h"
 
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -51,6 +52,9 @@ std::optional<std::string> form_problem(const ConversionForm& form) {
     }
     return std::nullopt;
 }
+
+// Thrown when the user stops a run: it unwinds the reading, and the files not yet in place go.
+struct RunCancelled {};
 
 RunOutcome form_error(RunUi& ui, Trace& trace, const std::string& message) {
     trace.line("Error");
@@ -126,6 +130,11 @@ bool holds_a_column(const Maker& maker, const RecordList& records, Layout layout
     throw ConversionError(form.input_path, line, reason + other_maker_note(maker, file, form));
 }
 
+// The export as the user named it ("-" for standard input).
+const std::string& shown_name(const ConversionForm& form) {
+    return form.input_name.empty() ? form.input_path : form.input_name;
+}
+
 // Takes the records as the reader hands them over, a batch at a time: notes what the checks
 // after reading need and, when asked to, maps them at once, so that neither the records nor
 // the rows of a large export are ever held whole. A mapping failure waits until the reading
@@ -133,20 +142,24 @@ bool holds_a_column(const Maker& maker, const RecordList& records, Layout layout
 class RecordBatches : public RecordSink {
 public:
     RecordBatches(const Maker& maker, Converter& converter, const LayoutInfo* layout,
-                  const ExportFile& file, const ConversionForm& form, Trace& trace, RunUi& ui)
+                  const ExportFile& file, const ConversionForm& form, Trace& trace, RunUi& ui,
+                  std::size_t export_index)
         : maker_(maker),
           converter_(converter),
           layout_(layout),
           file_(file),
           form_(form),
           trace_(trace),
-          ui_(ui) {}
+          ui_(ui),
+          export_index_(export_index) {}
 
     void map_while_reading(bool on) { mapping_ = on && layout_; }
 
     void take_records(const RecordList& records) override {
         note(records);
         ui_.keep_responsive();
+        ui_.show_progress(export_index_, shown_name(form_), records.records_read());
+        if (ui_.cancel_requested()) throw RunCancelled{};
         if (!mapping_ || failure_) return;
         try {
             map(records);
@@ -186,6 +199,7 @@ private:
     const ConversionForm& form_;
     Trace& trace_;
     RunUi& ui_;
+    std::size_t export_index_;
     bool mapping_ = false;
     bool fits_ = false;
     std::optional<std::size_t> first_names_line_;
@@ -253,10 +267,11 @@ struct ExportRead {
 // the mapping says, then the rows. Both read the one open file, and each fails when the file
 // changed since it was opened.
 ExportRead read_into(Rows& rows, const Maker& maker, Converter& converter,
-                     const ConversionForm& form, Trace& trace, RunUi& ui) {
+                     const ConversionForm& form, Trace& trace, RunUi& ui,
+                     std::size_t export_index) {
     ExportFile file(form.input_path);
     const LayoutInfo* layout = layout_with_window_value(form.output_type);
-    RecordBatches batches(maker, converter, layout, file, form, trace, ui);
+    RecordBatches batches(maker, converter, layout, file, form, trace, ui, export_index);
     const ReadingSetup setup{&file, form.text_encoding, &batches, &rows, true};
     converter.set_up(setup);
     const bool read_twice = !trace.silent();
@@ -285,12 +300,96 @@ ExportRead read_into(Rows& rows, const Maker& maker, Converter& converter,
     return {records_read, converter.take_left_out()};
 }
 
+// Shows a dry run's rows to its watcher, each with the line of its contact and what the checks
+// found of it: a contact admitted waits here until its row comes through.
+class WatchedRows : public ContactGate, public RowSink {
+public:
+    WatchedRows(ContactChecks& checks, RowWatcher& watcher) : checks_(checks), watcher_(watcher) {}
+
+    void start_export(std::size_t index, const ExportFindings& findings) {
+        export_index_ = index;
+        findings_ = &findings;
+    }
+
+    bool admit(const ContactSeen& contact) override {
+        const std::size_t warnings = findings_->warnings.size();
+        const std::size_t conflicts = findings_->conflicts.size();
+        if (!checks_.admit(contact)) return false;
+        Waiting waiting{export_index_, contact.line, {}};
+        for (std::size_t i = warnings; i < findings_->warnings.size(); ++i) {
+            waiting.notes.push_back("warning: " + std::string(findings_->warnings[i].reason));
+        }
+        for (std::size_t i = conflicts; i < findings_->conflicts.size(); ++i) {
+            waiting.notes.push_back("conflict: " + std::string(findings_->conflicts[i].reason));
+        }
+        waiting_.push_back(std::move(waiting));
+        return true;
+    }
+
+    // Rows end at a CR LF outside quotes; a quoted value may hold line ends of its own.
+    void write_rows(std::span<const std::string_view> pieces) override {
+        for (const std::string_view piece : pieces) {
+            for (const char c : piece) {
+                if (c == '"') quoted_ = !quoted_;
+                if (c == '\n' && !quoted_ && row_.ends_with('\r')) {
+                    row_.pop_back();
+                    row_done();
+                    continue;
+                }
+                row_ += c;
+            }
+        }
+    }
+
+private:
+    struct Waiting {
+        std::size_t export_index;
+        std::size_t line;
+        std::vector<std::string> notes;
+    };
+
+    void row_done() {
+        // The first row is the layout's header.
+        if (header_done_ && !waiting_.empty()) {
+            const Waiting& contact = waiting_.front();
+            watcher_.watch_row(contact.export_index, contact.line, row_, contact.notes);
+            waiting_.pop_front();
+        }
+        header_done_ = true;
+        row_.clear();
+    }
+
+    ContactChecks& checks_;
+    RowWatcher& watcher_;
+    std::size_t export_index_ = 0;
+    const ExportFindings* findings_ = nullptr;
+    std::deque<Waiting> waiting_;
+    std::string row_;
+    bool quoted_ = false;
+    bool header_done_ = false;
+};
+
 // The rows of a run, gathered for its output, each contact checked on its way.
 struct RunRows {
     RunRows(RunFiles& files, const ConversionForm& form, bool merging)
         : checks(layout_of(form), merging) {
+        if (!files.output && form.watcher) {
+            watched.emplace(checks, *form.watcher);
+            rows.spill_into(&*watched);
+            rows.pass_contacts_through(&*watched);
+            return;
+        }
         rows.spill_into(files.output ? files.output->early_sink() : &dry_run_rows);
         rows.pass_contacts_through(&checks);
+    }
+    // The contacts that come next are those of export `index`.
+    void start_export(std::string name, std::size_t index, ExportFindings& findings) {
+        checks.start_export(std::move(name), findings);
+        if (watched) watched->start_export(index, findings);
+    }
+    // A watcher sees the rows still here too.
+    void finish() {
+        if (watched) rows.spill();
     }
     static Layout layout_of(const ConversionForm& form) {
         const LayoutInfo* layout = layout_with_window_value(form.output_type);
@@ -299,6 +398,7 @@ struct RunRows {
 
     DiscardedRows dry_run_rows;
     ContactChecks checks;
+    std::optional<WatchedRows> watched;
     Rows rows;
 };
 
@@ -323,8 +423,9 @@ Conversion convert(const Maker& maker, Converter& converter, const ConversionFor
     RunFiles files(form);
     RunRows run(files, form, false);
     Conversion conversion{RunResult::succeeded, {}};
-    run.checks.start_export(form.input_path, conversion.report.findings);
-    ExportRead read = read_into(run.rows, maker, converter, form, trace, ui);
+    run.start_export(form.input_path, 0, conversion.report.findings);
+    ExportRead read = read_into(run.rows, maker, converter, form, trace, ui, 0);
+    run.finish();
     if (read.records_read == 0) conversion.result = RunResult::failed;
     if (run.rows.empty()) {
         trace.line("ERRRRRRRRORRRRRR2");
@@ -354,14 +455,15 @@ Conversion merge(const std::vector<ConversionForm>& forms, const std::vector<con
         failing = &form;
         ExportPart& part = report.parts[i];
         part.name = form.input_name.empty() ? form.input_path : form.input_name;
-        run.checks.start_export(part.name, part.findings);
+        run.start_export(part.name, i, part.findings);
         const std::unique_ptr<Converter> converter = make_converter(*makers[i], trace);
-        ExportRead read = read_into(run.rows, *makers[i], *converter, form, trace, ui);
+        ExportRead read = read_into(run.rows, *makers[i], *converter, form, trace, ui, i);
         part.records_read = read.records_read;
         part.left_out = std::move(read.left_out);
         report.records_read += read.records_read;
     }
     failing = nullptr;
+    run.finish();
     if (run.rows.empty()) {
         trace.line("ERRRRRRRRORRRRRR2");
         return {RunResult::no_rows, {}};
@@ -407,6 +509,12 @@ RunOutcome conversion_failed(const std::exception& error, const ConversionForm& 
     return {RunResult::conversion_failed, {}};
 }
 
+RunOutcome cancelled(BusyCursor& cursor, Trace& trace) {
+    cursor.restore();
+    trace.line("Cancelled");
+    return {RunResult::cancelled, {}};
+}
+
 RunOutcome announce(Conversion& conversion, RunUi& ui, Trace& trace) {
     const bool succeeded = conversion.result == RunResult::succeeded;
     trace.line(succeeded ? "Finished successfully!" : "Finished unsuccessfully");
@@ -436,6 +544,13 @@ ConversionForm resolve_form(const ConversionForm& typed) {
 
 bool names_same_file(const std::string& a, const std::string& b) {
     return file_key(a) == file_key(b);
+}
+
+void save_report(const ConversionReport& report, const std::string& path) {
+    RowsFile file(path, "report file");
+    Rows rows = report_rows(report, file.early_sink());
+    file.write(rows, nullptr);
+    file.commit();
 }
 
 RunOutcome run_merge(const std::vector<ConversionForm>& exports, const ConversionForm& shared,
@@ -473,6 +588,8 @@ RunOutcome run_merge(const std::vector<ConversionForm>& exports, const Conversio
         cursor.restore();
         if (conversion.result == RunResult::no_rows) return {RunResult::no_rows, {}};
         return announce(conversion, ui, trace);
+    } catch (const RunCancelled&) {
+        return cancelled(cursor, trace);
     } catch (const std::exception& error) {
         cursor.restore();
         return conversion_failed(error, failing ? *failing : common, ui, trace, errors);
@@ -499,6 +616,8 @@ RunOutcome run_conversion(const ConversionForm& typed, RunUi& ui, Trace& trace,
         cursor.restore();
         if (conversion.result == RunResult::no_rows) return {RunResult::no_rows, {}};
         return announce(conversion, ui, trace);
+    } catch (const RunCancelled&) {
+        return cancelled(cursor, trace);
     } catch (const std::exception& error) {
         cursor.restore();
         return conversion_failed(error, form, ui, trace, errors);

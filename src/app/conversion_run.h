@@ -2,9 +2,11 @@
 // chosen maker's converter read the export and make the rows, writes them, tells the result.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "conversion_report.h"
@@ -12,6 +14,17 @@
 #include "trace.h"
 
 namespace ondrel {
+
+// Sees what a dry run would write, row by row: for a look at an import before it is written.
+class RowWatcher {
+public:
+    virtual ~RowWatcher() = default;
+    // The row of the contact that starts on `line` of export `export_index` (0 but in a
+    // merge), as it would be written, and what the checks found of it ("warning: ..." and
+    // "conflict: ..."). The rows come in their order in the import.
+    virtual void watch_row(std::size_t export_index, std::size_t line, std::string_view row,
+                           const std::vector<std::string>& notes) = 0;
+};
 
 // The form's values as typed, untrimmed; an unchosen vendor or output type is "".
 struct ConversionForm {
@@ -30,6 +43,8 @@ struct ConversionForm {
     std::string input_name = {};
     std::string output_name = {};
     bool dry_run = false;
+    // A dry run shows its rows to it.
+    RowWatcher* watcher = nullptr;
 };
 
 // The form as the run uses it: paths and name trimmed, the default output path filled in.
@@ -46,6 +61,7 @@ enum class RunResult {
     failed,             // output written from an empty record list, "Failed!"
     no_rows,            // nothing to write, no box
     conversion_failed,  // description on `errors` and in an error box; nothing written
+    cancelled,          // the user stopped it (RunUi::cancel_requested); nothing written, no box
 };
 
 struct RunOutcome {
@@ -65,5 +81,9 @@ RunOutcome run_conversion(const ConversionForm& form, RunUi& ui, Trace& trace,
 // nothing is written.
 RunOutcome run_merge(const std::vector<ConversionForm>& exports, const ConversionForm& shared,
                      RunUi& ui, Trace& trace, std::ostream& errors);
+
+// Writes the report's CSV (as --report does) to `path`, replacing the file only once it is
+// whole; fails with a ConversionError naming the file.
+void save_report(const ConversionReport& report, const std::string& path);
 
 }  // namespace ondrel

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QWidget>
 #include <iostream>
@@ -23,12 +24,15 @@ bool answers_on_the_console(int argc, char** argv) {
     if (arg == "--version") {
         std::cout << "ondrel " << ondrel::kVersionNumber << '\n' << ondrel::kLicenceLine << '\n';
     } else {
-        std::cout << "usage: ondrel [FILE]\n"
+        std::cout << "usage: ondrel [--quiet] [FILE...]\n"
                      "       ondrel -h | --help | --version\n"
                      "\n"
                      "Opens the window that converts a printer's address-book export to a Kovalt\n"
-                     "Teravane contact import; with FILE, that export is opened in it. The same\n"
-                     "conversion runs from the command line as ondrel-convert.\n";
+                     "Teravane contact import; with FILE, that export is opened in it, and with\n"
+                     "several (or a folder), the dialog for several exports. The window traces\n"
+                     "what it does on standard output; --quiet keeps it silent (the desktop\n"
+                     "menu starts it so). The same conversion runs from the command line as\n"
+                     "ondrel-convert.\n";
     }
     std::cout.flush();
     return true;
@@ -48,12 +52,21 @@ int main(int argc, char** argv) {
     QWidget root;
     root.setFixedSize(window_size);
     root.move(100, 100);
+    QStringList files = QCoreApplication::arguments().mid(1);
+    // Started from a menu, the trace would go to the system's log: names and numbers of
+    // customers kept where nobody asked for them.
+    const bool quiet = files.removeAll("--quiet") + files.removeAll("-q") > 0;
+    std::ostream nowhere(nullptr);
     ondrel::QtDialogs dialogs;
-    ondrel::Trace trace(std::cout);
-    ondrel::MainFrame frame(&root, dialogs, trace, std::cerr);
+    ondrel::Trace trace(quiet ? nowhere : std::cout);
+    ondrel::MainFrame frame(&root, dialogs, trace, quiet ? nowhere : std::cerr);
     root.show();
-    // "ondrel FILE", as a file manager's "Open With" starts it: the file opened as if chosen.
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() > 1) frame.open_export(arguments.at(1));
+    // "ondrel FILE", as a file manager's "Open With" starts it: the file opened as if chosen;
+    // several files (or a folder) go to the fleet dialog.
+    if (files.size() == 1 && !QFileInfo(files.front()).isDir()) {
+        frame.open_export(files.front());
+    } else if (!files.isEmpty()) {
+        frame.open_fleet(files);
+    }
     return app.exec();
 }

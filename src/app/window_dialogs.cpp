@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace ondrel {
 
@@ -48,6 +49,36 @@ void QtDialogs::error_box(QWidget* parent, const QString& title, const QString& 
 void QtDialogs::info_box(QWidget* parent, const QString& message, const QString& summary,
                          const QString& details, bool warning) {
     make_info_box(parent, message, summary, details, warning)->exec();
+}
+
+QStringList QtDialogs::open_files(QWidget* parent, const QString& title, const QString& folder,
+                                  const QString& filter) {
+    return QFileDialog::getOpenFileNames(parent, title, folder, filter);
+}
+
+QString QtDialogs::open_folder(QWidget* parent, const QString& title, const QString& folder) {
+    return QFileDialog::getExistingDirectory(parent, title, folder);
+}
+
+std::unique_ptr<QMessageBox> make_replace_box(QWidget* parent, const QString& question,
+                                              bool offer_another) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, "Ondrel", question,
+                                             QMessageBox::NoButton, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->addButton("&Replace", QMessageBox::AcceptRole);
+    if (offer_another) box->addButton("C&hoose another file...", QMessageBox::ActionRole);
+    box->setDefaultButton(box->addButton(QMessageBox::Cancel));
+    return box;
+}
+
+ReplaceAnswer QtDialogs::replace_question(QWidget* parent, const QString& question,
+                                          bool offer_another) {
+    const std::unique_ptr<QMessageBox> box = make_replace_box(parent, question, offer_another);
+    box->exec();
+    const QMessageBox::ButtonRole role = box->buttonRole(box->clickedButton());
+    if (role == QMessageBox::AcceptRole) return ReplaceAnswer::replace;
+    if (role == QMessageBox::ActionRole) return ReplaceAnswer::choose_another;
+    return ReplaceAnswer::cancel;
 }
 
 }  // namespace ondrel

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -16,6 +17,12 @@ std::unique_ptr<QMessageBox> make_error_box(QWidget* parent, const QString& titl
 std::unique_ptr<QMessageBox> make_info_box(QWidget* parent, const QString& message,
                                            const QString& summary, const QString& details,
                                            bool warning = false);
+// "Replace", "Choose another file..." (with `offer_another`) and "Cancel", Cancel the default.
+std::unique_ptr<QMessageBox> make_replace_box(QWidget* parent, const QString& question,
+                                              bool offer_another);
+
+// The answers to "replace the file?".
+enum class ReplaceAnswer { replace, choose_another, cancel };
 
 class WindowDialogs {
 public:
@@ -31,6 +38,15 @@ public:
     // information icon.
     virtual void info_box(QWidget* parent, const QString& message, const QString& summary,
                           const QString& details, bool warning) = 0;
+    // Several files at once, or none when cancelled.
+    virtual QStringList open_files(QWidget* parent, const QString& title, const QString& folder,
+                                   const QString& filter) = 0;
+    // A folder, or "" when cancelled.
+    virtual QString open_folder(QWidget* parent, const QString& title, const QString& folder) = 0;
+    // Whether to replace the files that `question` speaks of; with `offer_another`, another
+    // file may be chosen instead.
+    virtual ReplaceAnswer replace_question(QWidget* parent, const QString& question,
+                                           bool offer_another) = 0;
 };
 
 // The toolkit's own dialogs and boxes.
@@ -43,6 +59,11 @@ public:
     void error_box(QWidget* parent, const QString& title, const QString& message) override;
     void info_box(QWidget* parent, const QString& message, const QString& summary,
                   const QString& details, bool warning) override;
+    QStringList open_files(QWidget* parent, const QString& title, const QString& folder,
+                           const QString& filter) override;
+    QString open_folder(QWidget* parent, const QString& title, const QString& folder) override;
+    ReplaceAnswer replace_question(QWidget* parent, const QString& question,
+                                   bool offer_another) override;
 };
 
 }  // namespace ondrel

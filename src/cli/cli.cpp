@@ -9,6 +9,7 @@
 #include "conversion_error.h"
 #include "conversion_run.h"
 #include "decoding.h"
+#include "export_names.h"
 #include "files.h"
 #include "layouts.h"
 #include "makers.h"
@@ -139,6 +140,7 @@ int exit_status(RunResult result) {
         case RunResult::no_converter:
             return kExitUsage;
         case RunResult::conversion_failed:
+        case RunResult::cancelled:
             break;
     }
     return kExitConversionFailed;
@@ -263,11 +265,6 @@ bool report_names_input_or_output(const ConversionForm& typed) {
                                          names_same_file(form.report_path, form.output_path));
 }
 
-// The name an INPUT's files take in a folder: "book.csv" for "a/book.csv" (and "-" for "-").
-std::string export_file_name(const std::string& input) {
-    return utf8_path(fs_path(std::string(trim(input))).filename());
-}
-
 // An existing folder as --output or --report holds the INPUT's file of that kind, under
 // `name`.
 void place_files_in_folders(ConversionForm& form, const std::string& name) {
@@ -277,26 +274,6 @@ void place_files_in_folders(ConversionForm& form, const std::string& name) {
     };
     place(form.output_path, default_output_path(name));
     place(form.report_path, name + ".report.csv");
-}
-
-// The names the INPUTs' files take in a folder: each INPUT's file name, or, for INPUTs that
-// share one (printers all write "AddressBook.csv"), its folder's name, "-" and the file name:
-// "floor2/AddressBook.csv" gives "floor2-AddressBook.csv".
-std::vector<std::string> names_in_folders(const std::vector<std::string>& inputs) {
-    std::map<std::string, std::size_t> uses;
-    std::vector<std::string> names;
-    for (const std::string& input : inputs) {
-        names.push_back(export_file_name(input));
-        ++uses[file_key(names.back())];
-    }
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-        if (uses[file_key(names[i])] < 2) continue;
-        std::error_code ignored;
-        const std::filesystem::path folder =
-            std::filesystem::absolute(fs_path(std::string(trim(inputs[i]))), ignored).parent_path();
-        names[i] = utf8_path(folder.filename()) + "-" + names[i];
-    }
-    return names;
 }
 
 // The form of one INPUT of several: its files in the folders named, under `name`.

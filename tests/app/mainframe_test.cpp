@@ -18,56 +18,13 @@
 
 #include "MainFrame.h"
 #include "decoding.h"
+#include "fake_dialogs.h"
 #include "temp_dir.h"
 #include "window_dialogs.h"
 
 using ondrel::MainFrame;
 
-namespace {
-
-struct DialogCall {
-    QString title, folder, filter;
-};
-
-class FakeDialogs : public ondrel::WindowDialogs {
-public:
-    QString open_file(QWidget*, const QString& title, const QString& folder,
-                      const QString& filter) override {
-        opened.push_back({title, folder, filter});
-        return take(open_answers);
-    }
-    QString save_file(QWidget*, const QString& title, const QString& folder,
-                      const QString& filter) override {
-        saved.push_back({title, folder, filter});
-        return take(save_answers);
-    }
-    void error_box(QWidget* parent, const QString& title, const QString& message) override {
-        boxes << "error " + title + ": " + message;
-        cursor_during_box = parent->cursor().shape();
-    }
-    void info_box(QWidget*, const QString& message, const QString& summary, const QString& details,
-                  bool warning) override {
-        boxes << (warning ? "warning " : "info ") + message;
-        info_summary = summary;
-        info_details = details;
-    }
-
-    std::deque<QString> open_answers, save_answers;
-    std::vector<DialogCall> opened, saved;
-    QStringList boxes;
-    QString info_summary, info_details;
-    Qt::CursorShape cursor_during_box = Qt::ArrowCursor;
-
-private:
-    static QString take(std::deque<QString>& answers) {
-        if (answers.empty()) return QString();
-        QString answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-};
-
-}  // namespace
+using ondrel::testing::FakeDialogs;
 
 class MainFrameTest : public QObject {
     Q_OBJECT

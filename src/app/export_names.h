@@ -1,0 +1,18 @@
+// The names the files of an export take in a folder of outputs, for the command and the window
+// alike.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ondrel {
+
+// The name an export's files take in a folder: "book.csv" for "a/book.csv" (and "-" for "-").
+std::string export_file_name(const std::string& input);
+
+// The names the exports' files take in a folder: each export's file name, or, for exports that
+// share one (printers all write "AddressBook.csv"), its folder's name, "-" and the file name:
+// "floor2/AddressBook.csv" gives "floor2-AddressBook.csv".
+std::vector<std::string> names_in_folders(const std::vector<std::string>& inputs);
+
+}  // namespace ondrel
