@@ -156,6 +156,8 @@ struct FleetDialog::ConvertUi : RunUi {
 struct FleetDialog::Forms {
     std::vector<ConversionForm> exports;
     ConversionForm shared;
+    // What each export's files are named in a folder.
+    std::vector<std::string> names;
 };
 
 FleetDialog::FleetDialog(QWidget* parent, WindowDialogs& dialogs, Trace& trace,
@@ -255,7 +257,9 @@ QWidget* FleetDialog::build_import() {
     form->addRow("Output &type:", type_menu);
     form->addRow("Address &book name:", book_name);
     form->addRow("Write:", choices);
-    form->addRow("&Output:", output_row);
+    auto* output_label = new QLabel("&Output:");
+    output_label->setBuddy(output_path);
+    form->addRow(output_label, output_row);
     const auto changed = [this] {
         book_name->setEnabled(output_type() == layout_info(Layout::normal).window_value);
         schedule_look(true);
@@ -556,7 +560,8 @@ FleetDialog::Forms FleetDialog::forms_of(const std::vector<std::size_t>& chosen)
     const std::string output = output_path->text().trimmed().toStdString();
     std::vector<std::string> inputs;
     for (const std::size_t i : chosen) inputs.push_back(exports_[i].path.toStdString());
-    const std::vector<std::string> names = names_in_folders(inputs);
+    forms.names = names_in_folders(inputs);
+    const std::vector<std::string>& names = forms.names;
     for (std::size_t n = 0; n < chosen.size(); ++n) {
         ConversionForm form = forms.shared;
         form.input_path = inputs[n];
@@ -588,8 +593,12 @@ bool FleetDialog::look_at_table() {
         return true;
     }
     Forms forms = forms_of(chosen);
+    // The export column names each as its import would be named in a folder: short, and
+    // telling apart the exports of one name.
     QStringList names;
-    for (const std::size_t i : chosen) names << exports_[i].path;
+    std::vector<std::string> paths;
+    for (const std::size_t i : chosen) paths.push_back(exports_[i].path.toStdString());
+    for (const std::string& name : names_in_folders(paths)) names << q(name);
     const std::string header = layout_with_window_value(output_type())->header;
     ImportLook look(header, merging() ? names : QStringList{});
     LookUi ui(*this);
@@ -624,6 +633,10 @@ bool FleetDialog::look_at_table() {
     report.output_path.clear();
     table_caption->setText(q(report_summary(report)) + ".");
     table->show_look(std::move(look));
+    const int char_width = table_view->fontMetrics().averageCharWidth();
+    for (int column = 0; column < table->columnCount(); ++column) {
+        table_view->setColumnWidth(column, table->column_chars(column) * char_width);
+    }
     const QHeaderView* header_view = table_view->horizontalHeader();
     if (header_view->sortIndicatorSection() >= 0) {
         table->sort(header_view->sortIndicatorSection(), header_view->sortIndicatorOrder());
@@ -746,8 +759,7 @@ void FleetDialog::convert(const std::vector<std::size_t>& chosen) {
             const ConversionForm& form = forms.exports[n];
             const RunOutcome outcome = run_conversion(form, ui, trace_, errors_);
             const FleetExport& e = exports_[chosen[n]];
-            note(outcome, q(resolve_form(form).output_path), e.path,
-                 export_file_name(form.input_path));
+            note(outcome, q(resolve_form(form).output_path), e.path, forms.names[n]);
             if (outcome.report) converted_ids.push_back(e.id);
         }
     }

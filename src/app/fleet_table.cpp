@@ -228,6 +228,22 @@ QVariant FleetTable::headerData(int section, Qt::Orientation orientation, int ro
     return columns_[static_cast<std::size_t>(section)].title;
 }
 
+int FleetTable::column_chars(int column) const {
+    if (column < 0 || column >= columnCount()) return 0;
+    const Column& shown = columns_[static_cast<std::size_t>(column)];
+    switch (shown.what) {
+        case Column::What::export_name:
+            return 22;
+        case Column::What::line:
+            return 6;
+        case Column::What::note:
+            return 60;
+        case Column::What::field:
+            break;
+    }
+    return shown.title == "EmailAddress" ? 26 : 18;
+}
+
 void FleetTable::sort(int column_index, Qt::SortOrder order) {
     if (column_index < 0 || column_index >= columnCount()) return;
     const Column& column = columns_[static_cast<std::size_t>(column_index)];

@@ -62,6 +62,8 @@ public:
     bool only_problems() const { return only_problems_; }
     // Rows written and problems shown in all, whatever the filter.
     std::size_t contacts() const { return look_.entries.size(); }
+    // How wide a column is best shown, in characters.
+    int column_chars(int column) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

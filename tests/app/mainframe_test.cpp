@@ -492,6 +492,68 @@ private slots:
         QCOMPARE(trace_lines(), QStringList());
     }
 
+    // A typed path that cannot be shown clears the preview and says why there: the trace is
+    // nowhere to be seen when the window was started from a menu.
+    void aTypedPathThatCannotBeShownSaysWhyInThePreview_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QString("missing.csv") << "cannot open the file: ";
+        QTest::newRow("undecodable") << QString("bad") << "";
+    }
+    void aTypedPathThatCannotBeShownSaysWhyInThePreview() {
+        QFETCH(QString, path);
+        QFETCH(QString, reason);
+        open(dir->write("good.csv", "kept\n"));
+        if (path == "bad") path = QString::fromStdString(dir->write("bad.csv", "ok\nM\x81ller\n"));
+        root->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        frame->entry_abk->setFocus();
+        frame->entry_abk->setText(path);
+        QTest::keyClick(frame->entry_abk, Qt::Key_Return);
+        QVERIFY(frame->preview_lines.empty());
+        const QString shown = frame->txt_preview->toPlainText();
+        QVERIFY2(shown.startsWith("No preview: " + path + ": " + reason), qPrintable(shown));
+        QVERIFY(frame->txt_preview->isReadOnly());
+        QVERIFY(dialogs->boxes.isEmpty());
+    }
+
+    // The output path stays when the next export is opened: the import written for the first
+    // export is replaced by the next one's only when the user says so.
+    void anImportWrittenForAnotherExportIsReplacedOnlyWhenAsked() {
+        const std::string fixtures = ONDREL_FIXTURES;
+        const QString output = QString::fromStdString(dir->file("import.csv"));
+        const QString other = QString::fromStdString(dir->file("other.csv"));
+        open(fixtures + "/canon/book.abk");
+        QTest::mouseClick(frame->radio_normal, Qt::LeftButton);
+        frame->entry_csv->setText(output);
+        QTest::mouseClick(frame->button_start, Qt::LeftButton);
+        const std::string canon = ondrel::testing::read_file(output.toStdString());
+        QTest::mouseClick(frame->button_start, Qt::LeftButton);  // its own export: no question
+        QVERIFY(dialogs->questions.isEmpty());
+
+        open(fixtures + "/km/book.csv");
+        QCOMPARE(frame->entry_csv->text(), output);
+        dialogs->replace_answers = {ondrel::ReplaceAnswer::cancel};
+        QTest::mouseClick(frame->button_start, Qt::LeftButton);
+        QCOMPARE(dialogs->questions.size(), 1);
+        QVERIFY(dialogs->questions.front().contains("canon"));
+        QCOMPARE(dialogs->offered_another, std::vector<bool>({true}));
+        QCOMPARE(ondrel::testing::read_file(output.toStdString()), canon);
+
+        dialogs->replace_answers = {ondrel::ReplaceAnswer::choose_another};
+        dialogs->save_answers.push_back(other);
+        QTest::mouseClick(frame->button_start, Qt::LeftButton);
+        QCOMPARE(frame->entry_csv->text(), other);
+        QCOMPARE(ondrel::testing::read_file(output.toStdString()), canon);
+        const std::string km = ondrel::testing::read_file(other.toStdString());
+        QVERIFY(km != canon);
+
+        frame->entry_csv->setText(output);
+        dialogs->replace_answers = {ondrel::ReplaceAnswer::replace};
+        QTest::mouseClick(frame->button_start, Qt::LeftButton);
+        QCOMPARE(ondrel::testing::read_file(output.toStdString()), km);
+    }
+
     // A KM export is UTF-16: its preview shows its first lines, not a decoding failure.
     void aUtf16ExportHasItsPreview() {
         const std::string fixtures = ONDREL_FIXTURES;

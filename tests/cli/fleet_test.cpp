@@ -41,6 +41,29 @@ TEST_F(Fleet, MergeGivesOneImportOfTheWholeOffice) {
                   file("office.csv") + "\nsee --report FILE for the list\n");
 }
 
+// Twelve printers of three makers, in the order the window's fleet dialog lists them too: the
+// dialog's merge is checked against the same files.
+TEST(Office, MergeOfTwelveExportsGivesTheExpectedImport) {
+    const fs::path office = fs::path(ONDREL_FIXTURES) / "office";
+    std::vector<std::string> exports;
+    for (const char* name :
+         {"floor1/AddressBook.csv", "floor2/AddressBook.csv", "floor3/AddressBook.csv",
+          "floor4/AddressBook.csv", "floor5/AddressBook.csv", "printer1.abk", "printer2.abk",
+          "printer3.abk", "printer4.abk", "branch1/book.csv", "branch2/book.csv",
+          "branch3/book.csv"}) {
+        exports.push_back((office / name).string());
+    }
+    testing::TempDir dir;
+    for (const std::string type : {"normal", "speed"}) {
+        const Outcome result =
+            cli({"-q", "--merge", "-v", "auto", "-t", type, "-o", dir.file("office.csv")}, exports);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(testing::read_file(dir.file("office.csv")),
+                  testing::read_file((office / ("expected-" + type + ".csv")).string()))
+            << type;
+    }
+}
+
 TEST_F(Fleet, MergeUsageErrors) {
     const std::string a = file("floor1/AddressBook.csv");
     struct Case {
