@@ -5,6 +5,8 @@
 #   OUT/result.png   after choosing speed dials (the maker, Canon, is recognised) and pressing
 #                    the start button
 #   OUT/details.png  the result box with the list of contacts left out
+#   OUT/fleet.png    the dialog for several exports, started with a folder of twelve exports
+#   OUT/fleet-problems.png   its table with only the problems, after a merge into one import
 # and copies the output it wrote to OUT/ (book.abk.kovalt.csv); the trace is OUT/trace.txt.
 # Usage: scripts/screenshot.sh [--wine PROGRAM.exe] [OUT]   (default build/screenshots). With
 # --wine, the Windows window runs under Wine (WINEPREFIX as the caller set it) and is started
@@ -114,5 +116,27 @@ cp "$work/book.abk.kovalt.csv" "$out/" 2>/dev/null || echo "no output was writte
 xdotool key Tab space            # Show Details...
 shot details.png
 xdotool key Escape               # closes the box
+sleep 1
+close_window
+
+# The dialog for several exports, started with a folder of an office's exports.
+cp -r tests/fixtures/office "$work/office"
+rm -f "$work"/office/expected-*.csv
+start_window "$work/office"
+dialog=$(timeout 60 xdotool search --sync --name "^Ondrel: several exports$" | head -1)
+[ -n "$dialog" ] || { echo "no dialog titled \"Ondrel: several exports\" appeared" >&2; exit 1; }
+xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+shot fleet.png 3
+xdotool key --window "$dialog" alt+o
+xdotool type --delay 20 "$(if [ -n "$wine_program" ]; then winepath -w "$work/office.csv"; else echo "$work/office.csv"; fi)"
+xdotool key --window "$dialog" alt+s alt+c
+for _ in $(seq 1 100); do
+    [ -e "$work/office.csv" ] && break
+    sleep 0.2
+done
+shot fleet-result.png 2
+xdotool key Return
+shot fleet-problems.png 1
+xdotool key --window "$dialog" Escape
 sleep 1
 close_window

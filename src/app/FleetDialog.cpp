@@ -206,6 +206,9 @@ QWidget* FleetDialog::build_exports() {
     export_list->horizontalHeader()->setSectionResizeMode(kExportColumn, QHeaderView::Stretch);
     export_list->horizontalHeader()->setSectionResizeMode(kStateColumn, QHeaderView::Stretch);
     export_list->setTabKeyNavigation(false);
+    // One line a row, and of a long path the end, where the file's name is.
+    export_list->setWordWrap(false);
+    export_list->setTextElideMode(Qt::ElideLeft);
     label->setBuddy(export_list);
     add_files_button = new QPushButton("Add &files...");
     add_folder_button = new QPushButton("Add fol&der...");
