@@ -10,10 +10,32 @@
 #        scripts/bench.sh merge          a merge of 10 exports of 100,000 contacts of three
 #                                        makers, a third of them shared with the next export,
 #                                        against converting the ten one by one
+#        scripts/bench.sh window         the fleet dialog (offscreen) with an export of 300,000
+#                                        contacts: the time until its table shows, and the
+#                                        longest pause of the event loop while it converts
 set -euo pipefail
 cd "$(dirname "$0")/.."
 shapes=false
 merge=false
+if [ "${1:-}" = window ]; then
+    BUILD_DIR=build-bench-window BUILD_TYPE=Release scripts/build.sh -DONDREL_BENCHMARK=ON \
+        -DBUILD_TESTING=OFF -DONDREL_WINDOW=ON >&2
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    build-bench-window/bench/ondrel-make-export Xerox 300000 "$work/in.csv" >/dev/null
+    echo "| rows in the table | table shown after ms | longest pause then ms | conversion ms | longest pause while converting ms |"
+    echo "|---|---|---|---|---|"
+    for run in 1 2 3; do
+        rm -f "$work/out.csv"
+        QT_QPA_PLATFORM=offscreen build-bench-window/bench/fleet_dialog_benchmark "$work/in.csv" \
+            "$work/out.csv" 2>/dev/null | awk -F'\t' '{ printf "| %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5 }'
+    done | tee "$work/rows"
+    echo
+    awk -F' [|] ' '{ t = $2 + 0; p = $5 + 0; if (t > worst) worst = t; if (p > pause) pause = p }
+        END { print "- table within 1 s of choosing the export: " (worst <= 1000 ? "met" : "missed")
+              print "- the window repaints throughout (no pause over 100 ms): " (pause <= 100 ? "met" : "missed") }' "$work/rows"
+    exit 0
+fi
 if [ "${1:-}" = shapes ]; then
     shapes=true
     shift

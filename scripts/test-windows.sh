@@ -54,7 +54,8 @@ convert() {
 
 for folder in tests/fixtures/*/; do
     maker=$(basename "$folder")
-    [ "$maker" = fleet ] && continue  # an office of several exports, merged below
+    # Offices of several exports, merged below.
+    [ "$maker" = fleet ] || [ "$maker" = office ] && continue
     input=$(ls "$folder" | grep -v '^expected-' | head -n 1)
     for type in normal speed; do
         # The fixtures are UTF-8, not the ANSI code page of Wine's English locale.
@@ -70,6 +71,19 @@ convert C.UTF-8 --merge -v auto --encoding utf-8 -t speed -o "$work/office.csv" 
 [ "$status" -eq 0 ] || fail "merge: exit $status: $(cat "$work/err")"
 cmp -s "$work/office.csv" "$fleet/expected-speed.csv" || fail "merge: wrong output"
 echo "an office of three exports merges into one import"
+office=tests/fixtures/office
+office_exports=()
+for name in floor1/AddressBook.csv floor2/AddressBook.csv floor3/AddressBook.csv \
+    floor4/AddressBook.csv floor5/AddressBook.csv printer1.abk printer2.abk printer3.abk \
+    printer4.abk branch1/book.csv branch2/book.csv branch3/book.csv; do
+    office_exports+=("$office/$name")
+done
+for type in normal speed; do
+    convert C.UTF-8 --merge -v auto --encoding utf-8 -t "$type" -o "$work/office.csv" "${office_exports[@]}"
+    [ "$status" -eq 0 ] || fail "office $type: exit $status: $(cat "$work/err")"
+    cmp -s "$work/office.csv" "$office/expected-$type.csv" || fail "office $type: wrong output"
+done
+echo "an office of twelve exports of three makers merges into the import the window's dialog writes"
 
 echo "old" >"$work/out.csv"
 convert C.UTF-8 -v xerox -t speed -o "$work/out.csv" tests/fixtures/xerox/book.csv

@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -41,6 +42,26 @@
 namespace ondrel {
 namespace {
 
+// The events are handled, and the progress shown, at most this often while a run reads: each
+// time costs a layout of the dialog, which a batch of a thousand contacts does not.
+constexpr qint64 kResponsiveEveryMs = 25;
+
+// Handles the events now and then while a run reads.
+class EventPump {
+public:
+    EventPump() { clock_.start(); }
+    // True when it is time: the events were handled.
+    bool pump() {
+        if (clock_.isValid() && clock_.elapsed() < kResponsiveEveryMs) return false;
+        QApplication::processEvents();
+        clock_.restart();
+        return true;
+    }
+
+private:
+    QElapsedTimer clock_;
+};
+
 QString q(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -48,6 +69,16 @@ QString q(const std::string& text) {
 // Paths as the system writes them: with "\" on Windows.
 QString shown_path(const QString& path) {
     return QDir::toNativeSeparators(path);
+}
+
+// The bytes of the exports, which their look's rows take about as many of.
+std::size_t total_size(const std::vector<ConversionForm>& forms) {
+    std::size_t bytes = 0;
+    for (const ConversionForm& form : forms) {
+        bytes +=
+            static_cast<std::size_t>(std::max<qint64>(0, QFileInfo(q(form.input_path)).size()));
+    }
+    return bytes;
 }
 
 bool is_export_name(const QString& name) {
@@ -98,8 +129,9 @@ struct FleetDialog::LookUi : RunUi {
     void show_info(const std::string&, const std::string&, const std::function<std::string()>&,
                    const ResultCounts&) override {}
     void set_busy(bool) override {}
-    void keep_responsive() override { QApplication::processEvents(); }
+    void keep_responsive() override { pumped_ = pump_.pump(); }
     void show_progress(std::size_t, const std::string& name, std::size_t contacts) override {
+        if (!pumped_) return;
         dialog_.progress_label->setText(
             QString("Looking at %1: %2 contacts").arg(shown_path(q(name))).arg(contacts));
     }
@@ -107,6 +139,8 @@ struct FleetDialog::LookUi : RunUi {
 
     FleetDialog& dialog_;
     std::string error;
+    EventPump pump_;
+    bool pumped_ = false;
 };
 
 // A conversion shows its progress and may be cancelled; its boxes wait for its end.
@@ -126,8 +160,9 @@ struct FleetDialog::ConvertUi : RunUi {
             dialog_.unsetCursor();
         }
     }
-    void keep_responsive() override { QApplication::processEvents(); }
+    void keep_responsive() override { pumped_ = pump_.pump(); }
     void show_progress(std::size_t index, const std::string& name, std::size_t contacts) override {
+        if (!pumped_) return;
         const std::size_t done = first_ + index;
         dialog_.progress_bar->setValue(static_cast<int>(done));
         dialog_.progress_label->setText(QString("Converting %1 (%2 of %3): %4 contacts read")
@@ -151,6 +186,8 @@ struct FleetDialog::ConvertUi : RunUi {
     std::size_t first_ = 0;
     std::string error, summary, details;
     std::size_t written = 0;
+    EventPump pump_;
+    bool pumped_ = false;
 };
 
 struct FleetDialog::Forms {
@@ -398,7 +435,8 @@ void FleetDialog::remove_clicked() {
     if (row < 0 || converting_) return;
     exports_.erase(exports_.begin() + row);
     show_exports();
-    if (!exports_.empty()) export_list->selectRow(std::min<int>(row, int(exports_.size()) - 1));
+    const int last = static_cast<int>(exports_.size()) - 1;
+    if (last >= 0) export_list->selectRow(row < last ? row : last);
     schedule_look(false);
 }
 
@@ -494,12 +532,19 @@ void FleetDialog::run_looks() {
         look_cancel_ = false;
         if (look_exports_pending_) {
             look_exports_pending_ = false;
+            // The merge's look tells each export's figures at once; only when it fails are the
+            // exports looked at one by one, to tell which fails.
+            if (merging()) {
+                const Look merged = look_at_table(true);
+                if (merged == Look::stopped) look_exports_pending_ = true;
+                if (merged != Look::failed) continue;
+            }
             if (!look_at_exports()) {
                 look_exports_pending_ = true;
                 continue;
             }
         }
-        if (!look_at_table()) continue;
+        look_at_table(false);
     }
     progress_label->clear();
     looking_ = false;
@@ -514,8 +559,7 @@ bool FleetDialog::look_at_exports() {
         FleetExport looked = exports_[i];
         looked.duplicates.reset();
         if (looked.maker.isEmpty()) {
-            looked.state = FleetExport::State::failed;
-            looked.message = "cannot tell which maker exported this file; choose one";
+            fail_for_want_of_maker(looked);
         } else {
             ConversionForm form{looked.path.toStdString(), looked.maker.toStdString(),
                                 output_type(), book_name->text().toStdString(), ""};
@@ -543,6 +587,11 @@ bool FleetDialog::look_at_exports() {
         show_exports();
     }
     return true;
+}
+
+void FleetDialog::fail_for_want_of_maker(FleetExport& e) {
+    e.state = FleetExport::State::failed;
+    e.message = "cannot tell which maker exported this file; choose one";
 }
 
 std::vector<std::size_t> FleetDialog::ready_exports() const {
@@ -579,10 +628,19 @@ FleetDialog::Forms FleetDialog::forms_of(const std::vector<std::size_t>& chosen)
     return forms;
 }
 
-bool FleetDialog::look_at_table() {
+FleetDialog::Look FleetDialog::look_at_table(bool unread_too) {
     std::ostream nowhere(nullptr);
     Trace silent(nowhere);
     std::vector<std::size_t> chosen = ready_exports();
+    if (unread_too) {
+        chosen.clear();
+        for (std::size_t i = 0; i < exports_.size(); ++i) {
+            FleetExport& e = exports_[i];
+            if (e.state == FleetExport::State::unread && e.maker.isEmpty())
+                fail_for_want_of_maker(e);
+            if (e.state != FleetExport::State::failed) chosen.push_back(i);
+        }
+    }
     if (!merging()) {
         const int row = selected_export();
         const bool ready =
@@ -593,7 +651,8 @@ bool FleetDialog::look_at_table() {
         table->clear();
         table_caption->setText(exports_.empty() ? "Add the exports of the printers."
                                                 : "No export is ready.");
-        return true;
+        show_exports();
+        return Look::shown;
     }
     Forms forms = forms_of(chosen);
     // The export column names each as its import would be named in a folder: short, and
@@ -604,6 +663,7 @@ bool FleetDialog::look_at_table() {
     for (const std::string& name : names_in_folders(paths)) names << q(name);
     const std::string header = layout_with_window_value(output_type())->header;
     ImportLook look(header, merging() ? names : QStringList{});
+    look.reserve(total_size(forms.exports));
     LookUi ui(*this);
     RunOutcome outcome{RunResult::no_rows, {}};
     if (merging()) {
@@ -619,16 +679,23 @@ bool FleetDialog::look_at_table() {
         form.watcher = &look;
         outcome = run_conversion(form, ui, silent, nowhere);
     }
-    if (look_cancel_ || outcome.result == RunResult::cancelled) return false;
+    if (look_cancel_ || outcome.result == RunResult::cancelled) return Look::stopped;
     if (!outcome.report) {
+        if (unread_too) return Look::failed;
         table->clear();
         table_caption->setText(ui.error.empty() ? QString("Nothing to convert.") : q(ui.error));
-        return true;
+        return Look::shown;
     }
     ConversionReport& report = *outcome.report;
     if (report.merged()) {
         for (std::size_t n = 0; n < chosen.size(); ++n) {
-            exports_[chosen[n]].duplicates = report.parts[n].findings.duplicates.size();
+            FleetExport& e = exports_[chosen[n]];
+            const ExportPart& part = report.parts[n];
+            if (e.state == FleetExport::State::unread) e.state = FleetExport::State::ready;
+            e.contacts = part.records_read;
+            e.left_out = part.left_out.size();
+            e.warnings = part.findings.warnings.size();
+            e.duplicates = part.findings.duplicates.size();
         }
         show_exports();
     }
@@ -644,7 +711,7 @@ bool FleetDialog::look_at_table() {
     if (header_view->sortIndicatorSection() >= 0) {
         table->sort(header_view->sortIndicatorSection(), header_view->sortIndicatorOrder());
     }
-    return true;
+    return Look::shown;
 }
 
 QStringList FleetDialog::output_files() const {

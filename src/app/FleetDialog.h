@@ -114,7 +114,11 @@ private:
     void run_looks();
     // False when a change stopped it.
     bool look_at_exports();
-    bool look_at_table();
+    // The table's look: of the ready exports, or with `unread_too` of all with a maker, whose
+    // figures it then tells; `failed` when one of those fails the merge.
+    enum class Look { shown, stopped, failed };
+    Look look_at_table(bool unread_too);
+    static void fail_for_want_of_maker(FleetExport& e);
     void show_exports();
     void show_busy(bool running);
 

@@ -390,6 +390,11 @@ void MainFrame::connect_handlers() {
             }));
 }
 
+WindowArguments window_arguments(QStringList arguments) {
+    const bool quiet = arguments.removeAll("--quiet") + arguments.removeAll("-q") > 0;
+    return {quiet, arguments};
+}
+
 void fit_application_font(QSize window) {
     std::ostringstream sink;
     Trace trace(sink);

@@ -31,6 +31,15 @@ class FleetDialog;
 extern const std::array<const char*, kMakers.size() + 1> g_vendor_list;
 extern const char* const g_ver;
 
+// What the window's command line asks for: no trace (--quiet, as the desktop menu starts it),
+// and the files to open.
+struct WindowArguments {
+    bool quiet = false;
+    QStringList files;
+};
+// `arguments` without the program's name.
+WindowArguments window_arguments(QStringList arguments);
+
 // Makes the application font smaller until the whole form fits in a window of that size.
 void fit_application_font(QSize window);
 

@@ -48,6 +48,12 @@ std::vector<std::string> split_csv_row(std::string_view row) {
 ImportLook::ImportLook(std::string_view header, QStringList export_names)
     : header_names(split_csv_row(header)), exports(std::move(export_names)) {}
 
+void ImportLook::reserve(std::size_t export_bytes) {
+    // Rows of about 80 bytes, from lines of about as many.
+    text.reserve(export_bytes + export_bytes / 4);
+    entries.reserve(export_bytes / 64);
+}
+
 void ImportLook::add(std::uint32_t export_index, std::size_t line, Kind kind, std::string_view row,
                      std::string_view note) {
     entries.push_back({export_index, static_cast<std::uint32_t>(line), kind,

@@ -27,6 +27,9 @@ public:
 
     void watch_row(std::size_t export_index, std::size_t line, std::string_view row,
                    const std::vector<std::string>& notes) override;
+    // Room for the rows of exports of that many bytes, which they take about as many of: a
+    // large look does not copy its text as it grows.
+    void reserve(std::size_t export_bytes);
     // Adds what the report says was left out or repeated.
     void add_left_out(const ConversionReport& report);
 

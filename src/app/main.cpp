@@ -52,10 +52,9 @@ int main(int argc, char** argv) {
     QWidget root;
     root.setFixedSize(window_size);
     root.move(100, 100);
-    QStringList files = QCoreApplication::arguments().mid(1);
     // Started from a menu, the trace would go to the system's log: names and numbers of
     // customers kept where nobody asked for them.
-    const bool quiet = files.removeAll("--quiet") + files.removeAll("-q") > 0;
+    const auto [quiet, files] = ondrel::window_arguments(QCoreApplication::arguments().mid(1));
     std::ostream nowhere(nullptr);
     ondrel::QtDialogs dialogs;
     ondrel::Trace trace(quiet ? nowhere : std::cout);

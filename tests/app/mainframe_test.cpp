@@ -606,6 +606,16 @@ private slots:
         }
     }
 
+    void theCommandLineAsksForQuietAndFiles() {
+        const ondrel::WindowArguments quiet =
+            ondrel::window_arguments({"--quiet", "a.csv", "b.abk"});
+        QVERIFY(quiet.quiet);
+        QCOMPARE(quiet.files, QStringList({"a.csv", "b.abk"}));
+        const ondrel::WindowArguments traced = ondrel::window_arguments({"a.csv"});
+        QVERIFY(!traced.quiet);
+        QCOMPARE(traced.files, QStringList({"a.csv"}));
+    }
+
     // An export's value in a message must not become a heading or a link.
     void theBoxesShowTheirTextsAsPlainText() {
         const QString markup = "<h1>BIG</h1><a href=\"https://example.org\">click here</a>";
