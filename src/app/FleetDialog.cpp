@@ -118,7 +118,6 @@ QString state_text(const FleetExport& fleet_export) {
 }
 
 constexpr int kExportColumn = 0;
-constexpr int kStateColumn = 6;
 
 }  // namespace
 
@@ -204,12 +203,17 @@ FleetDialog::FleetDialog(QWidget* parent, WindowDialogs& dialogs, Trace& trace,
     setAcceptDrops(true);
     build();
     set_up_keyboard();
-    // As large as the screen allows, but never past it (a laptop at 150% has 910 by 512).
+    // As large as the screen allows, but never past it (a laptop at 150% has 910 by 512), in
+    // its middle.
     QSize size(960, 640);
     if (const QScreen* screen = this->screen()) {
-        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+        const QRect available = screen->availableGeometry();
+        size = size.boundedTo(available.size() * 9 / 10).expandedTo(minimumSizeHint());
+        resize(size);
+        move(available.center() - QPoint(size.width() / 2, size.height() / 2));
+    } else {
+        resize(size);
     }
-    resize(size);
     show_exports();
 }
 
@@ -241,8 +245,12 @@ QWidget* FleetDialog::build_exports() {
     export_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     export_list->verticalHeader()->setVisible(false);
     export_list->horizontalHeader()->setSectionResizeMode(kExportColumn, QHeaderView::Stretch);
-    export_list->horizontalHeader()->setSectionResizeMode(kStateColumn, QHeaderView::Stretch);
     export_list->setTabKeyNavigation(false);
+    // Rows of one line, and room for three of them at the least: a small screen keeps its
+    // space for the table.
+    const int row_height = export_list->fontMetrics().height() + 6;
+    export_list->verticalHeader()->setDefaultSectionSize(row_height);
+    export_list->setMinimumHeight(row_height * 3 + 4);
     // One line a row, and of a long path the end, where the file's name is.
     export_list->setWordWrap(false);
     export_list->setTextElideMode(Qt::ElideLeft);
@@ -276,8 +284,9 @@ QWidget* FleetDialog::build_exports() {
 }
 
 QWidget* FleetDialog::build_import() {
-    auto* box = new QGroupBox("Import");
+    auto* box = new QWidget;
     auto* form = new QFormLayout(box);
+    form->setContentsMargins(0, 0, 0, 0);
     type_menu = new QComboBox;
     type_menu->addItem("Normal address book", layout_info(Layout::normal).window_value);
     type_menu->addItem("Speed dials", layout_info(Layout::speed).window_value);
@@ -336,6 +345,7 @@ QWidget* FleetDialog::build_table() {
     table_view->setTabKeyNavigation(false);
     table_view->setWordWrap(false);
     table_view->verticalHeader()->setDefaultSectionSize(table_view->fontMetrics().height() + 6);
+    table_view->setMinimumHeight((table_view->fontMetrics().height() + 6) * 3 + 4);
     table_view->horizontalHeader()->setDefaultSectionSize(
         table_view->fontMetrics().averageCharWidth() * 18);
     label->setBuddy(table_view);
