@@ -119,6 +119,10 @@ QString state_text(const FleetExport& fleet_export) {
 
 constexpr int kExportColumn = 0;
 
+// The output of a look: it writes nothing, and where the import will go is checked when it is
+// converted ("-", standard output, which a dry run takes as it is).
+const std::string kNoFile = "-";
+
 }  // namespace
 
 // Looks run while the dialog stays usable: any change stops the look, which starts anew.
@@ -572,7 +576,7 @@ bool FleetDialog::look_at_exports() {
             fail_for_want_of_maker(looked);
         } else {
             ConversionForm form{looked.path.toStdString(), looked.maker.toStdString(),
-                                output_type(), book_name->text().toStdString(), ""};
+                                output_type(), book_name->text().toStdString(), kNoFile};
             form.dry_run = true;
             LookUi ui(*this);
             const RunOutcome outcome = run_conversion(form, ui, silent, nowhere);
@@ -679,14 +683,13 @@ FleetDialog::Look FleetDialog::look_at_table(bool unread_too) {
     if (merging()) {
         forms.shared.dry_run = true;
         forms.shared.watcher = &look;
-        // Copied from a string: GCC 12 warns wrongly of assigning the literal (-Wrestrict).
-        static const std::string kStandardOutput = "-";
-        forms.shared.output_path = kStandardOutput;
+        forms.shared.output_path = kNoFile;
         outcome = run_merge(forms.exports, forms.shared, ui, silent, nowhere);
     } else {
         ConversionForm form = forms.exports.front();
         form.dry_run = true;
         form.watcher = &look;
+        form.output_path = kNoFile;
         outcome = run_conversion(form, ui, silent, nowhere);
     }
     if (look_cancel_ || outcome.result == RunResult::cancelled) return Look::stopped;

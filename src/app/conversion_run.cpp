@@ -247,7 +247,12 @@ struct Conversion {
 // fails first. A dry run reads, checks and converts as usual, and writes nothing.
 struct RunFiles {
     explicit RunFiles(const ConversionForm& form) {
-        if (form.dry_run) return;
+        if (form.dry_run) {
+            // Everything the files would meet, short of making them.
+            AtomicFile::check(form.output_path, "output file");
+            if (!form.report_path.empty()) AtomicFile::check(form.report_path, "report file");
+            return;
+        }
         output.emplace(form.output_path, "output file");
         if (!form.report_path.empty()) report.emplace(form.report_path, "report file");
     }
@@ -543,6 +548,8 @@ ConversionForm resolve_form(const ConversionForm& typed) {
 }
 
 bool names_same_file(const std::string& a, const std::string& b) {
+    // What goes to the null device is lost whatever else goes there.
+    if (is_null_device(a) && is_null_device(b)) return false;
     return file_key(a) == file_key(b);
 }
 

@@ -51,7 +51,8 @@ struct ConversionForm {
 ConversionForm resolve_form(const ConversionForm& typed);
 // "<input>.kovalt.csv"
 std::string default_output_path(const std::string& input_path);
-// The same file under two names (or one path that does not exist yet, named twice).
+// The same file under two names (or one path that does not exist yet, named twice); never the
+// null device, which may take an output and a report at once.
 bool names_same_file(const std::string& a, const std::string& b);
 
 enum class RunResult {

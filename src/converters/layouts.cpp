@@ -39,7 +39,8 @@ const LayoutInfo* layout_with_window_value(std::string_view value) {
 
 const LayoutInfo* layout_with_command_word(std::string_view word) {
     for (const LayoutInfo& info : kLayouts) {
-        if (word == info.command_word) return &info;
+        // As makers' names: "Normal" is "normal".
+        if (equals_ignoring_ascii_case(word, info.command_word)) return &info;
     }
     return nullptr;
 }

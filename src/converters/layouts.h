@@ -34,7 +34,7 @@ struct LayoutInfo {
 extern const std::array<LayoutInfo, kLayoutCount> kLayouts;
 
 const LayoutInfo& layout_info(Layout layout);
-// The layout whose window value, or whose command word, this is.
+// The layout whose window value, or whose command word (case ignored), this is.
 const LayoutInfo* layout_with_window_value(std::string_view value);
 const LayoutInfo* layout_with_command_word(std::string_view word);
 // The fixed display name of makers that fall back to one.

@@ -18,6 +18,9 @@ public:
     // Anything else that is not a regular file fails here. `what` names the file in messages
     // ("output file", "report file"); every failure is a ConversionError naming the path.
     AtomicFile(const std::string& path, const std::string& what);
+    // What the constructor checks, with nothing created or opened: for a dry run. The folder of
+    // a new file must exist and take new files.
+    static void check(const std::string& path, const std::string& what);
     // Unless committed, the temporary file goes, and the file that was there stays as it was.
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;

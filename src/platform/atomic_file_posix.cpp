@@ -178,6 +178,47 @@ struct AtomicFile::State {
     }
 };
 
+namespace {
+
+// An existing file that is to be replaced must be a regular file that the user may write.
+void check_replaceable(const AtomicFile::State& s, const struct stat& info) {
+    if (S_ISDIR(info.st_mode)) s.fail("replace", EISDIR);
+    if (!S_ISREG(info.st_mode)) {
+        throw ConversionError(s.path + ": cannot replace the " + s.what +
+                              ": it is neither a regular file nor a FIFO or character device");
+    }
+    // As Windows does: a file the user may not write is not replaced, though renaming over it
+    // in a folder the user may write would; root writes any file, but not one that nobody
+    // may write.
+    const bool read_only =
+        (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+        (::access(s.path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS));
+    if (read_only) {
+        throw ConversionError(s.path + ": cannot replace the " + s.what + ": it is read-only");
+    }
+}
+
+}  // namespace
+
+void AtomicFile::check(const std::string& path, const std::string& what) {
+    State s;
+    s.path = path;
+    s.what = what;
+    if (own_descriptor_of(path)) return;
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0) {
+        if (!S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode)) check_replaceable(s, info);
+        return;
+    }
+    if (errno != ENOENT) s.fail("create");
+    const std::string target = end_of_links(path);
+    if (target.empty()) s.fail("create");
+    struct stat folder;
+    if (::stat(folder_of(target).c_str(), &folder) != 0) s.fail("create");
+    if (!S_ISDIR(folder.st_mode)) s.fail("create", ENOTDIR);
+    if (::access(folder_of(target).c_str(), W_OK | X_OK) != 0) s.fail("create");
+}
+
 AtomicFile::AtomicFile(const std::string& path, const std::string& what)
     : state_(std::make_unique<State>()) {
     State& s = *state_;
@@ -201,11 +242,7 @@ AtomicFile::AtomicFile(const std::string& path, const std::string& what)
             if (s.fd < 0) s.fail("write");
             return;
         }
-        if (S_ISDIR(info.st_mode)) s.fail("replace", EISDIR);
-        if (!S_ISREG(info.st_mode)) {
-            throw ConversionError(path + ": cannot replace the " + what +
-                                  ": it is neither a regular file nor a FIFO or character device");
-        }
+        check_replaceable(s, info);
         s.mode = info.st_mode & 07777;
         s.replaces = true;
         s.owner = info.st_uid;

@@ -104,6 +104,32 @@ struct AtomicFile::State {
     }
 };
 
+void AtomicFile::check(const std::string& path, const std::string& what) {
+    State s;
+    s.path = path;
+    s.what = what;
+    s.target = wide_from_utf8(path);
+    if (path == "-") return;
+    if (const auto device = device_named(s.target)) {
+        if (*device != L"NUL") {
+            throw ConversionError(path + ": cannot write the " + what + ": " +
+                                  utf8_from_wide(*device) + " is a device name on Windows");
+        }
+        return;
+    }
+    const DWORD attributes = GetFileAttributesW(s.target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) s.fail("replace", ERROR_DIRECTORY);
+        if (attributes & FILE_ATTRIBUTE_READONLY) {
+            throw ConversionError(path + ": cannot replace the " + what + ": it is read-only");
+        }
+        return;
+    }
+    const DWORD folder = GetFileAttributesW(folder_of(s.target).c_str());
+    if (folder == INVALID_FILE_ATTRIBUTES) s.fail("create");
+    if (!(folder & FILE_ATTRIBUTE_DIRECTORY)) s.fail("create", ERROR_DIRECTORY);
+}
+
 AtomicFile::AtomicFile(const std::string& path, const std::string& what)
     : state_(std::make_unique<State>()) {
     State& s = *state_;
@@ -138,7 +164,7 @@ AtomicFile::AtomicFile(const std::string& path, const std::string& what)
     }
     // Windows refuses to replace a read-only file: say so before anything is read.
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        s.fail("replace", ERROR_ACCESS_DENIED);
+        throw ConversionError(s.path + ": cannot replace the " + s.what + ": it is read-only");
     }
     if (attributes != INVALID_FILE_ATTRIBUTES) s.final_attributes = attributes;
     if (s.final_attributes == 0) s.final_attributes = FILE_ATTRIBUTE_NORMAL;

@@ -20,6 +20,10 @@ std::optional<std::size_t> size_of_open_file(std::FILE* file);
 // also when neither exists yet.
 std::string file_key(const std::string& path);
 
+// Whether the path names the null device (/dev/null; NUL on Windows, in any folder and with
+// any extension), which any number of outputs may share.
+bool is_null_device(const std::string& path);
+
 // The descriptor that a name of the process's own descriptors gives: 0 for /dev/stdin,
 // N for /dev/fd/N or /proc/self/fd/N, ...; none for any other name (and on Windows).
 std::optional<int> descriptor_named(const std::string& path);

@@ -22,6 +22,12 @@ std::optional<std::size_t> size_of_open_file(std::FILE* file) {
     return static_cast<std::size_t>(info.st_size);
 }
 
+bool is_null_device(const std::string& path) {
+    struct stat info, null_device;
+    return ::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode) &&
+           ::stat("/dev/null", &null_device) == 0 && info.st_rdev == null_device.st_rdev;
+}
+
 std::string file_key(const std::string& path) {
     struct stat info;
     if (::stat(path.c_str(), &info) == 0) {

@@ -31,6 +31,15 @@ std::optional<std::size_t> size_of_open_file(std::FILE* file) {
     return static_cast<std::size_t>(info.st_size);
 }
 
+bool is_null_device(const std::string& path) {
+    const std::size_t slash = path.find_last_of("\\/:");
+    std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    base = base.substr(0, base.find('.'));
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    return base.size() == 3 && (base[0] | 0x20) == 'n' && (base[1] | 0x20) == 'u' &&
+           (base[2] | 0x20) == 'l';
+}
+
 std::string file_key(const std::string& path) {
     const std::wstring wide = wide_from_utf8(path);
     const HANDLE file =

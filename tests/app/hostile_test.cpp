@@ -32,6 +32,26 @@ TEST_F(HostileTest, AReportThatCannotBeWrittenStopsEverything) {
     EXPECT_EQ(testing::read_file(dir.file("report.csv")), "line,display name,reason\r\n");
 }
 
+// A file the user may not write is not replaced, on every system (root included: its mode
+// says nobody may), and nothing of the run is left.
+TEST_F(HostileTest, AReadOnlyOutputOrReportIsKept) {
+    namespace fs = std::filesystem;
+    constexpr auto kWrite =
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    for (const std::string kind : {"output", "report"}) {
+        const std::string kept = dir.write(kind + ".csv", "kept\r\n");
+        fs::permissions(kept, kWrite, fs::perm_options::remove);
+        const bool output = kind == "output";
+        EXPECT_EQ(run(output ? kept : dir.file("out.csv"), output ? "" : kept),
+                  RunResult::conversion_failed);
+        EXPECT_EQ(errors.str(), kept + ": cannot replace the " + kind + " file: it is read-only\n");
+        EXPECT_EQ(testing::read_file(kept), "kept\r\n");
+        EXPECT_EQ(dir.listing(), "book.abk\n" + kind + ".csv\n");
+        fs::permissions(kept, fs::perms::owner_write, fs::perm_options::add);
+        fs::remove(kept);
+    }
+}
+
 TEST_F(HostileTest, ANulInACanonValueFails) {
     const std::string bad = dir.write("zero.abk", std::string("subdbid: 1\ncn: De\0sk\n", 21));
     EXPECT_EQ(run(dir.file("out.csv"), "", bad), RunResult::conversion_failed);

@@ -93,7 +93,7 @@ TEST(Cli, UsageErrorsExitTwo) {
         {"-v", "Canon", "-t", "normal", "--encoding", "utf-8", "a.abk"},
         {"-v", "xerox", "-t", "normal", "--encoding", "NO-SUCH-ENCODING", "a.abk"},
         {"-v", "xerox", "-t", "normal", "-o", "no-such-folder", "a.csv", "b.csv"},
-        {"--type", "Normal", "a.abk"},
+        {"--type", "normaal", "a.abk"},
         {"--colour", "a.abk"},
         {"a.abk", "--vendor"},
         {"-x"},
@@ -108,6 +108,33 @@ TEST(Cli, UsageErrorsExitTwo) {
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << result.err;
         EXPECT_EQ(result.out, "");
     }
+}
+
+// As makers' names, the output types ignore case.
+TEST(Cli, TheOutputTypeIgnoresCase) {
+    testing::TempDir dir;
+    const std::string book =
+        dir.write("book.abk", "subdbid: 1\nuuid: u1\ncn: Desk\ndialdata: 0301234567\n");
+    for (const char* type : {"Normal", "NORMAL", "Speed", "sPeEd"}) {
+        const Outcome result =
+            cli({"-q", "-v", "canon", "-t", type, "-o", dir.file("out.csv"), book});
+        EXPECT_EQ(result.status, 0) << type << ": " << result.err;
+    }
+}
+
+// The null device may take the output and the report of one run: nothing is kept there.
+TEST(Cli, TheNullDeviceTakesTheOutputAndTheReportAtOnce) {
+    testing::TempDir dir;
+    const std::string book =
+        dir.write("book.abk", "subdbid: 1\nuuid: u1\ncn: Desk\ndialdata: 0301234567\n");
+    const std::string null_device = testing::null_device();
+    const Outcome one = cli(
+        {"-q", "-v", "canon", "-t", "normal", "-o", null_device, "--report", null_device, book});
+    EXPECT_EQ(one.status, 0) << one.err;
+    const Outcome merged = cli({"-q", "--merge", "-v", "canon", "-t", "normal", "-o", null_device,
+                                "--report", null_device, book});
+    EXPECT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(dir.listing(), "book.abk\n");
 }
 
 TEST(Cli, HelpListsTheVendorsAndVersionPrints) {

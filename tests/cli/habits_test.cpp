@@ -122,6 +122,40 @@ TEST(DryRun, ConvertsAndChecksButWritesNothing) {
     EXPECT_EQ(dir.listing(), "bad.abk\nbook.abk\nout.csv\n");
 }
 
+// A dry run fails where the real run would fail before reading (the output's or the report's
+// folder missing, a read-only file), with the same message.
+TEST(DryRun, ChecksTheFilesAsTheRealRunWould) {
+    testing::TempDir dir;
+    const std::string book = dir.write("book.abk", kBook);
+    const std::string read_only = dir.write("kept.csv", "kept\r\n");
+    std::filesystem::permissions(read_only,
+                                 std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    const std::vector<std::vector<std::string>> cases = {
+        {"-o", dir.file("none/x.csv")},
+        {"-o", dir.file("out.csv"), "--report", dir.file("none/report.csv")},
+        {"-o", read_only},
+        {"-o", dir.file("out.csv"), "--report", read_only},
+    };
+    for (const auto& files : cases) {
+        std::vector<std::string> args = {"-q", "-v", "canon", "-t", "speed"};
+        args.insert(args.end(), files.begin(), files.end());
+        args.push_back(book);
+        std::vector<std::string> dry = args;
+        dry.insert(dry.begin(), "--dry-run");
+        const Outcome real = cli(args);
+        const Outcome checked = cli(dry);
+        EXPECT_EQ(real.status, 3) << files[1];
+        EXPECT_EQ(checked.status, real.status) << files[1];
+        EXPECT_EQ(checked.err, real.err) << files[1];
+    }
+    EXPECT_EQ(dir.listing(), "book.abk\nkept.csv\n");
+    std::filesystem::permissions(read_only, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+}
+
 TEST(OneExport, AFolderAsTheOutputTakesTheConversionByName) {
     testing::TempDir dir;
     std::filesystem::create_directory(dir.path() / "out");

@@ -15,6 +15,9 @@ std::optional<std::string> root_ignores_modes();  // root writes into read-only 
 std::optional<std::string> no_control_characters_in_names();
 std::optional<std::string> no_memory_limit();  // a limit on address space cannot be tried
 
+// The null device's name: /dev/null, NUL.
+std::string null_device();
+
 // The program's path as the system's shell takes it.
 std::string shell_path(const std::string& path);
 

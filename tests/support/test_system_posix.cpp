@@ -38,6 +38,10 @@ std::optional<std::string> no_memory_limit() {
     return std::nullopt;
 }
 
+std::string null_device() {
+    return "/dev/null";
+}
+
 std::string shell_path(const std::string& path) {
     return path;
 }

@@ -25,6 +25,10 @@ std::optional<std::string> no_control_characters_in_names() {
     return "Windows file names cannot hold control characters";
 }
 
+std::string null_device() {
+    return "NUL";
+}
+
 std::string shell_path(const std::string& path) {
     std::string windows = path.starts_with('/') ? "Z:" + path : path;
     for (char& c : windows) {
