@@ -34,6 +34,7 @@
 #include "export_names.h"
 #include "files.h"
 #include "fleet_table.h"
+#include "focus_frame.h"
 #include "layouts.h"
 #include "makers.h"
 #include "recognise.h"
@@ -382,7 +383,6 @@ QWidget* FleetDialog::build_actions() {
     row->addWidget(cancel_button);
     row->addWidget(save_report_button);
     row->addWidget(close_button);
-    convert_button->setDefault(true);
     connect(convert_button, &QPushButton::clicked, this, [this] { convert_clicked(); });
     connect(cancel_button, &QPushButton::clicked, this, [this] { cancel_clicked(); });
     connect(save_report_button, &QPushButton::clicked, this, [this] { save_report_clicked(); });
@@ -398,6 +398,11 @@ void FleetDialog::set_up_keyboard() {
         per_export_choice,  output_path,      browse_button,     convert_button, cancel_button,
         save_report_button, close_button};
     for (QWidget* widget : order) widget->setFocusPolicy(Qt::StrongFocus);
+    show_focus_frame(export_list);
+    show_focus_frame(table_view);
+    // No button is drawn as the default one, which styles draw as if it had the focus: Enter
+    // converts through keyPressEvent.
+    for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
     for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
     connect(new QShortcut(QKeySequence("Ctrl+W"), this), &QShortcut::activated, this,
             [this] { reject(); });
@@ -921,6 +926,21 @@ void FleetDialog::save_report_clicked() {
             QString("%1 reports written to %2.").arg(paths.size()).arg(shown_path(chosen)));
     } catch (const std::exception& error) {
         dialogs_.error_box(this, "Error", q(error.what()));
+    }
+}
+
+// Enter presses the button that has the focus, and converts anywhere else.
+void FleetDialog::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || event->modifiers() & ~Qt::KeypadModifier) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (auto* button = qobject_cast<QAbstractButton*>(focusWidget())) {
+        button->click();
+    } else {
+        convert_clicked();
     }
 }
 

@@ -28,6 +28,7 @@
 #include "conversion_error.h"
 #include "conversion_run.h"
 #include "files.h"
+#include "focus_frame.h"
 #include "layouts.h"
 #include "preview.h"
 #include "recognise.h"
@@ -228,10 +229,13 @@ QGroupBox* preview_row(QPlainTextEdit* preview) {
     return frame;
 }
 
-// A label in the first column and a field of the form in the second.
+// A label in the first column and a field of the form in the second; the label's Alt letter
+// reaches the field.
 QFrame* labelled_row(const char* label, Qt::Alignment label_anchor, QWidget* field, int field_chars,
                      int field_extra, int field_margin_x) {
-    const Cell label_cell{.widget = new QLabel(label),
+    auto* label_widget = new QLabel(label);
+    label_widget->setBuddy(field);
+    const Cell label_cell{.widget = label_widget,
                           .width_chars = 20,
                           .extra = 0,
                           .margin_x = 10,
@@ -247,7 +251,7 @@ QFrame* labelled_row(const char* label, Qt::Alignment label_anchor, QWidget* fie
 }
 
 QFrame* vendor_row(QComboBox* menu) {
-    return labelled_row("Exported from ...", kEast, menu, 30, 24, 4);
+    return labelled_row("&Exported from ...", kEast, menu, 30, 24, 4);
 }
 
 QFrame* output_type_row(QRadioButton* normal, QRadioButton* speed) {
@@ -260,7 +264,7 @@ QFrame* output_type_row(QRadioButton* normal, QRadioButton* speed) {
 }
 
 QFrame* addr_name_row(QLineEdit* entry) {
-    return labelled_row("Address Book Name", kWest, entry, 55, 8, 10);
+    return labelled_row("&Address Book Name", kWest, entry, 55, 8, 10);
 }
 
 // The start button in the middle, the fleet button at the right end of the row.
@@ -283,22 +287,23 @@ void MainFrame::build_rows() {
         place(frame_grid, frame, row, 0, margin_x, margin_y, anchor);
     };
 
-    button_abk = new QPushButton("Input File (*.abk, *.csv)");
+    // An "&" marks the letter that Alt reaches the control with, shown underlined.
+    button_abk = new QPushButton("&Input File (*.abk, *.csv)");
     entry_abk = new QLineEdit;
     txt_preview = new QPlainTextEdit;
     dropMenu1 = new QComboBox;
     dropMenu1->setPlaceholderText(dropVar);
     for (std::size_t i = 1; i < g_vendor_list.size(); ++i) dropMenu1->addItem(g_vendor_list[i]);
     dropMenu1->setCurrentIndex(-1);
-    radio_normal = new QRadioButton("convert to Normal Address Book");
-    radio_speed = new QRadioButton("convert to SpeedDial(s)");
+    radio_normal = new QRadioButton("convert to &Normal Address Book");
+    radio_speed = new QRadioButton("convert to &SpeedDial(s)");
     output_type_group_ = new QButtonGroup(this);
     output_type_group_->addButton(radio_normal, 1);
     output_type_group_->addButton(radio_speed, 2);
     entry_addrname = new QLineEdit("Local");
-    button_csv = new QPushButton("Output File (*.csv)");
+    button_csv = new QPushButton("&Output File (*.csv)");
     entry_csv = new QLineEdit;
-    button_start = new QPushButton("Convert to a .csv file for Kovalt!");
+    button_start = new QPushButton("&Convert to a .csv file for Kovalt!");
     button_fleet = new QPushButton("&Fleet...");
     button_fleet->setToolTip("Several exports at once: one import for all, or one each");
 
@@ -316,28 +321,20 @@ void MainFrame::build_rows() {
     connect_handlers();
 }
 
-// The keys people expect: Tab through every control in the order they read it, Alt and a
-// letter for each button and choice (the texts stay as they are), Enter for the start button,
+// The keys people expect: Tab through every control in the order they read it, Alt and the
+// underlined letter for each button, choice and field, Enter for the start button,
 // Ctrl+Q and Ctrl+W to close.
 void MainFrame::set_up_keyboard() {
     txt_preview->setTabChangesFocus(true);
+    // A read-only box shows no cursor: its frame shows where the focus is.
+    show_focus_frame(txt_preview);
     const std::vector<QWidget*> order = {button_abk,   entry_abk,    txt_preview,    dropMenu1,
                                          radio_normal, radio_speed,  entry_addrname, button_csv,
                                          entry_csv,    button_start, button_fleet};
     for (QWidget* widget : order) widget->setFocusPolicy(Qt::StrongFocus);
     for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
-    button_abk->setShortcut(QKeySequence("Alt+I"));
-    button_csv->setShortcut(QKeySequence("Alt+O"));
-    button_start->setShortcut(QKeySequence("Alt+C"));
-    radio_normal->setShortcut(QKeySequence("Alt+N"));
-    radio_speed->setShortcut(QKeySequence("Alt+S"));
-    button_start->setDefault(true);
-    const auto focus_on = [this](const char* keys, QWidget* widget) {
-        connect(new QShortcut(QKeySequence(keys), master), &QShortcut::activated, widget,
-                [widget] { widget->setFocus(Qt::ShortcutFocusReason); });
-    };
-    focus_on("Alt+E", dropMenu1);
-    focus_on("Alt+A", entry_addrname);
+    // Enter starts through keyPressEvent: the start button is not drawn as the default one,
+    // which styles draw as if it had the focus, so that the focus shows where it is.
     for (const char* keys : {"Ctrl+Q", "Ctrl+W"}) {
         connect(new QShortcut(QKeySequence(keys), master), &QShortcut::activated, master,
                 &QWidget::close);

@@ -331,6 +331,20 @@ private slots:
                 next = next->nextInFocusChain();
             QCOMPARE(next, order[i + 1]);
         }
+        // Each control looks otherwise while it has the focus (the styles draw it once the
+        // keyboard has moved it).
+        QTest::keyClick(dialog->export_list, Qt::Key_Tab);
+        for (QWidget* widget : order) {
+            dialog->close_button->setFocus(Qt::TabFocusReason);
+            const QImage without = widget->grab().toImage();
+            widget->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(widget->hasFocus());
+            QVERIFY2(widget->grab().toImage() != without, widget->metaObject()->className());
+        }
+        // Enter converts, unless a button has the focus.
+        dialog->output_path->setFocus();
+        QTest::keyClick(dialog->output_path, Qt::Key_Return);
+        QCOMPARE(dialogs->boxes, QStringList({"error Error: No export is ready to convert"}));
         // Alt and the underlined letter.
         dialogs->open_files_answers.push_back(fixture_paths("fleet", {"reception.abk"}));
         QTest::keySequence(dialog.get(), QKeySequence("Alt+F"));

@@ -26,6 +26,18 @@ using ondrel::MainFrame;
 
 using ondrel::testing::FakeDialogs;
 
+namespace {
+
+// A text as the window shows it: "&" marks the next letter as the one Alt reaches the
+// control with, "&&" shows one "&".
+QString shown(QString text) {
+    text.replace("&&", QChar(1));
+    text.remove('&');
+    return text.replace(QChar(1), '&');
+}
+
+}  // namespace
+
 class MainFrameTest : public QObject {
     Q_OBJECT
 
@@ -596,13 +608,70 @@ private slots:
         QCOMPARE(dialogs->boxes, QStringList({"info Succeed!"}));
         QCOMPARE(frame->button_abk->shortcut(), QKeySequence("Alt+I"));
         QCOMPARE(frame->button_start->shortcut(), QKeySequence("Alt+C"));
-        QCOMPARE(frame->button_abk->text(), QString("Input File (*.abk, *.csv)"));
+        QCOMPARE(shown(frame->button_abk->text()), QString("Input File (*.abk, *.csv)"));
         for (const char* keys : {"Ctrl+W", "Ctrl+Q"}) {
             root->show();
             root->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(root.get()));
             QTest::keySequence(root.get(), QKeySequence(keys));
             QVERIFY2(!root->isVisible(), keys);
+        }
+    }
+
+    // Each text shows as it always has, with one letter underlined that Alt reaches its
+    // control with; a label's letter reaches its field.
+    void theTextsShowWithTheirAltLetters() {
+        struct Button {
+            QAbstractButton* button;
+            QString shown;
+            QString keys;
+        };
+        const Button buttons[] = {
+            {frame->button_abk, "Input File (*.abk, *.csv)", "Alt+I"},
+            {frame->radio_normal, "convert to Normal Address Book", "Alt+N"},
+            {frame->radio_speed, "convert to SpeedDial(s)", "Alt+S"},
+            {frame->button_csv, "Output File (*.csv)", "Alt+O"},
+            {frame->button_start, "Convert to a .csv file for Kovalt!", "Alt+C"},
+            {frame->button_fleet, "Fleet...", "Alt+F"},
+        };
+        for (const Button& b : buttons) {
+            QCOMPARE(shown(b.button->text()), b.shown);
+            QCOMPARE(b.button->shortcut(), QKeySequence(b.keys));
+        }
+        const std::pair<QString, QWidget*> labels[] = {
+            {"Exported from ...", frame->dropMenu1},
+            {"Address Book Name", frame->entry_addrname},
+        };
+        for (const auto& [text, field] : labels) {
+            QLabel* label = nullptr;
+            for (QLabel* candidate : frame->findChildren<QLabel*>()) {
+                if (shown(candidate->text()) == text) label = candidate;
+            }
+            QVERIFY2(label, qPrintable(text));
+            QVERIFY(label->text() != text);  // a letter is marked
+            QCOMPARE(label->buddy(), field);
+        }
+    }
+
+    // Every control that Tab stops at looks otherwise while it has the focus.
+    void theFocusShowsOnEveryControl() {
+        root->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        // Styles draw the focus once the keyboard has moved it.
+        frame->button_start->setFocus();
+        QTest::keyClick(frame->button_start, Qt::Key_Tab);
+        QTRY_VERIFY(frame->button_fleet->hasFocus());
+        for (QWidget* widget : std::initializer_list<QWidget*>{
+                 frame->button_abk, frame->entry_abk, frame->txt_preview, frame->dropMenu1,
+                 frame->radio_normal, frame->entry_addrname, frame->button_csv, frame->entry_csv,
+                 frame->button_start}) {
+            const QImage without = widget->grab().toImage();
+            widget->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(widget->hasFocus());
+            const QImage with = widget->grab().toImage();
+            QVERIFY2(with != without, qPrintable(widget->metaObject()->className() + QString(" ") +
+                                                 widget->property("text").toString()));
+            frame->button_fleet->setFocus(Qt::TabFocusReason);
         }
     }
 
