@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building and testing Ondrel needs, when missing.
+# Usage: scripts/install-deps.sh [--to-run]
+#   --to-run   only what building and starting the two programs needs (compiler, CMake, Qt)
 set -euo pipefail
 
+# Building and starting the window and the command.
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libgl-dev
-    libgtest-dev libgmock-dev
-    xvfb xauth
-    desktop-file-utils appstream file man-db
-    clang libclang-rt-14-dev
-    g++-mingw-w64-x86-64-posix googletest wine wine64 unzip fonts-wine fonts-dejavu-core
-    xdotool openbox imagemagick lintian
 )
+if [ "${1:-}" != "--to-run" ]; then
+    # The tests, the sanitizers and fuzzing, the package's checks, the Windows programs under
+    # Wine and the screenshots.
+    packages+=(
+        libgtest-dev libgmock-dev
+        xvfb xauth
+        desktop-file-utils appstream file man-db
+        clang libclang-rt-14-dev
+        g++-mingw-w64-x86-64-posix googletest wine wine64 unzip fonts-wine fonts-dejavu-core
+        xdotool openbox imagemagick lintian osslsigncode openssl
+    )
+fi
 
 missing=()
 for package in "${packages[@]}"; do

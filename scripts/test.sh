@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 echo "== test suite"
-scripts/build.sh
+scripts/build.sh -DBUILD_TESTING=ON
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$(nproc)"
 
 echo "== test suite with AddressSanitizer and UndefinedBehaviorSanitizer"
