@@ -96,13 +96,27 @@ cmp -s "$work/same.csv" tests/fixtures/xerox/book.csv || fail "the input was cha
 cp tests/fixtures/xerox/expected-normal.csv "$work/read-only.csv"
 timeout 120 wine cmd /c attrib +r "$(winepath -w "$work/read-only.csv")" >/dev/null 2>&1
 convert C.UTF-8 -v xerox -t speed -o "$work/read-only.csv" tests/fixtures/xerox/book.csv
-[ "$status" -eq 3 ] && grep -q "read-only.csv: cannot replace the output file: " "$work/err" ||
+[ "$status" -eq 3 ] && grep -q "read-only.csv: cannot replace the output file: it is read-only" "$work/err" ||
     fail "a read-only output: exit $status: $(cat "$work/err")"
 cmp -s "$work/read-only.csv" tests/fixtures/xerox/expected-normal.csv || fail "a read-only output changed"
 convert C.UTF-8 -v xerox -t speed --report "$work/report.csv" -o "$work/read-only.csv" tests/fixtures/xerox/book.csv
 [ "$status" -eq 3 ] && [ ! -e "$work/report.csv" ] ||
     fail "a report was written beside a read-only output: exit $status"
 echo "an existing output is replaced, a read-only one (and its report) and the input as output are refused"
+
+# A second "*.csv" in a folder meets the imports of the first: they are skipped, saying so.
+mkdir "$work/again"
+cp tests/fixtures/xerox/book.csv "$work/again/xerox.csv"
+cp tests/fixtures/sharp/book.csv "$work/again/sharp.csv"
+for run in first second; do
+    (cd "$work/again" && LC_ALL=C.UTF-8 timeout 120 wine "$exe" -q -v auto --encoding utf-8 -t normal "*.csv" \
+        2>"$work/err") && status=0 || status=$?
+    [ "$status" -eq 0 ] || fail "the $run *.csv: exit $status: $(cat "$work/err")"
+done
+grep -q "xerox.csv.kovalt.csv: skipped: the file is already a Kovalt Teravane import" "$work/err" &&
+    grep -q "2 of 2 exports converted" "$work/err" ||
+    fail "the second *.csv did not skip the first one's imports: $(cat "$work/err")"
+echo "a second *.csv in a folder skips the imports of the first, saying so"
 
 # The ANSI code page: 1252 for an English locale, 932 for a Japanese one.
 printf 'name,fax-number,mail-address\r\nM\xfcller,0301,\r\n' >"$work/latin.csv"
@@ -178,16 +192,51 @@ echo "== the Windows download"
 zip=$(ls "$build"/ondrel-*-win64.zip)
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && unzip -q "$PWD/../../$zip" 2>/dev/null || unzip -q "$OLDPWD/$zip")
-for file in ondrel-convert.exe README.md ondrel-convert.txt; do
+for file in ondrel-convert.exe README.txt ondrel-convert.txt THIRD-PARTY.txt LICENSE.GPL3.txt; do
     [ -e "$work/unpacked/$file" ] || fail "$file is missing from $zip"
 done
+[ -e "$work/unpacked/README.md" ] && fail "the developers' README is in $zip"
 if x86_64-w64-mingw32-objdump -p "$work/unpacked/ondrel-convert.exe" | grep -iE "DLL Name: .*(stdc\+\+|gcc|winpthread)"; then
     fail "ondrel-convert.exe needs DLLs of the compiler"
 fi
 version=$(timeout 120 wine "$work/unpacked/ondrel-convert.exe" --version | tr -d '\r' | head -n 1)
 [ "$version" = "ondrel-convert 0.2" ] || fail "the unpacked program printed '$version'"
 echo "$zip: the unpacked program runs"
-for text in README.md ondrel-convert.txt; do
+# Both programs tell the Explorer what they are; the window has the project's icon.
+for program in ondrel-convert.exe ondrel.exe; do
+    [ -e "$work/unpacked/$program" ] || continue
+    x86_64-w64-mingw32-windres -i "$work/unpacked/$program" -O rc >"$work/resources.rc" 2>/dev/null ||
+        fail "$program: its resources cannot be read"
+    for value in '"ProductName", "Ondrel"' '"FileVersion", "0.2"' '"CompanyName", "the Ondrel developers"' \
+        '"LegalCopyright", "Copyright (C) 2026 the Ondrel developers"' '"FileDescription", "'"${program%.exe}"': '; do
+        grep -qF "$value" "$work/resources.rc" || fail "$program: no $value in its version resource"
+    done
+done
+if [ -e "$work/unpacked/ondrel.exe" ]; then
+    x86_64-w64-mingw32-windres -i "$work/unpacked/ondrel.exe" -O rc | grep -q "Type: 14" ||
+        fail "ondrel.exe has no icon"
+fi
+echo "$zip: both programs have a version resource, the window its icon"
+# Signed with a certificate of the customer's (here one made for the test), the programs
+# verify and still run.
+openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/key.pem" -out "$work/cert.pem" -days 2 \
+    -subj "/CN=Ondrel test signer" -addext "extendedKeyUsage=codeSigning" 2>/dev/null
+cp "$zip" "$work/signed.zip"
+scripts/sign-windows.sh "$work/cert.pem" "$work/key.pem" "$work/signed.zip" >/dev/null ||
+    fail "scripts/sign-windows.sh failed"
+mkdir "$work/signed"
+(cd "$work/signed" && unzip -q "$work/signed.zip")
+for program in ondrel-convert.exe ondrel.exe; do
+    [ -e "$work/signed/$program" ] || continue
+    osslsigncode verify -CAfile "$work/cert.pem" -in "$work/signed/$program" >/dev/null 2>&1 ||
+        fail "$program is not signed in the signed zip"
+    osslsigncode verify -in "$work/unpacked/$program" >/dev/null 2>&1 &&
+        fail "$program is signed in the download as built"
+done
+signed_version=$(timeout 120 wine "$work/signed/ondrel-convert.exe" --version | tr -d '\r' | head -n 1)
+[ "$signed_version" = "ondrel-convert 0.2" ] || fail "the signed program printed '$signed_version'"
+echo "scripts/sign-windows.sh signs both programs, which verify and run; the download is unsigned"
+for text in README.txt ondrel-convert.txt THIRD-PARTY.txt LICENSE.GPL3.txt $([ -e "$work/unpacked/Qt-LICENSE.LGPL3.txt" ] && echo Qt-LICENSE.LGPL3.txt); do
     if grep -q $'[^\r]$' "$work/unpacked/$text" || grep -q $'^$' "$work/unpacked/$text"; then
         fail "$text in $zip has lines without CR LF"
     fi
@@ -195,19 +244,26 @@ done
 if grep -qE "iconv|/dev/null|symbolic link" "$work/unpacked/ondrel-convert.txt"; then
     fail "the Windows manual speaks of what Windows lacks"
 fi
-echo "$zip: its README and its manual for Windows have CR LF line ends"
+echo "$zip: its README, its manual for Windows and the licences have CR LF line ends"
 
 [ "$window" = yes ] || exit 0
 echo "== the window under Wine"
-for file in ondrel.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll Qt-LICENSE.LGPL3.txt; do
+for file in ondrel.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
+    styles/qwindowsvistastyle.dll Qt-LICENSE.LGPL3.txt; do
     [ -e "$work/unpacked/$file" ] || fail "$file is missing from $zip"
+done
+# Every plugin is one of this Qt's own, unmodified, in the folder Qt looks for it in.
+for plugin in "$work/unpacked"/*/*.dll; do
+    kind=$(basename "$(dirname "$plugin")")
+    cmp -s "$plugin" "$qt/win64/plugins/$kind/$(basename "$plugin")" ||
+        fail "$kind/$(basename "$plugin") is no plugin of Qt's $qt/win64/plugins"
 done
 # Every DLL a program or plugin of the zip imports is in the zip or is one of Windows' own.
 imports() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
 shipped=$(cd "$work/unpacked" && find . -iname '*.dll' -printf '%f\n' | tr '[:upper:]' '[:lower:]' | sort -u)
 system_dlls="advapi32 comdlg32 dwmapi gdi32 imm32 kernel32 mpr msvcrt netapi32 ole32 oleaut32
     shell32 user32 userenv uxtheme version winmm ws2_32 wtsapi32 d3d9 dxgi d3d11 setupapi winspool"
-needed=$(for file in "$work/unpacked"/*.exe "$work/unpacked"/*.dll "$work/unpacked"/platforms/*.dll; do
+needed=$(for file in "$work/unpacked"/*.exe "$work/unpacked"/*.dll "$work/unpacked"/*/*.dll; do
     imports "$file"; done | tr '[:upper:]' '[:lower:]' | sort -u)
 for dll in $needed; do
     grep -qx "$dll" <<<"$shipped" && continue
@@ -215,7 +271,9 @@ for dll in $needed; do
     fail "$dll, which the programs of $zip import, is not in it"
 done
 for dll in $shipped; do
-    grep -qx "$dll" <<<"$needed" || [ "$dll" = qwindows.dll ] || fail "$dll in $zip is imported by nothing"
+    # Qt loads its plugins itself.
+    grep -qx "$dll" <<<"$needed" || [ "$dll" = qwindows.dll ] || [ "$dll" = qwindowsvistastyle.dll ] ||
+        fail "$dll in $zip is imported by nothing"
 done
 echo "$zip holds every DLL its programs import, and no other"
 SCREENSHOT_EXPORT=tests/fixtures/canon/book.abk SCREENSHOT_DISPLAY=96 \
@@ -223,3 +281,38 @@ SCREENSHOT_EXPORT=tests/fixtures/canon/book.abk SCREENSHOT_DISPLAY=96 \
 cmp -s "$build/screenshots/book.abk.kovalt.csv" tests/fixtures/canon/expected-speed.csv ||
     fail "the window under Wine wrote another output than the Linux conversion"
 echo "the window under Wine converts a Canon export to the same bytes as on Linux"
+
+# A laptop's 1366 by 768 screen at 150% (144 dots per inch): the window and the dialog for
+# several exports stay on it.
+desktop='HKCU\Control Panel\Desktop'
+timeout 120 wine reg add "$desktop" /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+export DISPLAY=:95
+Xvfb "$DISPLAY" -screen 0 1366x768x24 -nolisten tcp &
+xvfb_pid=$!
+sleep 1
+openbox >/dev/null 2>&1 &
+openbox_pid=$!
+sleep 1
+cp -r tests/fixtures/office "$work/office150"
+rm -f "$work"/office150/expected-*.csv
+(cd "$work/unpacked" && exec wine ./ondrel.exe "$(winepath -w "$work/office150")" >/dev/null 2>&1) &
+app_pid=$!
+on_screen() {  # on_screen TITLE: the window of that title lies within the screen
+    local id geometry
+    id=$(timeout 120 xdotool search --sync --name "$1" | head -1)
+    [ -n "$id" ] || fail "no window titled \"$1\" appeared at 150%"
+    sleep 2
+    geometry=$(xdotool getwindowgeometry --shell "$id")
+    eval "$geometry"
+    [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1366 ] && [ $((Y + HEIGHT)) -le 768 ] ||
+        fail "\"$1\" at 150% runs past a 1366x768 screen: ${WIDTH}x${HEIGHT} at $X,$Y"
+}
+on_screen "^Ondrel v0.2$"
+on_screen "^Ondrel: several exports$"
+sleep 2
+import -window root "$build/screenshots/window-150.png"
+kill "$app_pid" 2>/dev/null || true
+timeout 60 wineserver -k 2>/dev/null || true
+kill "$openbox_pid" "$xvfb_pid" 2>/dev/null || true
+timeout 120 wine reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1 || true
+echo "at 150% on a 1366x768 screen, the window and the dialog for several exports fit (window-150.png)"

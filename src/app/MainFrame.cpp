@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QUrl>
 #include <algorithm>
@@ -387,6 +388,21 @@ void MainFrame::connect_handlers() {
             }));
 }
 
+void place_on_screen(QWidget* window, QPoint top_left) {
+    const QScreen* screen = window->screen();
+    if (!screen) {
+        window->move(top_left);
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    const QSize frame = window->frameGeometry().size();
+    const int x =
+        std::max(available.left(), std::min(top_left.x(), available.right() + 1 - frame.width()));
+    const int y =
+        std::max(available.top(), std::min(top_left.y(), available.bottom() + 1 - frame.height()));
+    window->move(x, y);
+}
+
 WindowArguments window_arguments(QStringList arguments) {
     const bool quiet = arguments.removeAll("--quiet") + arguments.removeAll("-q") > 0;
     return {quiet, arguments};
@@ -464,9 +480,10 @@ void MainFrame::open_fleet(const QStringList& paths) {
 }
 
 void MainFrame::open_export(const QString& path) {
-    opened_path_ = path;
     trace_.line(path.toStdString());
-    entry_abk->setText(path);
+    // Shown as the system writes paths: with "\" on Windows, which a dialog's answer lacks.
+    entry_abk->setText(QDir::toNativeSeparators(path));
+    opened_path_ = entry_abk->text();
     try {
         preview_lines = preview_loader(path.toStdString());
         show_preview();
@@ -529,7 +546,7 @@ void MainFrame::clicked_filesave_csv() {
     const QString folder = QFileInfo(absolute).absolutePath();
     const QString path = dialogs_.save_file(this, "Save as ...", folder, "CSV File (*.csv)");
     trace_.line(path.toStdString());
-    entry_csv->setText(path);
+    entry_csv->setText(QDir::toNativeSeparators(path));
 }
 
 bool MainFrame::output_may_be_replaced(ConversionForm& form) {

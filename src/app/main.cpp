@@ -51,7 +51,6 @@ int main(int argc, char** argv) {
     ondrel::fit_application_font(window_size);
     QWidget root;
     root.setFixedSize(window_size);
-    root.move(100, 100);
     // Started from a menu, the trace would go to the system's log: names and numbers of
     // customers kept where nobody asked for them.
     const auto [quiet, files] = ondrel::window_arguments(QCoreApplication::arguments().mid(1));
@@ -59,7 +58,10 @@ int main(int argc, char** argv) {
     ondrel::QtDialogs dialogs;
     ondrel::Trace trace(quiet ? nowhere : std::cout);
     ondrel::MainFrame frame(&root, dialogs, trace, quiet ? nowhere : std::cerr);
+    root.move(100, 100);
     root.show();
+    // Once shown, its frame is known: a small screen at 150% would cut its bottom off.
+    ondrel::place_on_screen(&root, QPoint(100, 100));
     // "ondrel FILE", as a file manager's "Open With" starts it: the file opened as if chosen;
     // several files (or a folder) go to the fleet dialog.
     if (files.size() == 1 && !QFileInfo(files.front()).isDir()) {

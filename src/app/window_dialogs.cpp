@@ -31,9 +31,11 @@ std::unique_ptr<QMessageBox> make_error_box(QWidget* parent, const QString& titl
 std::unique_ptr<QMessageBox> make_info_box(QWidget* parent, const QString& message,
                                            const QString& summary, const QString& details,
                                            bool warning) {
+    // Titled with the application's name: left to the system, the title would be the
+    // program's file name.
     auto box =
         std::make_unique<QMessageBox>(warning ? QMessageBox::Warning : QMessageBox::Information,
-                                      QString(), message, QMessageBox::Ok, parent);
+                                      "Ondrel", message, QMessageBox::Ok, parent);
     box->setInformativeText(summary);
     if (!details.isEmpty()) box->setDetailedText(details);
     box->setTextFormat(Qt::PlainText);

@@ -33,8 +33,8 @@ public:
     virtual QString save_file(QWidget* parent, const QString& title, const QString& folder,
                               const QString& filter) = 0;
     virtual void error_box(QWidget* parent, const QString& title, const QString& message) = 0;
-    // An information box without a title of its own: the message, one line under it and a
-    // longer text shown on request; with `warning`, the warning icon instead of the
+    // An information box titled with the application's name: the message, one line under it
+    // and a longer text shown on request; with `warning`, the warning icon instead of the
     // information icon.
     virtual void info_box(QWidget* parent, const QString& message, const QString& summary,
                           const QString& details, bool warning) = 0;

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QUrl>
 #include <QtTest>
 #include <deque>
@@ -673,6 +674,54 @@ private slots:
                                                  widget->property("text").toString()));
             frame->button_fleet->setFocus(Qt::TabFocusReason);
         }
+    }
+
+    // At (100, 100) as always, unless the window would run past the screen's bottom or right
+    // edge there: then as far up or left as it must.
+    void theWindowStaysOnTheScreen_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("fits") << QSize(500, 400) << false;
+        QTest::newRow("too high") << QSize(500, 2000) << true;
+        QTest::newRow("too wide") << QSize(3000, 400) << true;
+    }
+    void theWindowStaysOnTheScreen() {
+        QFETCH(QSize, size);
+        QFETCH(bool, moved);
+        QWidget window;
+        window.setFixedSize(size);
+        window.show();
+        ondrel::place_on_screen(&window, QPoint(100, 100));
+        const QRect available = window.screen()->availableGeometry();
+        const QRect frame = window.frameGeometry();
+        QCOMPARE(frame.topLeft() != QPoint(100, 100), moved);
+        if (frame.height() <= available.height()) QVERIFY(frame.bottom() <= available.bottom());
+        if (frame.width() <= available.width()) QVERIFY(frame.right() <= available.right());
+        QVERIFY(frame.top() >= available.top() && frame.left() >= available.left());
+    }
+
+    // On Windows the window takes the style of Windows 10 and 11, from the plugin beside it.
+    void theWindowTakesTheSystemsStyle() {
+        if (QGuiApplication::platformName() != "windows")
+            QSKIP("the Windows style is Windows' own");
+        QCOMPARE(QApplication::style()->name(), QString("windowsvista"));
+    }
+
+    void theResultBoxIsTitledOndrel() {
+        QCOMPARE(ondrel::make_info_box(root.get(), "Succeed!", "1 of 1", "")->windowTitle(),
+                 QString("Ondrel"));
+    }
+
+    // Paths show as the system writes them, whatever the dialog answered.
+    void aChosenPathShowsWithTheSystemsSeparators() {
+        const std::string book =
+            dir->write("book.abk", "subdbid: 1\ncn: A\ndialdata: 0301234567\n");
+        open(book);
+        QCOMPARE(frame->entry_abk->text(), QDir::toNativeSeparators(QString::fromStdString(book)));
+        dialogs->save_answers.push_back(QString::fromStdString(dir->file("sub/out.csv")));
+        QTest::mouseClick(frame->button_csv, Qt::LeftButton);
+        QCOMPARE(frame->entry_csv->text(),
+                 QDir::toNativeSeparators(QString::fromStdString(dir->file("sub/out.csv"))));
     }
 
     void theCommandLineAsksForQuietAndFiles() {

@@ -9,9 +9,10 @@ set -euo pipefail
 program=$1
 shift
 folder=$(dirname "$program")
-mkdir -p "$folder/platforms"
+mkdir -p "$folder/platforms" "$folder/styles"
 for dll in "$@"; do
     case $(basename "$dll") in
+        qwindowsvistastyle*.dll) cp -u "$dll" "$folder/styles/" ;;
         qwindows*.dll) cp -u "$dll" "$folder/platforms/" ;;
         *) cp -u "$dll" "$folder/" ;;
     esac
