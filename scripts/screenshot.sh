@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Starts the window in a virtual X display with a window manager and saves screenshots:
 #   OUT/window.png   the window as it starts
-#   OUT/preview.png  after choosing the sample Canon export in the open dialog
+#   OUT/preview.png  after typing the sample Canon export's path into the input field
 #   OUT/result.png   after choosing speed dials (the maker, Canon, is recognised) and pressing
 #                    the start button
 #   OUT/details.png  the result box with the list of contacts left out
 #   OUT/fleet.png    the dialog for several exports, started with a folder of twelve exports
 #   OUT/fleet-problems.png   its table with only the problems, after a merge into one import
-# and copies the output it wrote to OUT/ (book.abk.kovalt.csv); the trace is OUT/trace.txt.
+# and copies the output it wrote to OUT/ (book.abk.kovalt.csv); the trace is OUT/trace.txt. On
+# Linux the export is typed as exports/book.abk, beside the window's working folder, so that
+# the pictures show a path of no temporary folder (result.png is the package's screenshot,
+# data/screenshots/org.ondrel.Ondrel.png, which OUT/org.ondrel.Ondrel.png is cut out for).
 # Usage: scripts/screenshot.sh [--wine PROGRAM.exe] [OUT]   (default build/screenshots). With
 # --wine, the Windows window runs under Wine (WINEPREFIX as the caller set it) and is started
 # with the export named on its command line, as "Open With" does, instead of the open dialog,
@@ -29,7 +32,8 @@ if [ -z "$wine_program" ]; then
 fi
 mkdir -p "$out"
 work=$(mktemp -d)
-cp "$export_file" "$work/book.abk"
+mkdir "$work/exports"
+cp "$export_file" "$work/exports/book.abk"
 
 export DISPLAY=:${SCREENSHOT_DISPLAY:-97}
 Xvfb "$DISPLAY" -screen 0 800x600x24 -nolisten tcp &
@@ -95,12 +99,15 @@ shot window.png
 if [ -n "$wine_program" ]; then
     # Wine's open dialog is its own: the export is named on the command line instead.
     close_window
-    start_window "$work/book.abk"
+    start_window "$work/exports/book.abk"
     shot preview.png 3
 else
-    click 60 44                  # Input File (*.abk, *.csv)
+    click 60 44                  # Input File (*.abk, *.csv): the open dialog
     sleep 1.5
-    xdotool type --delay 20 "$work/book.abk"
+    xdotool key Escape           # cancelled: the path is typed into the field instead
+    sleep 0.5
+    click 400 44                 # the input field
+    xdotool type --delay 20 "exports/book.abk"
     xdotool key Return
     shot preview.png
 fi
@@ -108,11 +115,15 @@ fi
 click 156 243                    # convert to SpeedDial(s)
 click 248 352                    # the start button
 for _ in $(seq 1 100); do
-    [ -e "$work/book.abk.kovalt.csv" ] && break
+    [ -e "$work/exports/book.abk.kovalt.csv" ] && break
     sleep 0.2
 done
 shot result.png 2
-cp "$work/book.abk.kovalt.csv" "$out/" 2>/dev/null || echo "no output was written" >&2
+if [ -z "$wine_program" ]; then
+    # The window with its frame, as openbox places it: the package's screenshot.
+    convert "$out/result.png" -crop 502x422+100+99 +repage "$out/org.ondrel.Ondrel.png"
+fi
+cp "$work/exports/book.abk.kovalt.csv" "$out/" 2>/dev/null || echo "no output was written" >&2
 xdotool key Tab space            # Show Details...
 shot details.png
 xdotool key Escape               # closes the box
