@@ -38,15 +38,19 @@ for file in /usr/bin/ondrel /usr/bin/ondrel-convert \
     /usr/share/bash-completion/completions/ondrel-convert; do
     [ -e "$root$file" ] || fail "$file is missing"
 done
-desktop-file-validate "$root/usr/share/applications/org.ondrel.Ondrel.desktop"
-appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/org.ondrel.Ondrel.metainfo.xml" >/dev/null
+# The desktop entry and the metainfo validate without a word (hints and warnings included).
+desktop_check=$(desktop-file-validate "$root/usr/share/applications/org.ondrel.Ondrel.desktop" 2>&1) ||
+    fail "desktop-file-validate: $desktop_check"
+[ -z "$desktop_check" ] || fail "desktop-file-validate: $desktop_check"
+appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/org.ondrel.Ondrel.metainfo.xml" >/dev/null ||
+    fail "appstreamcli found problems in the metainfo"
 for page in ondrel-convert ondrel; do
     man -l "$root/usr/share/man/man1/$page.1.gz" >/dev/null 2>&1 || fail "the $page man page does not render"
 done
-# lintian gives no error (warnings are reported, not failed on).
+# lintian gives no error and no warning.
 lintian --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 || true
 cat "$work/lintian"
-if grep -q "^E: " "$work/lintian"; then fail "lintian found errors"; fi
+if grep -qE "^(E|W): " "$work/lintian"; then fail "lintian found errors or warnings"; fi
 
 # The completion loads in bash and offers the makers after --vendor.
 offered=$(bash -c 'source "$1"; COMP_WORDS=(ondrel-convert --vendor fuj); COMP_CWORD=2
