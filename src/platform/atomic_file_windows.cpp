@@ -125,8 +125,9 @@ void AtomicFile::check(const std::string& path, const std::string& what) {
         }
         return;
     }
+    // As creating a file in it would say.
     const DWORD folder = GetFileAttributesW(folder_of(s.target).c_str());
-    if (folder == INVALID_FILE_ATTRIBUTES) s.fail("create");
+    if (folder == INVALID_FILE_ATTRIBUTES) s.fail("create", ERROR_PATH_NOT_FOUND);
     if (!(folder & FILE_ATTRIBUTE_DIRECTORY)) s.fail("create", ERROR_DIRECTORY);
 }
 

@@ -229,7 +229,8 @@ private slots:
         trace_lines();
         if (path == "bad") path = QString::fromStdString(dir->write("bad.csv", "ok\nM\x81ller\n"));
         open(path.toStdString());
-        QCOMPARE(frame->entry_abk->text(), path);
+        // The field shows the path as the system writes it ("\\" on Windows).
+        QCOMPARE(frame->entry_abk->text(), QDir::toNativeSeparators(path));
         QCOMPARE(frame->txt_preview->toPlainText(), QString("kept\n\n\n\n\n"));
         QCOMPARE(frame->preview_lines.front(), std::string("kept"));
         const QStringList lines = trace_lines();
@@ -259,7 +260,7 @@ private slots:
         QCOMPARE(dialogs->saved.back().folder, folder);
         QCOMPARE(dialogs->saved.back().title, QString("Save as ..."));
         QCOMPARE(dialogs->saved.back().filter, QString("CSV File (*.csv)"));
-        QCOMPARE(frame->entry_csv->text(), QString("/data/out"));
+        QCOMPARE(frame->entry_csv->text(), QDir::toNativeSeparators("/data/out"));
         QCOMPARE(trace_lines(), QStringList({"/data/out"}));
         QTest::mouseClick(frame->button_csv, Qt::LeftButton);  // cancelled
         QVERIFY(frame->entry_csv->text().isEmpty());
@@ -371,6 +372,9 @@ private slots:
     void anExportOfAnotherMakerShowsAFailureBox() {
         const std::string fixtures = ONDREL_FIXTURES;
         const std::string sharp = fixtures + "/sharp/book.csv";
+        // The message names the file as the field shows it.
+        const std::string shown =
+            QDir::toNativeSeparators(QString::fromStdString(sharp)).toStdString();
         // Chosen by hand after opening: the choice stays until the next file.
         open(sharp);
         choose_vendor("Xerox");
@@ -379,7 +383,7 @@ private slots:
         QTest::mouseClick(frame->button_start, Qt::LeftButton);
         QCOMPARE(dialogs->boxes,
                  QStringList({QString::fromStdString(
-                     "error Error: Conversion failed: " + sharp +
+                     "error Error: Conversion failed: " + shown +
                      ": line 1: the header has none of the columns of a Xerox export "
                      "(DisplayName, FaxNumber, E-mailAddress, ...); it looks like a Sharp "
                      "export")}));
