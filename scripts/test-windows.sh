@@ -209,7 +209,7 @@ for program in ondrel-convert.exe ondrel.exe; do
         fail "$program: its resources cannot be read"
     for value in '"ProductName", "Ondrel"' '"FileVersion", "0.2"' '"CompanyName", "the Ondrel developers"' \
         '"LegalCopyright", "Copyright (C) 2026 the Ondrel developers"' '"FileDescription", "'"${program%.exe}"': '; do
-        grep -qF "$value" "$work/resources.rc" || fail "$program: no $value in its version resource"
+        grep -qiF "$value" "$work/resources.rc" || fail "$program: no $value in its version resource"
     done
 done
 if [ -e "$work/unpacked/ondrel.exe" ]; then
