@@ -213,7 +213,8 @@ for program in ondrel-convert.exe ondrel.exe; do
     done
 done
 if [ -e "$work/unpacked/ondrel.exe" ]; then
-    x86_64-w64-mingw32-windres -i "$work/unpacked/ondrel.exe" -O rc | grep -q "RT_GROUP_ICON" ||
+    x86_64-w64-mingw32-windres -i "$work/unpacked/ondrel.exe" -O rc >"$work/resources.rc"
+    grep -q "RT_GROUP_ICON" "$work/resources.rc" ||
         fail "ondrel.exe has no icon"
 fi
 echo "$zip: both programs have a version resource, the window its icon"
