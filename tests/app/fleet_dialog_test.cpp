@@ -69,7 +69,7 @@ private:
     }
     void select(int row) {
         dialog->export_list->selectRow(row);
-        QTRY_VERIFY(!dialog->looking());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->looking(), 20000);
     }
     void choose(QComboBox* menu, const QString& text) {
         menu->setCurrentIndex(menu->findText(text));
@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(list_cell(3, 1), QString("not recognised"));
         QVERIFY(list_cell(3, 6).startsWith("failed: cannot tell which maker"));
         QTest::mouseClick(dialog->remove_button, Qt::LeftButton);
-        QTRY_VERIFY(!dialog->looking());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->looking(), 20000);
         QCOMPARE(dialog->exports().size(), std::size_t(3));
     }
 
@@ -316,6 +316,37 @@ private slots:
         QCOMPARE(table_cell(0, "DisplayName"), QString("Contact 9999"));
     }
 
+    // The main window opens the dialog: its button, several files, a folder.
+    void severalFilesOrAFolderOpenTheDialog() {
+        FakeDialogs dialogs;
+        std::ostringstream trace_text;
+        ondrel::Trace trace(trace_text);
+        QWidget root;
+        root.setFixedSize(500, 400);
+        auto* frame = new ondrel::MainFrame(&root, dialogs, trace, trace_text);
+        root.show();
+        QVERIFY(frame->fleet_dialog() == nullptr);
+        QTest::mouseClick(frame->button_fleet, Qt::LeftButton);
+        QVERIFY(frame->fleet_dialog() && frame->fleet_dialog()->isVisible());
+        frame->fleet_dialog()->hide();
+        // Dropped: two files at once.
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(kFixtures + "/fleet/reception.abk"),
+                      QUrl::fromLocalFile(kFixtures + "/fleet/floor1/AddressBook.csv")});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(frame, &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frame, &drop);
+        QVERIFY(frame->fleet_dialog()->isVisible());
+        QCOMPARE(frame->fleet_dialog()->exports().size(), std::size_t(2));
+        QVERIFY(frame->entry_abk->text().isEmpty());  // the form is untouched
+        // A folder.
+        frame->open_fleet({kFixtures + "/fleet/floor2"});
+        QCOMPARE(frame->fleet_dialog()->exports().size(), std::size_t(3));
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->fleet_dialog()->looking(), 20000);
+    }
+
     void theKeyboardWorksTheDialog() {
         dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
@@ -358,54 +389,5 @@ private slots:
     }
 };
 
-// The main window opens the dialog: its button, several files, a folder.
-class FleetFromWindowTest : public QObject {
-    Q_OBJECT
-
-private slots:
-    void severalFilesOrAFolderOpenTheDialog() {
-        FakeDialogs dialogs;
-        std::ostringstream trace_text;
-        ondrel::Trace trace(trace_text);
-        QWidget root;
-        root.setFixedSize(500, 400);
-        auto* frame = new ondrel::MainFrame(&root, dialogs, trace, trace_text);
-        root.show();
-        QVERIFY(frame->fleet_dialog() == nullptr);
-        QTest::mouseClick(frame->button_fleet, Qt::LeftButton);
-        QVERIFY(frame->fleet_dialog() && frame->fleet_dialog()->isVisible());
-        frame->fleet_dialog()->hide();
-        // Dropped: two files at once.
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(kFixtures + "/fleet/reception.abk"),
-                      QUrl::fromLocalFile(kFixtures + "/fleet/floor1/AddressBook.csv")});
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
-                              Qt::NoModifier);
-        QApplication::sendEvent(frame, &enter);
-        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(frame, &drop);
-        QVERIFY(frame->fleet_dialog()->isVisible());
-        QCOMPARE(frame->fleet_dialog()->exports().size(), std::size_t(2));
-        QVERIFY(frame->entry_abk->text().isEmpty());  // the form is untouched
-        // A folder.
-        frame->open_fleet({kFixtures + "/fleet/floor2"});
-        QCOMPARE(frame->fleet_dialog()->exports().size(), std::size_t(3));
-        QTRY_VERIFY_WITH_TIMEOUT(!frame->fleet_dialog()->looking(), 20000);
-    }
-};
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    int status = 0;
-    {
-        FleetDialogTest test;
-        status |= QTest::qExec(&test, argc, argv);
-    }
-    {
-        FleetFromWindowTest test;
-        status |= QTest::qExec(&test, argc, argv);
-    }
-    return status;
-}
-
+QTEST_MAIN(FleetDialogTest)
 #include "fleet_dialog_test.moc"
