@@ -411,6 +411,8 @@ void FleetDialog::set_up_keyboard() {
 }
 
 void FleetDialog::add_exports(const QStringList& paths) {
+    // The list stays as it is while its exports convert.
+    if (converting_) return;
     bool added = false;
     for (const QString& given : paths) {
         const QFileInfo info(given);
