@@ -298,15 +298,21 @@ cp -r tests/fixtures/office "$work/office150"
 rm -f "$work"/office150/expected-*.csv
 (cd "$work/unpacked" && exec wine ./ondrel.exe "$(winepath -w "$work/office150")" >/dev/null 2>&1) &
 app_pid=$!
-on_screen() {  # on_screen TITLE: the window of that title lies within the screen
-    local id geometry
+on_screen() {  # on_screen TITLE: the window of that title, with its frame, lies within the screen
+    local id x y width height extents left right top bottom
     id=$(timeout 120 xdotool search --sync --name "$1" | head -1)
     [ -n "$id" ] || fail "no window titled \"$1\" appeared at 150%"
     sleep 2
-    geometry=$(xdotool getwindowgeometry --shell "$id")
-    eval "$geometry"
-    [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1366 ] && [ $((Y + HEIGHT)) -le 768 ] ||
-        fail "\"$1\" at 150% runs past a 1366x768 screen: ${WIDTH}x${HEIGHT} at $X,$Y"
+    x=$(xwininfo -id "$id" | sed -n 's/.*Absolute upper-left X: *//p')
+    y=$(xwininfo -id "$id" | sed -n 's/.*Absolute upper-left Y: *//p')
+    width=$(xwininfo -id "$id" | sed -n 's/.*Width: *//p')
+    height=$(xwininfo -id "$id" | sed -n 's/.*Height: *//p')
+    # The frame that the window manager draws around it: left, right, top, bottom.
+    extents=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+    IFS=, read -r left right top bottom <<<"${extents:-0,0,0,0}"
+    [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] && [ $((x + width + right)) -le 1366 ] &&
+        [ $((y + height + bottom)) -le 768 ] ||
+        fail "\"$1\" at 150% runs past a 1366x768 screen: ${width}x${height} at $x,$y, frame $extents"
 }
 on_screen "^Ondrel v0.2$"
 on_screen "^Ondrel: several exports$"

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QTimer>
 #include <QWidget>
 #include <iostream>
 #include <string>
@@ -58,10 +59,12 @@ int main(int argc, char** argv) {
     ondrel::QtDialogs dialogs;
     ondrel::Trace trace(quiet ? nowhere : std::cout);
     ondrel::MainFrame frame(&root, dialogs, trace, quiet ? nowhere : std::cerr);
-    root.move(100, 100);
-    root.show();
-    // Once shown, its frame is known: a small screen at 150% would cut its bottom off.
+    // 100 pixels from the screen's corner, unless a small screen at 150% would cut its bottom
+    // off there: placed before it shows (its frame estimated), and again once the frame is
+    // known, which some systems tell only in the event loop.
     ondrel::place_on_screen(&root, QPoint(100, 100));
+    root.show();
+    QTimer::singleShot(0, &root, [&root] { ondrel::place_on_screen(&root, QPoint(100, 100)); });
     // "ondrel FILE", as a file manager's "Open With" starts it: the file opened as if chosen;
     // several files (or a folder) go to the fleet dialog.
     if (files.size() == 1 && !QFileInfo(files.front()).isDir()) {
