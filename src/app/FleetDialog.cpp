@@ -369,6 +369,8 @@ QWidget* FleetDialog::build_actions() {
     row->setContentsMargins(0, 0, 0, 0);
     progress_label = new QLabel;
     progress_label->setTextFormat(Qt::PlainText);
+    // A long path in it must not widen the dialog past the screen.
+    progress_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     progress_bar = new QProgressBar;
     progress_bar->setVisible(false);
     convert_button = new QPushButton("&Convert");
