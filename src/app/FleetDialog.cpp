@@ -208,21 +208,34 @@ FleetDialog::FleetDialog(QWidget* parent, WindowDialogs& dialogs, Trace& trace,
     setAcceptDrops(true);
     build();
     set_up_keyboard();
-    // As large as the screen allows, but never past it (a laptop at 150% has 910 by 512), in
-    // its middle.
-    QSize size(960, 640);
-    if (const QScreen* screen = this->screen()) {
-        const QRect available = screen->availableGeometry();
-        size = size.boundedTo(available.size() * 9 / 10).expandedTo(minimumSizeHint());
-        resize(size);
-        move(available.center() - QPoint(size.width() / 2, size.height() / 2));
-    } else {
-        resize(size);
-    }
+    fit_on_screen();
     show_exports();
 }
 
 FleetDialog::~FleetDialog() = default;
+
+void FleetDialog::fit_on_screen() {
+    // As large as the screen allows, but never past it (a laptop at 150% has 910 by 512), in
+    // its middle.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    QSize size(960, 640);
+    if (!screen) {
+        resize(size);
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    size = size.boundedTo(available.size() * 9 / 10).expandedTo(minimumSizeHint());
+    resize(size);
+    move(available.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+// Fitted again when it first shows: only then is its screen surely the one it shows on.
+void FleetDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shown_before_) return;
+    shown_before_ = true;
+    fit_on_screen();
+}
 
 void FleetDialog::build() {
     auto* layout = new QVBoxLayout(this);

@@ -87,6 +87,7 @@ public:
     void save_report_clicked();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -96,6 +97,7 @@ private:
     struct LookUi;
     struct ConvertUi;
 
+    void fit_on_screen();
     void build();
     QWidget* build_exports();
     QWidget* build_import();
@@ -143,6 +145,7 @@ private:
     bool look_exports_pending_ = false;
     bool look_cancel_ = false;
     bool converting_ = false;
+    bool shown_before_ = false;
     bool convert_cancel_ = false;
     // The reports of the last conversion, with the names their files take in a folder.
     std::vector<std::pair<std::string, ConversionReport>> reports_;
