@@ -380,10 +380,14 @@ private slots:
         dialogs->open_files_answers.push_back(fixture_paths("fleet", {"reception.abk"}));
         QTest::keySequence(dialog.get(), QKeySequence("Alt+F"));
         QTRY_COMPARE(dialog->exports().size(), std::size_t(1));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->looking(), 20000);
+        // The file dialog, even answered at once, may have taken the activation (Wine).
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
         QTest::keySequence(dialog.get(), QKeySequence("Alt+P"));
-        QTRY_VERIFY(dialog->per_export_choice->isChecked());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->per_export_choice->isChecked(), 20000);
         QTest::keySequence(dialog.get(), QKeySequence("Alt+O"));
-        QTRY_VERIFY(dialog->output_path->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->output_path->hasFocus(), 20000);
         QTest::keySequence(dialog.get(), QKeySequence("Ctrl+W"));
         QVERIFY(!dialog->isVisible());
     }
