@@ -18,7 +18,7 @@ if [ "${1:-}" != "--to-run" ]; then
         desktop-file-utils appstream file man-db
         clang libclang-rt-14-dev
         g++-mingw-w64-x86-64-posix googletest wine wine64 unzip fonts-wine fonts-dejavu-core
-        xdotool openbox imagemagick lintian osslsigncode openssl
+        xdotool x11-utils openbox imagemagick lintian osslsigncode openssl
     )
 fi
 

@@ -520,6 +520,16 @@ RunOutcome cancelled(BusyCursor& cursor, Trace& trace) {
     return {RunResult::cancelled, {}};
 }
 
+// An earlier import given as an export: refused before anything is read.
+std::optional<RunOutcome> refuse_kovalt_import(const ConversionForm& form, RunUi& ui, Trace& trace,
+                                               std::ostream& errors) {
+    if (!is_kovalt_import(form.input_path)) return std::nullopt;
+    const ConversionError error(form.input_path, 1,
+                                "the file is already a Kovalt Teravane import, not a "
+                                "printer's export");
+    return conversion_failed(error, form, ui, trace, errors);
+}
+
 RunOutcome announce(Conversion& conversion, RunUi& ui, Trace& trace) {
     const bool succeeded = conversion.result == RunResult::succeeded;
     trace.line(succeeded ? "Finished successfully!" : "Finished unsuccessfully");
@@ -529,6 +539,25 @@ RunOutcome announce(Conversion& conversion, RunUi& ui, Trace& trace) {
                  {report.rows_written, report.left_out_count(),
                   report.duplicates_count() + report.conflicts_count() + report.warnings_count()});
     return {conversion.result, std::move(conversion.report)};
+}
+
+// Runs a conversion (or merge) under the busy cursor and tells its outcome: the result box, no
+// box when cancelled or nothing was written, or the failure of the export that `failed_form`
+// names then.
+template <typename Run, typename FailedForm>
+RunOutcome run_and_announce(BusyCursor& cursor, RunUi& ui, Trace& trace, std::ostream& errors,
+                            Run run, FailedForm failed_form) {
+    try {
+        Conversion conversion = run();
+        cursor.restore();
+        if (conversion.result == RunResult::no_rows) return {RunResult::no_rows, {}};
+        return announce(conversion, ui, trace);
+    } catch (const RunCancelled&) {
+        return cancelled(cursor, trace);
+    } catch (const std::exception& error) {
+        cursor.restore();
+        return conversion_failed(error, failed_form(), ui, trace, errors);
+    }
 }
 
 }  // namespace
@@ -577,12 +606,8 @@ RunOutcome run_merge(const std::vector<ConversionForm>& exports, const Conversio
             const std::string& name = form.input_name.empty() ? form.input_path : form.input_name;
             return form_error(ui, trace, name + ": " + *problem);
         }
-        if (is_kovalt_import(form.input_path)) {
-            const ConversionError error(form.input_path, 1,
-                                        "the file is already a Kovalt Teravane import, not a "
-                                        "printer's export");
-            return conversion_failed(error, form, ui, trace, errors);
-        }
+        if (auto refused = refuse_kovalt_import(form, ui, trace, errors))
+            return std::move(*refused);
         const Maker* maker = maker_labelled(form.vendor);
         if (!maker) return no_converter(ui, trace, form.vendor);
         forms.push_back(std::move(form));
@@ -590,45 +615,23 @@ RunOutcome run_merge(const std::vector<ConversionForm>& exports, const Conversio
     }
     BusyCursor cursor(ui);
     const ConversionForm* failing = nullptr;
-    try {
-        Conversion conversion = merge(forms, makers, common, trace, ui, failing);
-        cursor.restore();
-        if (conversion.result == RunResult::no_rows) return {RunResult::no_rows, {}};
-        return announce(conversion, ui, trace);
-    } catch (const RunCancelled&) {
-        return cancelled(cursor, trace);
-    } catch (const std::exception& error) {
-        cursor.restore();
-        return conversion_failed(error, failing ? *failing : common, ui, trace, errors);
-    }
+    return run_and_announce(
+        cursor, ui, trace, errors, [&] { return merge(forms, makers, common, trace, ui, failing); },
+        [&]() -> const ConversionForm& { return failing ? *failing : common; });
 }
 
 RunOutcome run_conversion(const ConversionForm& typed, RunUi& ui, Trace& trace,
                           std::ostream& errors) {
     const ConversionForm form = resolve_form(typed);
     if (const auto problem = form_problem(form)) return form_error(ui, trace, *problem);
-
-    if (is_kovalt_import(form.input_path)) {
-        const ConversionError error(form.input_path, 1,
-                                    "the file is already a Kovalt Teravane import, not a "
-                                    "printer's export");
-        return conversion_failed(error, form, ui, trace, errors);
-    }
+    if (auto refused = refuse_kovalt_import(form, ui, trace, errors)) return std::move(*refused);
     BusyCursor cursor(ui);
     const Maker* maker = maker_labelled(form.vendor);
     if (!maker) return no_converter(ui, trace, form.vendor);
     const std::unique_ptr<Converter> converter = make_converter(*maker, trace);
-    try {
-        Conversion conversion = convert(*maker, *converter, form, trace, ui);
-        cursor.restore();
-        if (conversion.result == RunResult::no_rows) return {RunResult::no_rows, {}};
-        return announce(conversion, ui, trace);
-    } catch (const RunCancelled&) {
-        return cancelled(cursor, trace);
-    } catch (const std::exception& error) {
-        cursor.restore();
-        return conversion_failed(error, form, ui, trace, errors);
-    }
+    return run_and_announce(
+        cursor, ui, trace, errors, [&] { return convert(*maker, *converter, form, trace, ui); },
+        [&]() -> const ConversionForm& { return form; });
 }
 
 }  // namespace ondrel

@@ -62,9 +62,6 @@ public:
     void show_look(ImportLook look);
     void clear();
     void set_only_problems(bool only);
-    bool only_problems() const { return only_problems_; }
-    // Rows written and problems shown in all, whatever the filter.
-    std::size_t contacts() const { return look_.entries.size(); }
     // How wide a column is best shown, in characters.
     int column_chars(int column) const;
 

@@ -104,6 +104,27 @@ struct AtomicFile::State {
     }
 };
 
+namespace {
+
+// The null device takes output as on any system; the other devices would print or dial it.
+void refuse_other_devices(const AtomicFile::State& s, const std::wstring& device) {
+    if (device != L"NUL") {
+        throw ConversionError(s.path + ": cannot write the " + s.what + ": " +
+                              utf8_from_wide(device) + " is a device name on Windows");
+    }
+}
+
+// An existing file that is to be replaced: no folder, and not read-only, which Windows refuses
+// to replace (said before anything is read).
+void check_replaceable(const AtomicFile::State& s, DWORD attributes) {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) s.fail("replace", ERROR_DIRECTORY);
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
+        throw ConversionError(s.path + ": cannot replace the " + s.what + ": it is read-only");
+    }
+}
+
+}  // namespace
+
 void AtomicFile::check(const std::string& path, const std::string& what) {
     State s;
     s.path = path;
@@ -111,18 +132,12 @@ void AtomicFile::check(const std::string& path, const std::string& what) {
     s.target = wide_from_utf8(path);
     if (path == "-") return;
     if (const auto device = device_named(s.target)) {
-        if (*device != L"NUL") {
-            throw ConversionError(path + ": cannot write the " + what + ": " +
-                                  utf8_from_wide(*device) + " is a device name on Windows");
-        }
+        refuse_other_devices(s, *device);
         return;
     }
     const DWORD attributes = GetFileAttributesW(s.target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
-        if (attributes & FILE_ATTRIBUTE_DIRECTORY) s.fail("replace", ERROR_DIRECTORY);
-        if (attributes & FILE_ATTRIBUTE_READONLY) {
-            throw ConversionError(path + ": cannot replace the " + what + ": it is read-only");
-        }
+        check_replaceable(s, attributes);
         return;
     }
     // As creating a file in it would say.
@@ -147,11 +162,7 @@ AtomicFile::AtomicFile(const std::string& path, const std::string& what)
         return;
     }
     if (const auto device = device_named(s.target)) {
-        // The null device takes output as on any system; the others would print or dial it.
-        if (*device != L"NUL") {
-            throw ConversionError(path + ": cannot write the " + what + ": " +
-                                  utf8_from_wide(*device) + " is a device name on Windows");
-        }
+        refuse_other_devices(s, *device);
         s.direct = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                OPEN_EXISTING, 0, nullptr);
         if (s.direct == INVALID_HANDLE_VALUE) s.fail("write");
@@ -160,14 +171,10 @@ AtomicFile::AtomicFile(const std::string& path, const std::string& what)
         return;
     }
     const DWORD attributes = GetFileAttributesW(s.target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        s.fail("replace", ERROR_DIRECTORY);
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        check_replaceable(s, attributes);
+        s.final_attributes = attributes;
     }
-    // Windows refuses to replace a read-only file: say so before anything is read.
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        throw ConversionError(s.path + ": cannot replace the " + s.what + ": it is read-only");
-    }
-    if (attributes != INVALID_FILE_ATTRIBUTES) s.final_attributes = attributes;
     if (s.final_attributes == 0) s.final_attributes = FILE_ATTRIBUTE_NORMAL;
     for (int attempt = 0; attempt < 100; ++attempt) {
         s.temporary = temporary_name(folder_of(s.target));
