@@ -11,9 +11,9 @@
 #include <span>
 #include <string_view>
 
-#include "converter.h"
+#include "converters/converter.h"
+#include "converters/makers.h"
 #include "export_generator.h"
-#include "makers.h"
 
 namespace {
 

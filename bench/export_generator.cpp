@@ -1,6 +1,6 @@
 #include "export_generator.h"
 
-#include "makers.h"
+#include "converters/makers.h"
 
 #include <array>
 #include <cstdio>

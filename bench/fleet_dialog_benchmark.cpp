@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <sstream>
 
-#include "FleetDialog.h"
-#include "fleet_table.h"
-#include "window_dialogs.h"
+#include "app/window/FleetDialog.h"
+#include "app/window/fleet_table.h"
+#include "app/window/window_dialogs.h"
 
 namespace {
 

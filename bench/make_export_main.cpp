@@ -4,8 +4,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "converters/makers.h"
 #include "export_generator.h"
-#include "makers.h"
 
 int main(int argc, char** argv) {
     // --list: the labels, one a line, for the benchmark script.

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "conversion_error.h"
+#include "converters/makers.h"
+#include "errors/conversion_error.h"
 #include "fuzz_support.h"
-#include "makers.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The Canon reader on any bytes.
-#include "ConvCanon.h"
+#include "converters/ConvCanon.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -1,5 +1,5 @@
 // The KM reader on any bytes: odd sizes, broken surrogates, any framing.
-#include "ConvKM.h"
+#include "converters/ConvKM.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

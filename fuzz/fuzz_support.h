@@ -11,9 +11,9 @@
 #include <ostream>
 #include <string>
 
-#include "conversion_error.h"
-#include "text_stream.h"
-#include "trace.h"
+#include "errors/conversion_error.h"
+#include "reading/text_stream.h"
+#include "records/trace.h"
 
 namespace ondrel::fuzz {
 

@@ -2,7 +2,7 @@
 // from an input's first byte: the fuzz script seeds one input for each.
 #include <iostream>
 
-#include "makers.h"
+#include "converters/makers.h"
 
 int main() {
     for (const ondrel::Maker* maker : ondrel::kMakers) std::cout << maker->label << '\n';

@@ -58,7 +58,7 @@ offered=$(bash -c 'source "$1"; COMP_WORDS=(ondrel-convert --vendor fuj); COMP_C
 [ "$offered" = "fujixerox fuji-xerox" ] || fail "the bash completion offered '$offered'"
 
 version=$("$root/usr/bin/ondrel-convert" --version | head -n 1)
-[ "$version" = "ondrel-convert 0.2" ] || fail "--version printed '$version'"
+[ "$version" = "ondrel-convert $(scripts/version.sh)" ] || fail "--version printed '$version'"
 cp tests/fixtures/xerox/book.csv "$work/book.csv"
 "$root/usr/bin/ondrel-convert" -v Xerox -t speed "$work/book.csv" >/dev/null 2>"$work/err"
 grep -qx 'Succeed!' "$work/err" || fail "the conversion did not succeed"

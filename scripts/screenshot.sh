@@ -28,7 +28,7 @@ export_file=$(realpath "${SCREENSHOT_EXPORT:-samples/canon-book.abk}")
 scripts/install-deps.sh
 if [ -z "$wine_program" ]; then
     scripts/build.sh
-    app=$(realpath build/src/app/ondrel)
+    app=$(realpath build/src/app/window/ondrel)
 fi
 mkdir -p "$out"
 work=$(mktemp -d)
@@ -73,9 +73,9 @@ start_window() {
     fi
     app_pid=$!
     pids+=($app_pid)
-    window=$(timeout 120 xdotool search --sync --name "^Ondrel v0.2$" | head -1)
-    [ -n "$window" ] || { echo "no window titled \"Ondrel v0.2\" appeared" >&2; exit 1; }
-    echo "the window \"Ondrel v0.2\" appeared"
+    window=$(timeout 120 xdotool search --sync --name "^Ondrel v$(scripts/version.sh)$" | head -1)
+    [ -n "$window" ] || { echo "no window titled \"Ondrel v$(scripts/version.sh)\" appeared" >&2; exit 1; }
+    echo "the window \"Ondrel v$(scripts/version.sh)\" appeared"
 }
 # The window closes as the window manager asks it to.
 close_window() {

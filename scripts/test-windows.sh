@@ -7,6 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-win
+ondrel_version=$(scripts/version.sh)
 export WINEPREFIX="$PWD/$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"
 
@@ -162,7 +163,7 @@ echo "input and output names in Cyrillic and Japanese convert"
 
 # Paths over 260 characters, as they are and with the \\?\ prefix (the manifest says the
 # programs take them); the manifest sets no code page, which the system's decides.
-for program in "$exe" "$PWD/$build/src/app/ondrel.exe"; do
+for program in "$exe" "$PWD/$build/src/app/window/ondrel.exe"; do
     [ -e "$program" ] || continue
     strings "$program" >"$work/strings"
     grep -q "<longPathAware.*>true</longPathAware>" "$work/strings" ||
@@ -200,14 +201,14 @@ if x86_64-w64-mingw32-objdump -p "$work/unpacked/ondrel-convert.exe" | grep -iE 
     fail "ondrel-convert.exe needs DLLs of the compiler"
 fi
 version=$(timeout 120 wine "$work/unpacked/ondrel-convert.exe" --version | tr -d '\r' | head -n 1)
-[ "$version" = "ondrel-convert 0.2" ] || fail "the unpacked program printed '$version'"
+[ "$version" = "ondrel-convert $ondrel_version" ] || fail "the unpacked program printed '$version'"
 echo "$zip: the unpacked program runs"
 # Both programs tell the Explorer what they are; the window has the project's icon.
 for program in ondrel-convert.exe ondrel.exe; do
     [ -e "$work/unpacked/$program" ] || continue
     x86_64-w64-mingw32-windres -i "$work/unpacked/$program" -O rc >"$work/resources.rc" 2>/dev/null ||
         fail "$program: its resources cannot be read"
-    for value in '"ProductName", "Ondrel"' '"FileVersion", "0.2"' '"CompanyName", "the Ondrel developers"' \
+    for value in '"ProductName", "Ondrel"' '"FileVersion", "'"$ondrel_version"'"' '"CompanyName", "the Ondrel developers"' \
         '"LegalCopyright", "Copyright (C) 2026 the Ondrel developers"' '"FileDescription", "'"${program%.exe}"': '; do
         grep -qiF "$value" "$work/resources.rc" || fail "$program: no $value in its version resource"
     done
@@ -235,7 +236,7 @@ for program in ondrel-convert.exe ondrel.exe; do
         fail "$program is signed in the download as built"
 done
 signed_version=$(timeout 120 wine "$work/signed/ondrel-convert.exe" --version | tr -d '\r' | head -n 1)
-[ "$signed_version" = "ondrel-convert 0.2" ] || fail "the signed program printed '$signed_version'"
+[ "$signed_version" = "ondrel-convert $ondrel_version" ] || fail "the signed program printed '$signed_version'"
 echo "scripts/sign-windows.sh signs both programs, which verify and run; the download is unsigned"
 for text in README.txt ondrel-convert.txt THIRD-PARTY.txt LICENSE.GPL3.txt $([ -e "$work/unpacked/Qt-LICENSE.LGPL3.txt" ] && echo Qt-LICENSE.LGPL3.txt); do
     if grep -q $'[^\r]$' "$work/unpacked/$text" || grep -q $'^$' "$work/unpacked/$text"; then
@@ -314,7 +315,7 @@ on_screen() {  # on_screen TITLE: the window of that title, with its frame, lies
         [ $((y + height + bottom)) -le 768 ] ||
         fail "\"$1\" at 150% runs past a 1366x768 screen: ${width}x${height} at $x,$y, frame $extents"
 }
-on_screen "^Ondrel v0.2$"
+on_screen "^Ondrel v$ondrel_version$"
 on_screen "^Ondrel: several exports$"
 sleep 2
 import -window root "$build/screenshots/window-150.png"

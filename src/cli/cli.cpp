@@ -1,23 +1,23 @@
-#include "cli.h"
+#include "cli/cli.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
 
-#include "console.h"
-#include "conversion_error.h"
-#include "conversion_run.h"
-#include "decoding.h"
-#include "export_names.h"
-#include "files.h"
-#include "layouts.h"
-#include "makers.h"
-#include "options.h"
-#include "recognise.h"
-#include "system_text.h"
-#include "text.h"
-#include "version.h"
+#include "app/run/conversion_run.h"
+#include "app/run/export_names.h"
+#include "app/version.h"
+#include "cli/options.h"
+#include "converters/layouts.h"
+#include "converters/makers.h"
+#include "converters/recognise.h"
+#include "errors/conversion_error.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/system_text.h"
+#include "reading/decoding.h"
+#include "reading/text.h"
 
 namespace ondrel {
 namespace {

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "cli.h"
-#include "console.h"
-#include "standard_streams.h"
+#include "cli/cli.h"
+#include "platform/console.h"
+#include "platform/standard_streams.h"
 
 int main(int argc, char** argv) {
     ondrel::keep_standard_streams_open();

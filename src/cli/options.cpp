@@ -1,10 +1,10 @@
-#include "options.h"
+#include "cli/options.h"
 
 #include <optional>
 #include <string_view>
 #include <vector>
 
-#include "console.h"
+#include "platform/console.h"
 
 namespace ondrel {
 namespace {

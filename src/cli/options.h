@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion_run.h"
+#include "app/run/conversion_run.h"
 
 namespace ondrel {
 

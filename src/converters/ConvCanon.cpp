@@ -1,12 +1,12 @@
-#include "ConvCanon.h"
+#include "converters/ConvCanon.h"
 
-#include "conversion_error.h"
-#include "export_reading.h"
-#include "file_reading.h"
-#include "layouts.h"
-#include "name_index.h"
-#include "text.h"
-#include "text_stream.h"
+#include "converters/layouts.h"
+#include "errors/conversion_error.h"
+#include "reading/export_reading.h"
+#include "reading/file_reading.h"
+#include "reading/text.h"
+#include "reading/text_stream.h"
+#include "records/name_index.h"
 
 namespace ondrel {
 namespace {

@@ -2,9 +2,9 @@
 // each starting at a "subdbid" line.
 #pragma once
 
-#include "converter.h"
-#include "maker.h"
-#include "text_stream.h"
+#include "converters/converter.h"
+#include "converters/maker.h"
+#include "reading/text_stream.h"
 
 namespace ondrel {
 

@@ -1,8 +1,8 @@
-#include "ConvFujiXrx.h"
+#include "converters/ConvFujiXrx.h"
 
-#include "conversion_error.h"
-#include "layouts.h"
-#include "text.h"
+#include "converters/layouts.h"
+#include "errors/conversion_error.h"
+#include "reading/text.h"
 
 namespace ondrel {
 namespace {

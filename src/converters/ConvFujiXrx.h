@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "converter.h"
-#include "maker.h"
+#include "converters/converter.h"
+#include "converters/maker.h"
 
 namespace ondrel {
 

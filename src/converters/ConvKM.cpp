@@ -1,15 +1,15 @@
-#include "ConvKM.h"
+#include "converters/ConvKM.h"
 
 #include <algorithm>
 #include <array>
 
-#include "conversion_error.h"
-#include "csv_reader.h"
-#include "decoding.h"
-#include "export_reading.h"
-#include "file_reading.h"
-#include "layouts.h"
-#include "text.h"
+#include "converters/layouts.h"
+#include "errors/conversion_error.h"
+#include "reading/csv_reader.h"
+#include "reading/decoding.h"
+#include "reading/export_reading.h"
+#include "reading/file_reading.h"
+#include "reading/text.h"
 
 namespace ondrel {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "converter.h"
-#include "csv_reader.h"
-#include "maker.h"
-#include "text_stream.h"
+#include "converters/converter.h"
+#include "converters/maker.h"
+#include "reading/csv_reader.h"
+#include "reading/text_stream.h"
 
 namespace ondrel {
 

@@ -1,7 +1,7 @@
-#include "ConvLexmark.h"
+#include "converters/ConvLexmark.h"
 
-#include "layouts.h"
-#include "text.h"
+#include "converters/layouts.h"
+#include "reading/text.h"
 
 namespace ondrel {
 namespace {

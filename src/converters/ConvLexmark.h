@@ -2,8 +2,8 @@
 // a leading "=".
 #pragma once
 
-#include "converter.h"
-#include "maker.h"
+#include "converters/converter.h"
+#include "converters/maker.h"
 
 namespace ondrel {
 

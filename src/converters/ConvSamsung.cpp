@@ -1,7 +1,7 @@
-#include "ConvSamsung.h"
+#include "converters/ConvSamsung.h"
 
-#include "layouts.h"
-#include "text.h"
+#include "converters/layouts.h"
+#include "reading/text.h"
 
 namespace ondrel {
 namespace {

@@ -1,6 +1,6 @@
-#include "ConvSharp.h"
+#include "converters/ConvSharp.h"
 
-#include "layouts.h"
+#include "converters/layouts.h"
 
 namespace ondrel {
 namespace {

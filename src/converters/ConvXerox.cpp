@@ -1,6 +1,6 @@
-#include "ConvXerox.h"
+#include "converters/ConvXerox.h"
 
-#include "layouts.h"
+#include "converters/layouts.h"
 
 namespace ondrel {
 namespace {

@@ -1,8 +1,8 @@
 // Xerox printers export a plain comma-separated text.
 #pragma once
 
-#include "converter.h"
-#include "maker.h"
+#include "converters/converter.h"
+#include "converters/maker.h"
 
 namespace ondrel {
 

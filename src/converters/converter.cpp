@@ -1,7 +1,7 @@
-#include "converter.h"
+#include "converters/converter.h"
 
-#include "export_reading.h"
-#include "layouts.h"
+#include "converters/layouts.h"
+#include "reading/export_reading.h"
 
 namespace ondrel {
 

@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "contact_record.h"
-#include "export_file.h"
-#include "left_out.h"
-#include "maker.h"
-#include "rows.h"
-#include "trace.h"
+#include "converters/maker.h"
+#include "reading/export_file.h"
+#include "records/contact_record.h"
+#include "records/left_out.h"
+#include "records/rows.h"
+#include "records/trace.h"
 
 namespace ondrel {
 

@@ -1,9 +1,9 @@
-#include "layouts.h"
+#include "converters/layouts.h"
 
 #include <algorithm>
 
-#include "converter.h"
-#include "text.h"
+#include "converters/converter.h"
+#include "reading/text.h"
 
 namespace ondrel {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "byte_scan.h"
-#include "contact_record.h"
-#include "maker.h"
+#include "converters/maker.h"
+#include "reading/byte_scan.h"
+#include "records/contact_record.h"
 
 namespace ondrel {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "column.h"
-#include "trace.h"
+#include "records/column.h"
+#include "records/trace.h"
 
 namespace ondrel {
 

@@ -1,8 +1,8 @@
-#include "makers.h"
+#include "converters/makers.h"
 
 #include <algorithm>
 
-#include "text.h"
+#include "reading/text.h"
 
 namespace ondrel {
 

@@ -7,14 +7,14 @@
 #include <optional>
 #include <string_view>
 
-#include "ConvCanon.h"
-#include "ConvFujiXrx.h"
-#include "ConvKM.h"
-#include "ConvLexmark.h"
-#include "ConvSamsung.h"
-#include "ConvSharp.h"
-#include "ConvXerox.h"
-#include "maker.h"
+#include "converters/ConvCanon.h"
+#include "converters/ConvFujiXrx.h"
+#include "converters/ConvKM.h"
+#include "converters/ConvLexmark.h"
+#include "converters/ConvSamsung.h"
+#include "converters/ConvSharp.h"
+#include "converters/ConvXerox.h"
+#include "converters/maker.h"
 
 namespace ondrel {
 

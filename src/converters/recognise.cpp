@@ -1,15 +1,15 @@
-#include "recognise.h"
+#include "converters/recognise.h"
 
 #include <algorithm>
 #include <functional>
 #include <vector>
 
-#include "csv_reader.h"
-#include "decoding.h"
-#include "file_reading.h"
-#include "layouts.h"
-#include "makers.h"
-#include "text.h"
+#include "converters/layouts.h"
+#include "converters/makers.h"
+#include "reading/csv_reader.h"
+#include "reading/decoding.h"
+#include "reading/file_reading.h"
+#include "reading/text.h"
 
 namespace ondrel {
 namespace {

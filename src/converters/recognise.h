@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "export_file.h"
-#include "maker.h"
+#include "converters/maker.h"
+#include "reading/export_file.h"
 
 namespace ondrel {
 

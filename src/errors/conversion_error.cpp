@@ -1,4 +1,4 @@
-#include "conversion_error.h"
+#include "errors/conversion_error.h"
 
 namespace ondrel {
 namespace {

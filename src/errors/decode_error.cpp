@@ -1,4 +1,4 @@
-#include "decode_error.h"
+#include "errors/decode_error.h"
 
 #include <cstdio>
 

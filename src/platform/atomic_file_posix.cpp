@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "atomic_file.h"
-#include "conversion_error.h"
-#include "files.h"
+#include "errors/conversion_error.h"
+#include "platform/atomic_file.h"
+#include "platform/files.h"
 
 namespace ondrel {
 namespace {

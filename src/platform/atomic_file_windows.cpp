@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "atomic_file.h"
-#include "conversion_error.h"
-#include "wide_text.h"
+#include "errors/conversion_error.h"
+#include "platform/atomic_file.h"
+#include "platform/wide_text.h"
 
 namespace ondrel {
 namespace {

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "console.h"
-#include "wide_text.h"
+#include "platform/console.h"
+#include "platform/wide_text.h"
 
 namespace ondrel {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "conversion_error.h"
-#include "files.h"
-#include "standard_streams.h"
+#include "errors/conversion_error.h"
+#include "platform/files.h"
+#include "platform/standard_streams.h"
 
 namespace ondrel {
 

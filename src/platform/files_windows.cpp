@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "conversion_error.h"
+#include "errors/conversion_error.h"
 
-#include "files.h"
-#include "standard_streams.h"
-#include "wide_text.h"
+#include "platform/files.h"
+#include "platform/standard_streams.h"
+#include "platform/wide_text.h"
 
 namespace ondrel {
 

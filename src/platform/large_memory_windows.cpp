@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "large_memory.h"
+#include "platform/large_memory.h"
 
 namespace ondrel {
 

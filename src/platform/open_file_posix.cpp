@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "conversion_error.h"
-#include "open_file.h"
+#include "errors/conversion_error.h"
+#include "platform/open_file.h"
 
 namespace ondrel {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "conversion_error.h"
-#include "open_file.h"
-#include "wide_text.h"
+#include "errors/conversion_error.h"
+#include "platform/open_file.h"
+#include "platform/wide_text.h"
 
 namespace ondrel {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "standard_streams.h"
+#include "platform/standard_streams.h"
 
 namespace ondrel {
 namespace {

@@ -1,7 +1,7 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include "standard_streams.h"
+#include "platform/standard_streams.h"
 
 namespace ondrel {
 namespace {

@@ -5,8 +5,8 @@
 #include <clocale>
 #include <memory>
 
-#include "decode_error.h"
-#include "system_text.h"
+#include "errors/decode_error.h"
+#include "platform/system_text.h"
 
 namespace ondrel {
 namespace {

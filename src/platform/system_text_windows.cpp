@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "decode_error.h"
-#include "system_text.h"
-#include "wide_text.h"
+#include "errors/decode_error.h"
+#include "platform/system_text.h"
+#include "platform/wide_text.h"
 
 namespace ondrel {
 namespace {

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "wide_text.h"
+#include "platform/wide_text.h"
 
 namespace ondrel {
 

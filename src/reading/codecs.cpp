@@ -1,10 +1,10 @@
-#include "codecs.h"
+#include "reading/codecs.h"
 
 #include <algorithm>
 
-#include "decoding.h"
-#include "system_text.h"
-#include "text.h"
+#include "platform/system_text.h"
+#include "reading/decoding.h"
+#include "reading/text.h"
 
 namespace ondrel {
 namespace {

@@ -1,9 +1,9 @@
-#include "csv_reader.h"
+#include "reading/csv_reader.h"
 
-#include "byte_scan.h"
-#include "conversion_error.h"
-#include "file_reading.h"
-#include "text.h"
+#include "errors/conversion_error.h"
+#include "reading/byte_scan.h"
+#include "reading/file_reading.h"
+#include "reading/text.h"
 
 namespace ondrel {
 namespace {

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "contact_record.h"
-#include "text.h"
-#include "text_stream.h"
-#include "trace.h"
+#include "reading/text.h"
+#include "reading/text_stream.h"
+#include "records/contact_record.h"
+#include "records/trace.h"
 
 namespace ondrel {
 

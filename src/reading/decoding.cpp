@@ -1,4 +1,4 @@
-#include "decoding.h"
+#include "reading/decoding.h"
 
 #include <array>
 #include <bit>
@@ -7,10 +7,10 @@
 #include <cstring>
 #include <span>
 
-#include "byte_scan.h"
-#include "codecs.h"
-#include "system_text.h"
-#include "text.h"
+#include "platform/system_text.h"
+#include "reading/byte_scan.h"
+#include "reading/codecs.h"
+#include "reading/text.h"
 
 namespace ondrel {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "decode_error.h"
+#include "errors/decode_error.h"
 
 namespace ondrel {
 

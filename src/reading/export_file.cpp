@@ -1,9 +1,9 @@
-#include "export_file.h"
+#include "reading/export_file.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "conversion_error.h"
+#include "errors/conversion_error.h"
 
 namespace ondrel {
 

@@ -1,9 +1,9 @@
-#include "export_reading.h"
+#include "reading/export_reading.h"
 
-#include "csv_reader.h"
-#include "decoding.h"
-#include "file_reading.h"
-#include "text.h"
+#include "reading/csv_reader.h"
+#include "reading/decoding.h"
+#include "reading/file_reading.h"
+#include "reading/text.h"
 
 namespace ondrel {
 namespace {

@@ -6,12 +6,12 @@
 #include <functional>
 #include <string>
 
-#include "contact_record.h"
-#include "conversion_error.h"
-#include "decode_error.h"
-#include "export_file.h"
-#include "text_stream.h"
-#include "trace.h"
+#include "errors/conversion_error.h"
+#include "errors/decode_error.h"
+#include "reading/export_file.h"
+#include "reading/text_stream.h"
+#include "records/contact_record.h"
+#include "records/trace.h"
 
 namespace ondrel {
 

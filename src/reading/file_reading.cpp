@@ -1,4 +1,4 @@
-#include "file_reading.h"
+#include "reading/file_reading.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "byte_scan.h"
-#include "conversion_error.h"
-#include "decoding.h"
-#include "files.h"
-#include "text.h"
+#include "errors/conversion_error.h"
+#include "platform/files.h"
+#include "reading/byte_scan.h"
+#include "reading/decoding.h"
+#include "reading/text.h"
 
 namespace ondrel {
 namespace {

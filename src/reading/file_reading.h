@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "export_file.h"
-#include "text_stream.h"
+#include "reading/export_file.h"
+#include "reading/text_stream.h"
 
 namespace ondrel {
 

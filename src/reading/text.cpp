@@ -1,6 +1,6 @@
-#include "text.h"
+#include "reading/text.h"
 
-#include "byte_scan.h"
+#include "reading/byte_scan.h"
 
 #include <cstdio>
 

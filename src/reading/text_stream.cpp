@@ -1,9 +1,9 @@
-#include "text_stream.h"
+#include "reading/text_stream.h"
 
 #include <algorithm>
 
-#include "decode_error.h"
-#include "export_file.h"
+#include "errors/decode_error.h"
+#include "reading/export_file.h"
 
 namespace ondrel {
 namespace {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "codecs.h"
-#include "text.h"
+#include "reading/codecs.h"
+#include "reading/text.h"
 
 namespace ondrel {
 

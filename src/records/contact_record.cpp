@@ -1,8 +1,8 @@
-#include "contact_record.h"
+#include "records/contact_record.h"
 
 #include <algorithm>
 
-#include "conversion_error.h"
+#include "errors/conversion_error.h"
 
 namespace ondrel {
 namespace {

@@ -12,13 +12,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "column.h"
-#include "index_iterator.h"
-#include "large_buffer.h"
-#include "name_index.h"
-#include "packed_texts.h"
-#include "rows.h"
-#include "trace.h"
+#include "records/column.h"
+#include "records/index_iterator.h"
+#include "records/large_buffer.h"
+#include "records/name_index.h"
+#include "records/packed_texts.h"
+#include "records/rows.h"
+#include "records/trace.h"
 
 namespace ondrel {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "large_memory.h"
+#include "platform/large_memory.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ONDREL_ADDRESS_SANITIZER 1

@@ -1,9 +1,9 @@
-#include "left_out.h"
+#include "records/left_out.h"
 
 #include <algorithm>
 
-#include "conversion_error.h"
-#include "packed_texts.h"
+#include "errors/conversion_error.h"
+#include "records/packed_texts.h"
 
 namespace ondrel {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "index_iterator.h"
-#include "large_buffer.h"
+#include "records/index_iterator.h"
+#include "records/large_buffer.h"
 
 namespace ondrel {
 

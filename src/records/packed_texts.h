@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "large_buffer.h"
+#include "records/large_buffer.h"
 
 namespace ondrel {
 

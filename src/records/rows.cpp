@@ -1,4 +1,4 @@
-#include "rows.h"
+#include "records/rows.h"
 
 #include <string>
 #include <vector>

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "index_iterator.h"
-#include "large_buffer.h"
-#include "packed_texts.h"
+#include "records/index_iterator.h"
+#include "records/large_buffer.h"
+#include "records/packed_texts.h"
 
 namespace ondrel {
 

@@ -1,4 +1,4 @@
-#include "cli.h"
+#include "cli/cli.h"
 #include "run_command.h"
 
 #include <gmock/gmock.h>
@@ -9,9 +9,10 @@
 #include <filesystem>
 #include <sstream>
 
-#include "makers.h"
-#include "temp_dir.h"
-#include "test_system.h"
+#include "app/version.h"
+#include "converters/makers.h"
+#include "support/temp_dir.h"
+#include "support/test_system.h"
 
 namespace ondrel {
 namespace {
@@ -146,9 +147,9 @@ TEST(Cli, HelpListsTheVendorsAndVersionPrints) {
         EXPECT_THAT(help.out, HasSubstr(quote + maker->label + quote));
     }
     EXPECT_EQ(cli({"-h"}).out, help.out);
-    EXPECT_EQ(cli({"--version"}).out,
-              "ondrel-convert 0.2\nCopyright (C) 2026 the Ondrel developers. Proprietary "
-              "software: all rights reserved.\n");
+    EXPECT_EQ(cli({"--version"}).out, "ondrel-convert " + std::string(ondrel::kVersionNumber) +
+                                          "\nCopyright (C) 2026 the Ondrel developers. Proprietary "
+                                          "software: all rights reserved.\n");
 }
 
 TEST(Cli, DoubleDashEndsTheOptions) {

@@ -8,11 +8,11 @@
 #include <set>
 #include <sstream>
 
-#include "cli.h"
-#include "maker_fixtures.h"
-#include "makers.h"
+#include "cli/cli.h"
+#include "converters/makers.h"
 #include "run_command.h"
-#include "temp_dir.h"
+#include "support/maker_fixtures.h"
+#include "support/temp_dir.h"
 
 namespace ondrel {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "run_command.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace ondrel {
 namespace {

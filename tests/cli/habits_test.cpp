@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "run_command.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace ondrel {
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "run_command.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace ondrel {
 namespace {

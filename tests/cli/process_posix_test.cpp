@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "temp_dir.h"
-#include "test_system.h"
+#include "support/temp_dir.h"
+#include "support/test_system.h"
 
 namespace ondrel {
 namespace {

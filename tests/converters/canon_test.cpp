@@ -1,12 +1,12 @@
-#include "ConvCanon.h"
+#include "converters/ConvCanon.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "converter_fixture.h"
-#include "layouts.h"
+#include "converters/layouts.h"
+#include "support/converter_fixture.h"
 
 namespace ondrel {
 namespace {

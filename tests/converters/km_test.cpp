@@ -1,13 +1,13 @@
-#include "ConvKM.h"
+#include "converters/ConvKM.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "converter_fixture.h"
-#include "encode.h"
-#include "layouts.h"
+#include "converters/layouts.h"
+#include "support/converter_fixture.h"
+#include "support/encode.h"
 
 namespace ondrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "layouts.h"
+#include "converters/layouts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "recognise.h"
+#include "converters/recognise.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "encode.h"
-#include "maker_fixtures.h"
-#include "makers.h"
-#include "temp_dir.h"
+#include "converters/makers.h"
+#include "support/encode.h"
+#include "support/maker_fixtures.h"
+#include "support/temp_dir.h"
 
 namespace ondrel {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <set>
 
-#include "encode.h"
-#include "failure.h"
-#include "makers.h"
-#include "temp_dir.h"
-#include "trace_capture.h"
+#include "converters/makers.h"
+#include "support/encode.h"
+#include "support/failure.h"
+#include "support/temp_dir.h"
+#include "support/trace_capture.h"
 
 namespace ondrel {
 namespace {

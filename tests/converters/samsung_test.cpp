@@ -1,9 +1,9 @@
-#include "ConvSamsung.h"
+#include "converters/ConvSamsung.h"
 
 #include <gmock/gmock.h>
 
-#include "converter_fixture.h"
-#include "layouts.h"
+#include "converters/layouts.h"
+#include "support/converter_fixture.h"
 
 namespace ondrel {
 namespace {

@@ -1,9 +1,9 @@
-#include "ConvSharp.h"
+#include "converters/ConvSharp.h"
 
 #include <gmock/gmock.h>
 
-#include "converter_fixture.h"
-#include "layouts.h"
+#include "converters/layouts.h"
+#include "support/converter_fixture.h"
 
 namespace ondrel {
 namespace {

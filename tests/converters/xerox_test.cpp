@@ -1,9 +1,9 @@
-#include "ConvXerox.h"
+#include "converters/ConvXerox.h"
 
 #include <gmock/gmock.h>
 
-#include "converter_fixture.h"
-#include "layouts.h"
+#include "converters/layouts.h"
+#include "support/converter_fixture.h"
 
 namespace ondrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "csv_reader.h"
+#include "reading/csv_reader.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,8 +6,8 @@
 #include <optional>
 #include <sstream>
 
-#include "failure.h"
-#include "trace_capture.h"
+#include "support/failure.h"
+#include "support/trace_capture.h"
 
 namespace ondrel {
 namespace {

@@ -1,9 +1,9 @@
-#include "decoding.h"
+#include "reading/decoding.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "system_text.h"
+#include "platform/system_text.h"
 
 namespace ondrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "export_file.h"
+#include "reading/export_file.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,12 +7,12 @@
 #include <fstream>
 #include <string>
 
-#include "block_size.h"
-#include "decoding.h"
-#include "failure.h"
-#include "system_text.h"
-#include "temp_dir.h"
-#include "text_stream.h"
+#include "platform/system_text.h"
+#include "reading/decoding.h"
+#include "reading/text_stream.h"
+#include "support/block_size.h"
+#include "support/failure.h"
+#include "support/temp_dir.h"
 
 namespace ondrel {
 namespace {

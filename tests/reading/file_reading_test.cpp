@@ -1,14 +1,14 @@
-#include "file_reading.h"
+#include "reading/file_reading.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "conversion_error.h"
-#include "export_reading.h"
-#include "failure.h"
-#include "temp_dir.h"
+#include "errors/conversion_error.h"
+#include "reading/export_reading.h"
+#include "support/failure.h"
+#include "support/temp_dir.h"
 
 namespace ondrel {
 namespace {

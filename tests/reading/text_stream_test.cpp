@@ -1,14 +1,14 @@
-#include "text_stream.h"
+#include "reading/text_stream.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "ConvKM.h"
-#include "decoding.h"
-#include "export_file.h"
-#include "temp_dir.h"
+#include "converters/ConvKM.h"
+#include "reading/decoding.h"
+#include "reading/export_file.h"
+#include "support/temp_dir.h"
 
 namespace ondrel {
 namespace {

@@ -1,8 +1,8 @@
-#include "text.h"
+#include "reading/text.h"
 
 #include <gtest/gtest.h>
 
-#include "text_stream.h"
+#include "reading/text_stream.h"
 
 namespace ondrel {
 namespace {

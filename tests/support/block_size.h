@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "text_stream.h"
+#include "reading/text_stream.h"
 
 namespace ondrel::testing {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "contact_record.h"
-#include "failure.h"
-#include "maker.h"
-#include "temp_dir.h"
-#include "trace_capture.h"
+#include "converters/maker.h"
+#include "records/contact_record.h"
+#include "support/failure.h"
+#include "support/temp_dir.h"
+#include "support/trace_capture.h"
 
 namespace ondrel::testing {
 

@@ -1,6 +1,6 @@
-#include "encode.h"
+#include "support/encode.h"
 
-#include "text.h"
+#include "reading/text.h"
 
 namespace ondrel::testing {
 

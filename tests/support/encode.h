@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace ondrel::testing {
 

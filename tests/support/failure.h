@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "conversion_error.h"
+#include "errors/conversion_error.h"
 
 namespace ondrel::testing {
 

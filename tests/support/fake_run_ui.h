@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "run_ui.h"
+#include "app/run/run_ui.h"
 
 namespace ondrel::testing {
 

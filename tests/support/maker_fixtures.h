@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "maker.h"
+#include "converters/maker.h"
 
 namespace ondrel::testing {
 

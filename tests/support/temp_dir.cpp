@@ -1,4 +1,4 @@
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <algorithm>
 #include <fstream>
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "files.h"
+#include "platform/files.h"
 
 namespace ondrel::testing {
 

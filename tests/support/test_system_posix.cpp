@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "test_system.h"
+#include "support/test_system.h"
 
 namespace ondrel::testing {
 

@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "test_system.h"
+#include "support/test_system.h"
 
 namespace ondrel::testing {
 

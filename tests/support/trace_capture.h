@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "trace.h"
+#include "records/trace.h"
 
 namespace ondrel::testing {
 

@@ -1,0 +1,134 @@
+#include "app/run/conversion_report.h"
+
+#include <functional>
+
+#include "converters/layouts.h"
+#include "errors/conversion_error.h"
+
+namespace ondrel {
+namespace {
+
+// A line of the report: the contact's line, its name as read and the reason.
+using EachLine =
+    std::function<void(const std::string* export_name, const LeftOut& line, const char* kind)>;
+
+// Every line of the report in order: per export, what was left out, then the duplicates, the
+// conflicts and the warnings.
+void for_each_line(const ConversionReport& report, const EachLine& each) {
+    const auto lines_of = [&](const std::string* name, const LeftOutList& left_out,
+                              const ExportFindings& findings) {
+        for (const LeftOut& line : left_out) each(name, line, "");
+        for (std::size_t i = 0; i < findings.duplicates.size(); ++i) {
+            const DuplicateOf of = findings.duplicate_of[i];
+            const std::string reason = "duplicate of " + report.parts[of.export_index].name +
+                                       " line " + std::to_string(of.line);
+            LeftOut line = findings.duplicates[i];
+            line.reason = reason;
+            each(name, line, "");
+        }
+        for (const LeftOut& line : findings.conflicts) each(name, line, "conflict: ");
+        for (const LeftOut& line : findings.warnings) each(name, line, "warning: ");
+    };
+    if (!report.merged()) lines_of(nullptr, report.left_out, report.findings);
+    for (const ExportPart& part : report.parts) lines_of(&part.name, part.left_out, part.findings);
+}
+
+std::size_t sum(const ConversionReport& report,
+                const std::function<std::size_t(const LeftOutList&, const ExportFindings&)>& of) {
+    std::size_t total = of(report.left_out, report.findings);
+    for (const ExportPart& part : report.parts) total += of(part.left_out, part.findings);
+    return total;
+}
+
+std::string counted(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+std::size_t ConversionReport::left_out_count() const {
+    return sum(*this,
+               [](const LeftOutList& left_out, const ExportFindings&) { return left_out.size(); });
+}
+
+std::size_t ConversionReport::duplicates_count() const {
+    return sum(*this, [](const LeftOutList&, const ExportFindings& findings) {
+        return findings.duplicates.size();
+    });
+}
+
+std::size_t ConversionReport::conflicts_count() const {
+    return sum(*this, [](const LeftOutList&, const ExportFindings& findings) {
+        return findings.conflicts.size();
+    });
+}
+
+std::size_t ConversionReport::warnings_count() const {
+    return sum(*this, [](const LeftOutList&, const ExportFindings& findings) {
+        return findings.warnings.size();
+    });
+}
+
+std::string report_summary(const ConversionReport& report) {
+    std::string summary = std::to_string(report.rows_written) + " of " +
+                          std::to_string(report.records_read) + " contacts ";
+    if (report.merged()) summary += "from " + counted(report.parts.size(), "export ", "exports ");
+    summary += "converted, " + std::to_string(report.left_out_count()) + " left out";
+    if (report.merged()) {
+        summary += ", " + counted(report.duplicates_count(), "duplicate", "duplicates");
+        if (report.conflicts_count() > 0) {
+            summary += ", " + counted(report.conflicts_count(), "conflict", "conflicts");
+        }
+    }
+    if (report.merged() || report.warnings_count() > 0) {
+        summary += ", " + counted(report.warnings_count(), "warning", "warnings");
+    }
+    if (report.output_path.empty()) return summary;
+    if (report.dry_run) {
+        return summary + "; would write " + std::to_string(report.rows_written) + " contacts to " +
+               report.output_path;
+    }
+    summary += "; written to " + report.output_path;
+    if (report.rows_written == 0) summary += ", which holds no contacts";
+    return summary;
+}
+
+std::string report_details(const ConversionReport& report, std::size_t shown) {
+    std::string text;
+    std::size_t count = 0;
+    for_each_line(report, [&](const std::string* name, const LeftOut& line, const char* kind) {
+        if (count++ >= shown) return;
+        if (name) text.append(*name).append(": ");
+        text.append("line ").append(std::to_string(line.line)).append(": ");
+        text.append(in_quotes(line.name)).append(": ").append(kind).append(line.reason);
+        text.append("\n");
+    });
+    if (count > shown) {
+        text.append("... and ").append(std::to_string(count - shown));
+        text.append(count - shown == 1 ? " more contact left out\n" : " more contacts left out\n");
+    }
+    return text;
+}
+
+Rows report_rows(const ConversionReport& report, RowSink* sink) {
+    Rows rows;
+    rows.spill_into(sink);
+    rows.push_back(report.merged() ? "export,line,display name,reason"
+                                   : "line,display name,reason");
+    for_each_line(report, [&](const std::string* name, const LeftOut& line, const char* kind) {
+        std::string row;
+        if (name) {
+            append_field(row, *name);
+            row += ',';
+        }
+        row += std::to_string(line.line);
+        row += ',';
+        append_field(row, line.name);
+        row += ',';
+        append_field(row, std::string(kind) + std::string(line.reason));
+        rows.push_back(row);
+    });
+    return rows;
+}
+
+}  // namespace ondrel

@@ -1,0 +1,61 @@
+// What a conversion made of the export (or a merge of its exports): how many contacts it read
+// and wrote, which ones the maker's filter left out, and what the checks found.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/run/contact_checks.h"
+#include "converters/converter.h"
+#include "records/contact_record.h"
+
+namespace ondrel {
+
+// One export of a merge, named as the user gave it.
+struct ExportPart {
+    std::string name;
+    std::size_t records_read = 0;
+    LeftOutList left_out;
+    ExportFindings findings;
+};
+
+struct ConversionReport {
+    std::size_t records_read = 0;
+    std::size_t rows_written = 0;
+    LeftOutList left_out;
+    ExportFindings findings;
+    // Where the rows went (or, in a dry run, would go); empty when not told.
+    std::string output_path = {};
+    bool dry_run = false;
+    // A merge: each of its exports, with what was left out and found of it (the lists above
+    // then stay empty).
+    std::vector<ExportPart> parts = {};
+
+    bool merged() const { return !parts.empty(); }
+    // Every contact left out, duplicate, conflict and warning, of every export.
+    std::size_t left_out_count() const;
+    std::size_t duplicates_count() const;
+    std::size_t conflicts_count() const;
+    std::size_t warnings_count() const;
+};
+
+// "98 of 120 contacts converted, 22 left out; written to book.csv.kovalt.csv", with ", 3
+// warnings" before the "; " when the checks warned, ", which holds no contacts" after an output
+// of none, and "would write 98 contacts to ..." in a dry run. A merge: "2310 of 2946 contacts
+// from 12 exports converted, 120 left out, 516 duplicates, 9 warnings; written to fleet.csv"
+// (and ", 4 conflicts" when there are some).
+std::string report_summary(const ConversionReport& report);
+// One line for each contact left out, duplicate, conflict or warning: "line 7: "Archive": no
+// fax number" (after the export's name in a merge), for the first `shown` of them, then "...
+// and 2500 more contacts left out" for the rest: a box of a million lines would take minutes
+// to show and no one would read it.
+inline constexpr std::size_t kLeftOutShown = 1000;
+std::string report_details(const ConversionReport& report, std::size_t shown = kLeftOutShown);
+// The report as CSV rows, header first: line, display name as read, reason (a warning's
+// reason begins "warning: "); a merge's rows begin with the export's name. With a sink, the
+// rows go there as they are made.
+Rows report_rows(const ConversionReport& report, RowSink* sink = nullptr);
+
+}  // namespace ondrel

@@ -1,0 +1,637 @@
+#include "app/run/conversion_run.h"
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <optional>
+#include <vector>
+
+#include "app/run/contact_checks.h"
+#include "app/run/output_file.h"
+#include "converters/layouts.h"
+#include "converters/makers.h"
+#include "converters/recognise.h"
+#include "errors/conversion_error.h"
+#include "platform/files.h"
+#include "reading/export_file.h"
+#include "reading/text.h"
+
+namespace ondrel {
+namespace {
+
+class BusyCursor {
+public:
+    explicit BusyCursor(RunUi& ui) : ui_(ui) { ui_.set_busy(true); }
+    ~BusyCursor() { restore(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+    void restore() {
+        if (busy_) ui_.set_busy(false);
+        busy_ = false;
+    }
+
+private:
+    RunUi& ui_;
+    bool busy_ = true;
+};
+
+bool is_existing_file(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(fs_path(path), error);
+}
+
+// The first message of the form's checks, if any fails.
+std::optional<std::string> form_problem(const ConversionForm& form) {
+    if (!is_existing_file(form.input_path)) return "File or Folder doesn't exist";
+    if (form.vendor.empty()) return "Vendor must be selected";
+    if (form.output_type.empty()) return "Export type must be selected";
+    // Replacing the export with its own conversion would lose it.
+    if (names_same_file(form.input_path, form.output_path)) {
+        return "Output file must differ from the input file";
+    }
+    return std::nullopt;
+}
+
+// Thrown when the user stops a run: it unwinds the reading, and the files not yet in place go.
+struct RunCancelled {};
+
+RunOutcome form_error(RunUi& ui, Trace& trace, const std::string& message) {
+    trace.line("Error");
+    ui.show_error("Error", message);
+    return {RunResult::form_error, {}};
+}
+
+RunOutcome no_converter(RunUi& ui, Trace& trace, const std::string& vendor) {
+    trace.line("Need to check vendor!!");
+    trace.line("target class is not created: ");
+    trace.line("no converter for the vendor label ", in_quotes(vendor));
+    ui.show_error("Error", "Program Error! - vendor");
+    return {RunResult::no_converter, {}};
+}
+
+// The rows of the records, added to the rows the converter sends them to.
+void make_rows(Converter& converter, const RecordList& records, const LayoutInfo* layout,
+               const ConversionForm& form, Trace& trace) {
+    if (!layout) {
+        trace.line("Error!!");
+        return;
+    }
+    // "local" in any case names the printer's local book.
+    const bool local = equals_ignoring_ascii_case(form.addr_name, "local");
+    layout->make_rows(converter, records, local ? "Local" : form.addr_name);
+}
+
+// The columns that tell a maker's export, for a message: those naming the contact and
+// holding its numbers and addresses, then "..." for the rest.
+std::string telling_columns(const Maker& maker, Layout layout) {
+    std::string listed;
+    bool more = false;
+    for (const Column& column : maker.columns) {
+        if (!column.read_for(layout)) continue;
+        if (!column.names_contact() && !column.holds_address()) {
+            more = true;
+            continue;
+        }
+        listed += (listed.empty() ? "" : ", ") + std::string(column.name);
+    }
+    return more ? listed + ", ..." : listed;
+}
+
+// "; it looks like a Sharp export" when the export looks like another maker's than the chosen
+// one's, else "".
+std::string other_maker_note(const Maker& maker, const ExportFile& file,
+                             const ConversionForm& form) {
+    const std::optional<std::string> other = recognise_export(file, form.text_encoding);
+    if (!other || *other == maker.label) return {};
+    return "; it looks like a " + *other + " export";
+}
+
+// Whether any record of the batch holds a column of the maker's that the layout reads.
+bool holds_a_column(const Maker& maker, const RecordList& records, Layout layout) {
+    for (const auto& names : records.name_sets()) {
+        for (const Column& column : maker.columns) {
+            if (column.read_for(layout) && names->index_of(column.name)) return true;
+        }
+    }
+    return false;
+}
+
+// An export of another maker (or one without a header) reads into records of which the
+// chosen maker uses nothing: that is a mistake to report, not an empty success. `line` is that
+// of the first record's names.
+[[noreturn]] void refuse_export_that_does_not_fit(const Maker& maker, std::size_t line,
+                                                  Layout layout, const ExportFile& file,
+                                                  const ConversionForm& form) {
+    const bool keys = maker.format == ExportFormat::canon_keys;
+    std::string reason = std::string(keys ? "the records have none of the keys of a "
+                                          : "the header has none of the columns of a ") +
+                         maker.label + " export (" + telling_columns(maker, layout) + ")";
+    throw ConversionError(form.input_path, line, reason + other_maker_note(maker, file, form));
+}
+
+// The export as the user named it ("-" for standard input).
+const std::string& shown_name(const ConversionForm& form) {
+    return form.input_name.empty() ? form.input_path : form.input_name;
+}
+
+// Takes the records as the reader hands them over, a batch at a time: notes what the checks
+// after reading need and, when asked to, maps them at once, so that neither the records nor
+// the rows of a large export are ever held whole. A mapping failure waits until the reading
+// and its checks are through, which would fail first on an export held whole.
+class RecordBatches : public RecordSink {
+public:
+    RecordBatches(const Maker& maker, Converter& converter, const LayoutInfo* layout,
+                  const ExportFile& file, const ConversionForm& form, Trace& trace, RunUi& ui,
+                  std::size_t export_index)
+        : maker_(maker),
+          converter_(converter),
+          layout_(layout),
+          file_(file),
+          form_(form),
+          trace_(trace),
+          ui_(ui),
+          export_index_(export_index) {}
+
+    void map_while_reading(bool on) { mapping_ = on && layout_; }
+
+    void take_records(const RecordList& records) override {
+        note(records);
+        ui_.keep_responsive();
+        ui_.show_progress(export_index_, shown_name(form_), records.records_read());
+        if (ui_.cancel_requested()) throw RunCancelled{};
+        if (!mapping_ || failure_) return;
+        try {
+            map(records);
+        } catch (const ConversionError& error) {
+            failure_ = error;
+        }
+    }
+
+    // The last batch, which the reader returns rather than hands over: mapped as every other,
+    // once the reading and its checks are through, so that its failure comes at once.
+    void map_last(const RecordList& records) { map(records); }
+
+    // What the checks need of the last batch, before the checks after reading.
+    void note(const RecordList& records) {
+        if (!first_names_line_ && !records.name_sets().empty()) {
+            first_names_line_ = records.name_sets().front()->line();
+        }
+        if (layout_ && !fits_) fits_ = holds_a_column(maker_, records, layout_->layout);
+    }
+
+    // The checks of an export that holds records, in their order on an export held whole.
+    void check_after_reading() const {
+        if (layout_ && !fits_) {
+            refuse_export_that_does_not_fit(maker_, first_names_line_.value_or(1), layout_->layout,
+                                            file_, form_);
+        }
+        if (failure_) throw *failure_;
+    }
+
+private:
+    void map(const RecordList& records) { make_rows(converter_, records, layout_, form_, trace_); }
+
+    const Maker& maker_;
+    Converter& converter_;
+    const LayoutInfo* layout_;
+    const ExportFile& file_;
+    const ConversionForm& form_;
+    Trace& trace_;
+    RunUi& ui_;
+    std::size_t export_index_;
+    bool mapping_ = false;
+    bool fits_ = false;
+    std::optional<std::size_t> first_names_line_;
+    std::optional<ConversionError> failure_;
+};
+
+// Reads the export with the chosen maker's reader. Another maker's export often fails there
+// already (a byte its encoding lacks, a line its format forbids) or gives no record: the
+// failure then says whose export it looks like.
+RecordList read_export(const Maker& maker, Converter& converter, const ExportFile& file,
+                       const ConversionForm& form) {
+    RecordList records;
+    try {
+        records = converter.csv_to_dictlist(form.input_path);
+    } catch (const ConversionError& error) {
+        if (!error.has_line()) throw;
+        const std::string note = other_maker_note(maker, file, form);
+        if (note.empty()) throw;
+        throw error.with_note(note);
+    }
+    if (records.records_read() == 0) {
+        const std::string note = other_maker_note(maker, file, form);
+        if (!note.empty()) {
+            throw ConversionError(
+                form.input_path, 1,
+                "no contacts of a " + std::string(maker.label) + " export were found" + note);
+        }
+    }
+    return records;
+}
+
+// Where the rows of a dry run go: counted, never kept.
+class DiscardedRows : public RowSink {
+public:
+    void write_rows(std::span<const std::string_view>) override {}
+};
+
+// What a conversion that ran to its end made.
+struct Conversion {
+    RunResult result;
+    ConversionReport report;
+};
+
+// The files a run writes, prepared before anything is read, so that one that cannot be written
+// fails first. A dry run reads, checks and converts as usual, and writes nothing.
+struct RunFiles {
+    explicit RunFiles(const ConversionForm& form) {
+        if (form.dry_run) {
+            // Everything the files would meet, short of making them.
+            AtomicFile::check(form.output_path, "output file");
+            if (!form.report_path.empty()) AtomicFile::check(form.report_path, "report file");
+            return;
+        }
+        output.emplace(form.output_path, "output file");
+        if (!form.report_path.empty()) report.emplace(form.report_path, "report file");
+    }
+    std::optional<RowsFile> output;
+    std::optional<RowsFile> report;
+};
+
+// What one export gave to the rows of a run.
+struct ExportRead {
+    std::size_t records_read = 0;
+    LeftOutList left_out;
+};
+
+// Reads the export and adds its rows to `rows`. Quiet, the export is read once, each batch of
+// records mapped as it is read; with a trace, a first reading traces and checks the records,
+// and a second one, untraced, maps them, so that the trace keeps its order: the records, what
+// the mapping says, then the rows. Both read the one open file, and each fails when the file
+// changed since it was opened.
+ExportRead read_into(Rows& rows, const Maker& maker, Converter& converter,
+                     const ConversionForm& form, Trace& trace, RunUi& ui,
+                     std::size_t export_index) {
+    ExportFile file(form.input_path);
+    const LayoutInfo* layout = layout_with_window_value(form.output_type);
+    RecordBatches batches(maker, converter, layout, file, form, trace, ui, export_index);
+    const ReadingSetup setup{&file, form.text_encoding, &batches, &rows, true};
+    converter.set_up(setup);
+    const bool read_twice = !trace.silent();
+    batches.map_while_reading(!read_twice);
+
+    RecordList last = read_export(maker, converter, file, form);
+    batches.note(last);
+    const std::size_t records_read = last.records_read();
+    if (records_read == 0) {
+        trace.line("ERRRRRRRRORRRRRR1");
+    } else {
+        batches.check_after_reading();
+        if (read_twice && layout) {
+            ReadingSetup untraced = setup;
+            untraced.traced = false;
+            converter.set_up(untraced);
+            batches.map_while_reading(true);
+            // Not held beside the second reading's: moved out, so that its buffers go (an
+            // assignment of an empty list would keep their room).
+            { const RecordList released = std::move(last); }
+            last = converter.csv_to_dictlist(form.input_path);
+            batches.check_after_reading();
+        }
+    }
+    batches.map_last(last);
+    return {records_read, converter.take_left_out()};
+}
+
+// Shows a dry run's rows to its watcher, each with the line of its contact and what the checks
+// found of it: a contact admitted waits here until its row comes through.
+class WatchedRows : public ContactGate, public RowSink {
+public:
+    WatchedRows(ContactChecks& checks, RowWatcher& watcher) : checks_(checks), watcher_(watcher) {}
+
+    void start_export(std::size_t index, const ExportFindings& findings) {
+        export_index_ = index;
+        findings_ = &findings;
+    }
+
+    bool admit(const ContactSeen& contact) override {
+        const std::size_t warnings = findings_->warnings.size();
+        const std::size_t conflicts = findings_->conflicts.size();
+        if (!checks_.admit(contact)) return false;
+        Waiting waiting{export_index_, contact.line, {}};
+        for (std::size_t i = warnings; i < findings_->warnings.size(); ++i) {
+            waiting.notes.push_back("warning: " + std::string(findings_->warnings[i].reason));
+        }
+        for (std::size_t i = conflicts; i < findings_->conflicts.size(); ++i) {
+            waiting.notes.push_back("conflict: " + std::string(findings_->conflicts[i].reason));
+        }
+        waiting_.push_back(std::move(waiting));
+        return true;
+    }
+
+    // Rows end at a CR LF outside quotes; a quoted value may hold line ends of its own.
+    void write_rows(std::span<const std::string_view> pieces) override {
+        for (const std::string_view piece : pieces) {
+            for (const char c : piece) {
+                if (c == '"') quoted_ = !quoted_;
+                if (c == '\n' && !quoted_ && row_.ends_with('\r')) {
+                    row_.pop_back();
+                    row_done();
+                    continue;
+                }
+                row_ += c;
+            }
+        }
+    }
+
+private:
+    struct Waiting {
+        std::size_t export_index;
+        std::size_t line;
+        std::vector<std::string> notes;
+    };
+
+    void row_done() {
+        // The first row is the layout's header.
+        if (header_done_ && !waiting_.empty()) {
+            const Waiting& contact = waiting_.front();
+            watcher_.watch_row(contact.export_index, contact.line, row_, contact.notes);
+            waiting_.pop_front();
+        }
+        header_done_ = true;
+        row_.clear();
+    }
+
+    ContactChecks& checks_;
+    RowWatcher& watcher_;
+    std::size_t export_index_ = 0;
+    const ExportFindings* findings_ = nullptr;
+    std::deque<Waiting> waiting_;
+    std::string row_;
+    bool quoted_ = false;
+    bool header_done_ = false;
+};
+
+// The rows of a run, gathered for its output, each contact checked on its way.
+struct RunRows {
+    RunRows(RunFiles& files, const ConversionForm& form, bool merging)
+        : checks(layout_of(form), merging) {
+        if (!files.output && form.watcher) {
+            watched.emplace(checks, *form.watcher);
+            rows.spill_into(&*watched);
+            rows.pass_contacts_through(&*watched);
+            return;
+        }
+        rows.spill_into(files.output ? files.output->early_sink() : &dry_run_rows);
+        rows.pass_contacts_through(&checks);
+    }
+    // The contacts that come next are those of export `index`.
+    void start_export(std::string name, std::size_t index, ExportFindings& findings) {
+        checks.start_export(std::move(name), findings);
+        if (watched) watched->start_export(index, findings);
+    }
+    // A watcher sees the rows still here too.
+    void finish() {
+        if (watched) rows.spill();
+    }
+    static Layout layout_of(const ConversionForm& form) {
+        const LayoutInfo* layout = layout_with_window_value(form.output_type);
+        return layout ? layout->layout : Layout::normal;
+    }
+
+    DiscardedRows dry_run_rows;
+    ContactChecks checks;
+    std::optional<WatchedRows> watched;
+    Rows rows;
+};
+
+// Writes the rows and the report, then puts them in place.
+void write_files(RunFiles& files, Rows& rows, const ConversionReport& report,
+                 const ConversionForm& form, Trace& trace) {
+    trace.line("  --> Saving converted contacts in ", form.output_path);
+    files.output->write(rows, &trace);
+    if (files.report) {
+        Rows report_lines = report_rows(report, files.report->early_sink());
+        files.report->write(report_lines, nullptr);
+    }
+    // The output first: when it cannot be put in place, the report goes with it, and nothing
+    // is left that would speak of a conversion that did not happen.
+    files.output->commit();
+    if (files.report) files.report->commit();
+}
+
+// Reads the export, makes the rows and writes them.
+Conversion convert(const Maker& maker, Converter& converter, const ConversionForm& form,
+                   Trace& trace, RunUi& ui) {
+    RunFiles files(form);
+    RunRows run(files, form, false);
+    Conversion conversion{RunResult::succeeded, {}};
+    run.start_export(form.input_path, 0, conversion.report.findings);
+    ExportRead read = read_into(run.rows, maker, converter, form, trace, ui, 0);
+    run.finish();
+    if (read.records_read == 0) conversion.result = RunResult::failed;
+    if (run.rows.empty()) {
+        trace.line("ERRRRRRRRORRRRRR2");
+        return {RunResult::no_rows, {}};
+    }
+    conversion.report.records_read = read.records_read;
+    conversion.report.rows_written = run.rows.size() - 1;
+    conversion.report.left_out = std::move(read.left_out);
+    conversion.report.output_path = form.output_name.empty() ? form.output_path : form.output_name;
+    conversion.report.dry_run = form.dry_run;
+    if (files.output) write_files(files, run.rows, conversion.report, form, trace);
+    return conversion;
+}
+
+// Reads every export of a merge into one import, checked across them all. A failure of any
+// export is the merge's, naming that export: nothing is written.
+Conversion merge(const std::vector<ConversionForm>& forms, const std::vector<const Maker*>& makers,
+                 const ConversionForm& common, Trace& trace, RunUi& ui,
+                 const ConversionForm*& failing) {
+    RunFiles files(common);
+    RunRows run(files, common, true);
+    Conversion conversion{RunResult::failed, {}};
+    ConversionReport& report = conversion.report;
+    report.parts.resize(forms.size());  // once: the checks keep pointers into it
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        const ConversionForm& form = forms[i];
+        failing = &form;
+        ExportPart& part = report.parts[i];
+        part.name = form.input_name.empty() ? form.input_path : form.input_name;
+        run.start_export(part.name, i, part.findings);
+        const std::unique_ptr<Converter> converter = make_converter(*makers[i], trace);
+        ExportRead read = read_into(run.rows, *makers[i], *converter, form, trace, ui, i);
+        part.records_read = read.records_read;
+        part.left_out = std::move(read.left_out);
+        report.records_read += read.records_read;
+    }
+    failing = nullptr;
+    run.finish();
+    if (run.rows.empty()) {
+        trace.line("ERRRRRRRRORRRRRR2");
+        return {RunResult::no_rows, {}};
+    }
+    if (report.records_read > 0) conversion.result = RunResult::succeeded;
+    report.rows_written = run.rows.size() - 1;
+    report.output_path = common.output_name.empty() ? common.output_path : common.output_name;
+    report.dry_run = common.dry_run;
+    if (files.output) write_files(files, run.rows, report, common, trace);
+    return conversion;
+}
+
+std::string failure_description(const std::exception& error, const ConversionForm& form) {
+    if (dynamic_cast<const std::bad_alloc*>(&error)) {
+        const std::string& shown = form.input_name.empty() ? form.input_path : form.input_name;
+        return escape_controls(shown + ": the export is too large to convert");
+    }
+    const auto* conversion_error = dynamic_cast<const ConversionError*>(&error);
+    if (!conversion_error) return error.what();
+    const ConversionError named = conversion_error->in_file(form.input_path);
+    std::string description = named.what();
+    // Standard input read into a file of its own is "-" to the user.
+    if (!form.input_name.empty()) {
+        for (std::size_t at; (at = description.find(form.input_path)) != std::string::npos;) {
+            description.replace(at, form.input_path.size(), form.input_name);
+        }
+    }
+    if (form.hint_encoding_option && named.is_decoding_failure() &&
+        !named.other_encoding().empty()) {
+        description +=
+            " (if the export uses another encoding, give it with --encoding, e.g. --encoding " +
+            named.other_encoding() + ")";
+    }
+    return escape_controls(description);
+}
+
+RunOutcome conversion_failed(const std::exception& error, const ConversionForm& form, RunUi& ui,
+                             Trace& trace, std::ostream& errors) {
+    const std::string description = failure_description(error, form);
+    trace.flush();
+    errors << description << '\n';
+    ui.show_error("Error", "Conversion failed: " + description);
+    return {RunResult::conversion_failed, {}};
+}
+
+RunOutcome cancelled(BusyCursor& cursor, Trace& trace) {
+    cursor.restore();
+    trace.line("Cancelled");
+    return {RunResult::cancelled, {}};
+}
+
+// An earlier import given as an export: refused before anything is read.
+std::optional<RunOutcome> refuse_kovalt_import(const ConversionForm& form, RunUi& ui, Trace& trace,
+                                               std::ostream& errors) {
+    if (!is_kovalt_import(form.input_path)) return std::nullopt;
+    const ConversionError error(form.input_path, 1,
+                                "the file is already a Kovalt Teravane import, not a "
+                                "printer's export");
+    return conversion_failed(error, form, ui, trace, errors);
+}
+
+RunOutcome announce(Conversion& conversion, RunUi& ui, Trace& trace) {
+    const bool succeeded = conversion.result == RunResult::succeeded;
+    trace.line(succeeded ? "Finished successfully!" : "Finished unsuccessfully");
+    const ConversionReport& report = conversion.report;
+    ui.show_info(succeeded ? "Succeed!" : "Failed!", report_summary(report),
+                 [&report] { return report_details(report); },
+                 {report.rows_written, report.left_out_count(),
+                  report.duplicates_count() + report.conflicts_count() + report.warnings_count()});
+    return {conversion.result, std::move(conversion.report)};
+}
+
+// Runs a conversion (or merge) under the busy cursor and tells its outcome: the result box, no
+// box when cancelled or nothing was written, or the failure of the export that `failed_form`
+// names then.
+template <typename Run, typename FailedForm>
+RunOutcome run_and_announce(BusyCursor& cursor, RunUi& ui, Trace& trace, std::ostream& errors,
+                            Run run, FailedForm failed_form) {
+    try {
+        Conversion conversion = run();
+        cursor.restore();
+        if (conversion.result == RunResult::no_rows) return {RunResult::no_rows, {}};
+        return announce(conversion, ui, trace);
+    } catch (const RunCancelled&) {
+        return cancelled(cursor, trace);
+    } catch (const std::exception& error) {
+        cursor.restore();
+        return conversion_failed(error, failed_form(), ui, trace, errors);
+    }
+}
+
+}  // namespace
+
+std::string default_output_path(const std::string& input_path) {
+    return input_path + ".kovalt.csv";
+}
+
+ConversionForm resolve_form(const ConversionForm& typed) {
+    ConversionForm form = typed;
+    form.input_path = trim(typed.input_path);
+    form.addr_name = trim(typed.addr_name);
+    form.output_path = trim(typed.output_path);
+    form.report_path = trim(typed.report_path);
+    if (form.output_path.empty()) form.output_path = default_output_path(form.input_path);
+    return form;
+}
+
+bool names_same_file(const std::string& a, const std::string& b) {
+    // What goes to the null device is lost whatever else goes there.
+    if (is_null_device(a) && is_null_device(b)) return false;
+    return file_key(a) == file_key(b);
+}
+
+void save_report(const ConversionReport& report, const std::string& path) {
+    RowsFile file(path, "report file");
+    Rows rows = report_rows(report, file.early_sink());
+    file.write(rows, nullptr);
+    file.commit();
+}
+
+RunOutcome run_merge(const std::vector<ConversionForm>& exports, const ConversionForm& shared,
+                     RunUi& ui, Trace& trace, std::ostream& errors) {
+    const ConversionForm common = resolve_form(shared);
+    std::vector<ConversionForm> forms;
+    std::vector<const Maker*> makers;
+    for (const ConversionForm& typed : exports) {
+        ConversionForm form = common;
+        form.input_path = typed.input_path;
+        form.input_name = typed.input_name;
+        form.vendor = typed.vendor;
+        form.text_encoding = typed.text_encoding;
+        form = resolve_form(form);
+        // Said of the export it is about, one of many.
+        if (const auto problem = form_problem(form)) {
+            const std::string& name = form.input_name.empty() ? form.input_path : form.input_name;
+            return form_error(ui, trace, name + ": " + *problem);
+        }
+        if (auto refused = refuse_kovalt_import(form, ui, trace, errors))
+            return std::move(*refused);
+        const Maker* maker = maker_labelled(form.vendor);
+        if (!maker) return no_converter(ui, trace, form.vendor);
+        forms.push_back(std::move(form));
+        makers.push_back(maker);
+    }
+    BusyCursor cursor(ui);
+    const ConversionForm* failing = nullptr;
+    return run_and_announce(
+        cursor, ui, trace, errors, [&] { return merge(forms, makers, common, trace, ui, failing); },
+        [&]() -> const ConversionForm& { return failing ? *failing : common; });
+}
+
+RunOutcome run_conversion(const ConversionForm& typed, RunUi& ui, Trace& trace,
+                          std::ostream& errors) {
+    const ConversionForm form = resolve_form(typed);
+    if (const auto problem = form_problem(form)) return form_error(ui, trace, *problem);
+    if (auto refused = refuse_kovalt_import(form, ui, trace, errors)) return std::move(*refused);
+    BusyCursor cursor(ui);
+    const Maker* maker = maker_labelled(form.vendor);
+    if (!maker) return no_converter(ui, trace, form.vendor);
+    const std::unique_ptr<Converter> converter = make_converter(*maker, trace);
+    return run_and_announce(
+        cursor, ui, trace, errors, [&] { return convert(*maker, *converter, form, trace, ui); },
+        [&]() -> const ConversionForm& { return form; });
+}
+
+}  // namespace ondrel

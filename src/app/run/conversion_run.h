@@ -1,0 +1,90 @@
+// The conversion run behind the start button (and the command): checks the form, has the
+// chosen maker's converter read the export and make the rows, writes them, tells the result.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/run/conversion_report.h"
+#include "app/run/run_ui.h"
+#include "records/trace.h"
+
+namespace ondrel {
+
+// Sees what a dry run would write, row by row: for a look at an import before it is written.
+class RowWatcher {
+public:
+    virtual ~RowWatcher() = default;
+    // The row of the contact that starts on `line` of export `export_index` (0 but in a
+    // merge), as it would be written, and what the checks found of it ("warning: ..." and
+    // "conflict: ..."). The rows come in their order in the import.
+    virtual void watch_row(std::size_t export_index, std::size_t line, std::string_view row,
+                           const std::vector<std::string>& notes) = 0;
+};
+
+// The form's values as typed, untrimmed; an unchosen vendor or output type is "".
+struct ConversionForm {
+    std::string input_path;
+    std::string vendor;
+    std::string output_type;  // "Normal" or "Speed"
+    std::string addr_name;
+    std::string output_path;
+    // What the command adds: a file for the contacts left out, the export's text encoding
+    // (empty: the system's), and a hint at --encoding when the export cannot be decoded.
+    std::string report_path = {};
+    std::string text_encoding = {};
+    bool hint_encoding_option = false;
+    // What messages call the input and the output when not their paths ("-" for the standard
+    // streams); a dry run writes nothing.
+    std::string input_name = {};
+    std::string output_name = {};
+    bool dry_run = false;
+    // A dry run shows its rows to it.
+    RowWatcher* watcher = nullptr;
+};
+
+// The form as the run uses it: paths and name trimmed, the default output path filled in.
+ConversionForm resolve_form(const ConversionForm& typed);
+// "<input>.kovalt.csv"
+std::string default_output_path(const std::string& input_path);
+// The same file under two names (or one path that does not exist yet, named twice); never the
+// null device, which may take an output and a report at once.
+bool names_same_file(const std::string& a, const std::string& b);
+
+enum class RunResult {
+    form_error,         // an error box about the form; nothing read or written
+    no_converter,       // the label has no converter: "Program Error! - vendor"
+    succeeded,          // output written, "Succeed!"
+    failed,             // output written from an empty record list, "Failed!"
+    no_rows,            // nothing to write, no box
+    conversion_failed,  // description on `errors` and in an error box; nothing written
+    cancelled,          // the user stopped it (RunUi::cancel_requested); nothing written, no box
+};
+
+struct RunOutcome {
+    RunResult result;
+    // For a written output ("Succeed!" or "Failed!").
+    std::optional<ConversionReport> report;
+};
+
+// `errors` receives the description of a failed conversion.
+RunOutcome run_conversion(const ConversionForm& form, RunUi& ui, Trace& trace,
+                          std::ostream& errors);
+
+// A merge: the exports (each form's input, its name, vendor and encoding) converted in turn
+// into one import, with the layout, the address-book name, the output, the report and the dry
+// run of `shared`. Duplicates across (and within) the exports are left out, conflicts noted,
+// speed-dial codes run once over all. A failure of any export fails the merge, naming it, and
+// nothing is written.
+RunOutcome run_merge(const std::vector<ConversionForm>& exports, const ConversionForm& shared,
+                     RunUi& ui, Trace& trace, std::ostream& errors);
+
+// Writes the report's CSV (as --report does) to `path`, replacing the file only once it is
+// whole; fails with a ConversionError naming the file.
+void save_report(const ConversionReport& report, const std::string& path);
+
+}  // namespace ondrel

@@ -1,0 +1,33 @@
+#include "app/run/export_names.h"
+
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include "platform/files.h"
+#include "reading/text.h"
+
+namespace ondrel {
+
+std::string export_file_name(const std::string& input) {
+    return utf8_path(fs_path(std::string(trim(input))).filename());
+}
+
+std::vector<std::string> names_in_folders(const std::vector<std::string>& inputs) {
+    std::map<std::string, std::size_t> uses;
+    std::vector<std::string> names;
+    for (const std::string& input : inputs) {
+        names.push_back(export_file_name(input));
+        ++uses[file_key(names.back())];
+    }
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (uses[file_key(names[i])] < 2) continue;
+        std::error_code ignored;
+        const std::filesystem::path folder =
+            std::filesystem::absolute(fs_path(std::string(trim(inputs[i]))), ignored).parent_path();
+        names[i] = utf8_path(folder.filename()) + "-" + names[i];
+    }
+    return names;
+}
+
+}  // namespace ondrel

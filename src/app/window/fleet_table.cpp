@@ -1,0 +1,284 @@
+#include "app/window/fleet_table.h"
+
+#include <QApplication>
+#include <QBrush>
+#include <QFont>
+#include <QPalette>
+#include <algorithm>
+#include <numeric>
+
+namespace ondrel {
+namespace {
+
+QString q(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The columns that say whom a row reaches come first, in this order.
+constexpr std::string_view kFirstColumns[] = {"DisplayName", "FaxNumber", "FaxSpeedDialEntries",
+                                              "EmailAddress"};
+
+}  // namespace
+
+std::vector<std::string> split_csv_row(std::string_view row) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const char c = row[i];
+        if (quoted) {
+            if (c != '"') {
+                fields.back() += c;
+            } else if (i + 1 < row.size() && row[i + 1] == '"') {
+                fields.back() += '"';
+                ++i;
+            } else {
+                quoted = false;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+ImportLook::ImportLook(std::string_view header, QStringList export_names)
+    : header_names(split_csv_row(header)), exports(std::move(export_names)) {}
+
+void ImportLook::reserve(std::size_t export_bytes) {
+    // Rows of about 80 bytes, from lines of about as many.
+    text.reserve(export_bytes + export_bytes / 4);
+    entries.reserve(export_bytes / 64);
+}
+
+void ImportLook::add(std::uint32_t export_index, std::size_t line, Kind kind, std::string_view row,
+                     std::string_view note) {
+    entries.push_back({export_index, static_cast<std::uint32_t>(line), kind,
+                       kind != Kind::written || !note.empty(), text.size(),
+                       static_cast<std::uint32_t>(row.size()),
+                       static_cast<std::uint32_t>(note.size())});
+    text += row;
+    text += note;
+}
+
+void ImportLook::watch_row(std::size_t export_index, std::size_t line, std::string_view row,
+                           const std::vector<std::string>& notes) {
+    std::string note;
+    for (const std::string& one : notes) note += (note.empty() ? "" : "; ") + one;
+    add(static_cast<std::uint32_t>(export_index), line, Kind::written, row, note);
+}
+
+void ImportLook::add_left_out(const ConversionReport& report) {
+    const auto add_list = [this](std::uint32_t index, const LeftOutList& list) {
+        for (const LeftOut& left_out : list) {
+            add(index, left_out.line, Kind::left_out, left_out.name, left_out.reason);
+        }
+    };
+    if (!report.merged()) {
+        add_list(0, report.left_out);
+        return;
+    }
+    for (std::uint32_t i = 0; i < report.parts.size(); ++i) {
+        const ExportPart& part = report.parts[i];
+        add_list(i, part.left_out);
+        for (std::size_t d = 0; d < part.findings.duplicates.size(); ++d) {
+            const DuplicateOf of = part.findings.duplicate_of[d];
+            const LeftOut duplicate = part.findings.duplicates[d];
+            add(i, duplicate.line, Kind::duplicate, duplicate.name,
+                "duplicate of " + report.parts[of.export_index].name + " line " +
+                    std::to_string(of.line));
+        }
+    }
+}
+
+FleetTable::FleetTable(QObject* parent) : QAbstractTableModel(parent) {}
+
+void FleetTable::set_up_columns() {
+    columns_.clear();
+    if (!look_.exports.isEmpty()) columns_.push_back({Column::What::export_name, 0, "Export"});
+    columns_.push_back({Column::What::line, 0, "Line"});
+    const std::vector<std::string>& names = look_.header_names;
+    std::vector<bool> placed(names.size(), false);
+    for (const std::string_view first : kFirstColumns) {
+        const auto at = std::find(names.begin(), names.end(), first);
+        if (at == names.end()) continue;
+        const auto field = static_cast<std::size_t>(at - names.begin());
+        columns_.push_back({Column::What::field, field, q(*at)});
+        placed[field] = true;
+    }
+    columns_.push_back({Column::What::note, 0, "Problem"});
+    for (std::size_t field = 0; field < names.size(); ++field) {
+        if (!placed[field]) columns_.push_back({Column::What::field, field, q(names[field])});
+    }
+}
+
+void FleetTable::show_look(ImportLook look) {
+    beginResetModel();
+    look_ = std::move(look);
+    set_up_columns();
+    order_.resize(look_.entries.size());
+    std::iota(order_.begin(), order_.end(), 0u);
+    cached_entry_ = SIZE_MAX;
+    filter();
+    endResetModel();
+}
+
+void FleetTable::clear() {
+    show_look(ImportLook("", {}));
+}
+
+void FleetTable::filter() {
+    visible_.clear();
+    for (const std::uint32_t entry : order_) {
+        if (!only_problems_ || look_.entries[entry].noted) visible_.push_back(entry);
+    }
+}
+
+void FleetTable::set_only_problems(bool only) {
+    if (only == only_problems_) return;
+    beginResetModel();
+    only_problems_ = only;
+    filter();
+    endResetModel();
+}
+
+int FleetTable::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(visible_.size());
+}
+
+int FleetTable::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() || look_.header_names.size() <= 1 ? 0
+                                                              : static_cast<int>(columns_.size());
+}
+
+const std::vector<QString>& FleetTable::fields_of(std::size_t entry) const {
+    if (cached_entry_ != entry) {
+        const ImportLook::Entry& e = look_.entries[entry];
+        cached_fields_.clear();
+        if (e.kind == ImportLook::Kind::written) {
+            for (const std::string& field :
+                 split_csv_row(std::string_view(look_.text).substr(e.begin, e.size))) {
+                cached_fields_.push_back(q(field));
+            }
+        }
+        cached_entry_ = entry;
+    }
+    return cached_fields_;
+}
+
+QString FleetTable::cell(const ImportLook::Entry& entry, const Column& column) const {
+    const std::string_view text(look_.text);
+    switch (column.what) {
+        case Column::What::export_name:
+            return entry.export_index < look_.exports.size() ? look_.exports[entry.export_index]
+                                                             : QString();
+        case Column::What::line:
+            return QString::number(entry.line);
+        case Column::What::note: {
+            const QString note = q(text.substr(entry.begin + entry.size, entry.note_size));
+            if (entry.kind == ImportLook::Kind::left_out) return "left out: " + note;
+            return note;
+        }
+        case Column::What::field:
+            break;
+    }
+    if (entry.kind != ImportLook::Kind::written) {
+        // Left out, only its name is known: in the display name's column.
+        if (look_.header_names[column.field] != "DisplayName") return {};
+        return q(text.substr(entry.begin, entry.size));
+    }
+    const std::vector<QString>& fields =
+        fields_of(static_cast<std::size_t>(&entry - look_.entries.data()));
+    return column.field < fields.size() ? fields[column.field] : QString();
+}
+
+QVariant FleetTable::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
+    const ImportLook::Entry& entry = look_.entries[visible_[static_cast<std::size_t>(index.row())]];
+    const Column& column = columns_[static_cast<std::size_t>(index.column())];
+    switch (role) {
+        case Qt::DisplayRole:
+            return cell(entry, column);
+        case Qt::ToolTipRole:
+            return entry.noted ? cell(entry, {Column::What::note, 0, {}}) : QVariant();
+        case Qt::ForegroundRole:
+            // What will not be written is greyed.
+            if (entry.kind != ImportLook::Kind::written) {
+                return QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+            }
+            return {};
+        case Qt::FontRole:
+            if (entry.kind == ImportLook::Kind::written && entry.noted) {
+                QFont font;
+                font.setBold(true);
+                return font;
+            }
+            return {};
+        case Qt::TextAlignmentRole:
+            if (column.what == Column::What::line) {
+                return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+            }
+            return {};
+        default:
+            return {};
+    }
+}
+
+QVariant FleetTable::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Vertical) return section + 1;
+    if (section < 0 || section >= columnCount()) return {};
+    return columns_[static_cast<std::size_t>(section)].title;
+}
+
+int FleetTable::column_chars(int column) const {
+    if (column < 0 || column >= columnCount()) return 0;
+    const Column& shown = columns_[static_cast<std::size_t>(column)];
+    switch (shown.what) {
+        case Column::What::export_name:
+            return 22;
+        case Column::What::line:
+            return 6;
+        case Column::What::note:
+            return 60;
+        case Column::What::field:
+            break;
+    }
+    return shown.title == "EmailAddress" ? 26 : 18;
+}
+
+void FleetTable::sort(int column_index, Qt::SortOrder order) {
+    if (column_index < 0 || column_index >= columnCount()) return;
+    const Column& column = columns_[static_cast<std::size_t>(column_index)];
+    emit layoutAboutToBeChanged();
+    std::vector<std::uint32_t> sorted(look_.entries.size());
+    std::iota(sorted.begin(), sorted.end(), 0u);
+    const bool descending = order == Qt::DescendingOrder;
+    if (column.what == Column::What::line) {
+        // By export, then line: the order of the import's sources.
+        const auto key = [this](std::uint32_t entry) {
+            const ImportLook::Entry& e = look_.entries[entry];
+            return (std::uint64_t(e.export_index) << 32) | e.line;
+        };
+        std::stable_sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return descending ? key(b) < key(a) : key(a) < key(b);
+        });
+    } else {
+        // Each cell made once: a sort asks for every one about twenty times.
+        std::vector<QString> keys(look_.entries.size());
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            keys[i] = cell(look_.entries[i], column).toCaseFolded();
+        }
+        std::stable_sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return descending ? keys[b] < keys[a] : keys[a] < keys[b];
+        });
+    }
+    order_ = std::move(sorted);
+    filter();
+    emit layoutChanged();
+}
+
+}  // namespace ondrel

@@ -1,0 +1,99 @@
+// The fleet dialog's table of what will be written: the rows a dry run made, each contact left
+// out or repeated shown among them with its reason, sortable and filterable to the problems.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/run/conversion_report.h"
+#include "app/run/conversion_run.h"
+
+namespace ondrel {
+
+// What a look at an import gathers while its dry run runs, then hands to the table whole.
+class ImportLook : public RowWatcher {
+public:
+    enum class Kind : std::uint8_t { written, left_out, duplicate };
+
+    // `header`: the layout's header row; `exports`: the names of the exports looked at, for
+    // the table's export column of a merge (none for one export).
+    ImportLook(std::string_view header, QStringList exports);
+
+    void watch_row(std::size_t export_index, std::size_t line, std::string_view row,
+                   const std::vector<std::string>& notes) override;
+    // Room for the rows of exports of that many bytes, which they take about as many of: a
+    // large look does not copy its text as it grows.
+    void reserve(std::size_t export_bytes);
+    // Adds what the report says was left out or repeated.
+    void add_left_out(const ConversionReport& report);
+
+    struct Entry {
+        std::uint32_t export_index;
+        std::uint32_t line;
+        Kind kind;
+        bool noted;           // a warning or a conflict, or left out
+        std::uint64_t begin;  // of its row (or, left out, its name) in the text
+        std::uint32_t size;
+        std::uint32_t note_size;  // the note follows the row
+    };
+    std::vector<Entry> entries;
+    std::string text;
+    std::vector<std::string> header_names;
+    QStringList exports;
+
+private:
+    void add(std::uint32_t export_index, std::size_t line, Kind kind, std::string_view row,
+             std::string_view note);
+};
+
+class FleetTable : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit FleetTable(QObject* parent = nullptr);
+
+    // Shows the look, in its own order, with the problems filter as it stands.
+    void show_look(ImportLook look);
+    void clear();
+    void set_only_problems(bool only);
+    // How wide a column is best shown, in characters.
+    int column_chars(int column) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    void sort(int column, Qt::SortOrder order) override;
+
+private:
+    // What a column shows: the export, the line, the note, or a column of the row.
+    struct Column {
+        enum class What { export_name, line, note, field } what;
+        std::size_t field = 0;  // in the row
+        QString title;
+    };
+    void set_up_columns();
+    void filter();
+    QString cell(const ImportLook::Entry& entry, const Column& column) const;
+    const std::vector<QString>& fields_of(std::size_t entry) const;
+
+    ImportLook look_{"", {}};
+    std::vector<Column> columns_;
+    std::vector<std::uint32_t> order_;    // every entry, sorted
+    std::vector<std::uint32_t> visible_;  // those of order_ shown
+    bool only_problems_ = false;
+    // The fields of the row last shown: a view asks for each cell of a row in turn.
+    mutable std::size_t cached_entry_ = SIZE_MAX;
+    mutable std::vector<QString> cached_fields_;
+};
+
+// The values of a CSV row, quotes taken off.
+std::vector<std::string> split_csv_row(std::string_view row);
+
+}  // namespace ondrel

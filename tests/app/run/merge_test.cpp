@@ -1,0 +1,124 @@
+// A fleet in one import: the exports of an office's printers, of several makers, merged.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/run/conversion_run.h"
+#include "support/fake_run_ui.h"
+#include "support/temp_dir.h"
+#include "support/trace_capture.h"
+
+namespace ondrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFleet = fs::path(ONDREL_FIXTURES) / "fleet";
+
+class Merge : public ::testing::Test {
+protected:
+    Merge() {
+        fs::copy(kFleet, dir.path() / "fleet", fs::copy_options::recursive);
+        fs::current_path(dir.path() / "fleet");
+    }
+    ~Merge() override { fs::current_path(dir.path().parent_path()); }
+
+    // The forms of the exports, with their makers.
+    std::vector<ConversionForm> exports(
+        const std::vector<std::pair<std::string, std::string>>& inputs) {
+        std::vector<ConversionForm> forms;
+        for (const auto& [input, vendor] : inputs) {
+            ConversionForm form;
+            form.input_path = input;
+            form.vendor = vendor;
+            forms.push_back(form);
+        }
+        return forms;
+    }
+    const std::vector<std::pair<std::string, std::string>> office = {
+        {"floor1/AddressBook.csv", "Xerox"},
+        {"floor2/AddressBook.csv", "Xerox"},
+        {"reception.abk", "Canon"}};
+
+    RunOutcome merge(const std::vector<ConversionForm>& forms, const std::string& type,
+                     Trace& trace) {
+        ConversionForm shared{"", "", type, "Local", "fleet.csv"};
+        shared.report_path = "report.csv";
+        return run_merge(forms, shared, ui, trace, errors);
+    }
+
+    testing::TempDir dir;
+    testing::FakeUi ui;
+    std::ostringstream errors;
+};
+
+TEST_F(Merge, AnOfficeOfThreeExportsGivesOneImport) {
+    struct Case {
+        const char* type;
+        const char* expected;
+        const char* report;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {"Normal", "expected-normal.csv", "expected-report-normal.csv",
+         "10 of 13 contacts from 3 exports converted, 0 left out, 3 duplicates, 3 conflicts, 4 "
+         "warnings; written to fleet.csv"},
+        {"Speed", "expected-speed.csv", "expected-report-speed.csv",
+         "8 of 13 contacts from 3 exports converted, 2 left out, 3 duplicates, 1 conflict, 2 "
+         "warnings; written to fleet.csv"},
+    };
+    for (const Case& c : cases) {
+        for (const bool quiet : {true, false}) {
+            testing::QuietTrace quiet_trace;
+            testing::TraceCapture capture;
+            const RunOutcome outcome =
+                merge(exports(office), c.type, quiet ? quiet_trace.trace : capture.trace);
+            EXPECT_EQ(outcome.result, RunResult::succeeded) << errors.str();
+            EXPECT_EQ(ui.last_summary, c.summary);
+            EXPECT_EQ(testing::read_file("fleet.csv"), testing::read_file(c.expected)) << c.type;
+            EXPECT_EQ(testing::read_file("report.csv"), testing::read_file(c.report)) << c.type;
+            if (quiet) continue;
+            // Each export's lines as its conversion writes them, then the rows once.
+            const std::string trace = capture.take();
+            EXPECT_EQ(trace.find("Xerox converter created!\n"), 0u);
+            const std::size_t canon = trace.find("Canon converter created!\n");
+            const std::size_t saving = trace.find("  --> Saving converted contacts in fleet.csv\n");
+            EXPECT_LT(trace.find("Xerox converter created!\n", 1), canon);
+            EXPECT_LT(canon, saving);
+            EXPECT_EQ(trace.find("  --> Saving", saving + 1), std::string::npos);
+        }
+    }
+}
+
+TEST_F(Merge, AMergeOfOneExportLeavesOutItsOwnDuplicates) {
+    testing::QuietTrace quiet;
+    merge(exports({{"floor1/AddressBook.csv", "Xerox"}}), "Normal", quiet.trace);
+    EXPECT_EQ(ui.last_summary,
+              "4 of 5 contacts from 1 export converted, 0 left out, 1 duplicate, 2 warnings; "
+              "written to fleet.csv");
+}
+
+// Nothing of the merge is written when one of its exports fails, and the failure names it.
+TEST_F(Merge, AnExportThatFailsInTheMiddleFailsTheMergeAndWritesNothing) {
+    dir.write("fleet/fleet.csv", "the earlier import\r\n");
+    dir.write("fleet/broken.csv", "DisplayName,FaxNumber\r\n\"never closed,0301234567\r\n");
+    testing::QuietTrace quiet;
+    const RunOutcome outcome = merge(exports({{"floor1/AddressBook.csv", "Xerox"},
+                                              {"broken.csv", "Xerox"},
+                                              {"reception.abk", "Canon"}}),
+                                     "Normal", quiet.trace);
+    EXPECT_EQ(outcome.result, RunResult::conversion_failed);
+    EXPECT_EQ(errors.str(), "broken.csv: line 2: a quoted value is never closed\n");
+    EXPECT_EQ(testing::read_file("fleet.csv"), "the earlier import\r\n");
+    EXPECT_FALSE(fs::exists("report.csv"));
+    // A missing export is said of that export, before anything is read.
+    merge(exports({{"floor1/AddressBook.csv", "Xerox"}, {"missing.csv", "Xerox"}}), "Normal",
+          quiet.trace);
+    EXPECT_EQ(ui.events.back(), "error Error: missing.csv: File or Folder doesn't exist");
+}
+
+}  // namespace
+}  // namespace ondrel

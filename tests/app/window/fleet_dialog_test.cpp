@@ -1,0 +1,397 @@
+// The fleet dialog with its real widgets on the offscreen platform; only the modal dialogs and
+// message boxes are answered by the test.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+#include "app/window/FleetDialog.h"
+#include "app/window/MainFrame.h"
+#include "app/window/fleet_table.h"
+#include "fake_dialogs.h"
+#include "support/temp_dir.h"
+
+using ondrel::FleetDialog;
+using ondrel::FleetExport;
+using ondrel::testing::FakeDialogs;
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString kFixtures = ONDREL_FIXTURES;
+
+QStringList fixture_paths(const QString& folder, const QStringList& names) {
+    QStringList paths;
+    for (const QString& name : names)
+        paths << QDir::toNativeSeparators(kFixtures + "/" + folder + "/" + name);
+    return paths;
+}
+
+const QStringList kOffice = {
+    "floor1/AddressBook.csv", "floor2/AddressBook.csv", "floor3/AddressBook.csv",
+    "floor4/AddressBook.csv", "floor5/AddressBook.csv", "printer1.abk",
+    "printer2.abk",           "printer3.abk",           "printer4.abk",
+    "branch1/book.csv",       "branch2/book.csv",       "branch3/book.csv"};
+
+std::string read(const QString& path) {
+    return ondrel::testing::read_file(path.toStdString());
+}
+
+}  // namespace
+
+class FleetDialogTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FakeDialogs> dialogs;
+    std::unique_ptr<std::ostringstream> trace_text, errors;
+    std::unique_ptr<ondrel::Trace> trace;
+    std::unique_ptr<FleetDialog> dialog;
+    std::unique_ptr<ondrel::testing::TempDir> dir;
+
+    QString file(const std::string& name) const { return QString::fromStdString(dir->file(name)); }
+    void add(const QStringList& paths) {
+        dialog->add_exports(paths);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->looking(), 20000);
+    }
+    void select(int row) {
+        dialog->export_list->selectRow(row);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->looking(), 20000);
+    }
+    void choose(QComboBox* menu, const QString& text) {
+        menu->setCurrentIndex(menu->findText(text));
+        emit menu->activated(menu->currentIndex());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->looking(), 20000);
+    }
+    QString list_cell(int row, int column) const {
+        return dialog->export_list->item(row, column)->text();
+    }
+    // The table's column of that title, shown as the view shows it.
+    int column_of(const QString& title) const {
+        for (int c = 0; c < dialog->table->columnCount(); ++c) {
+            if (dialog->table->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == title)
+                return c;
+        }
+        return -1;
+    }
+    QString table_cell(int row, const QString& title) const {
+        return dialog->table->data(dialog->table->index(row, column_of(title)), Qt::DisplayRole)
+            .toString();
+    }
+    void convert() {
+        QTest::mouseClick(dialog->convert_button, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->converting() && !dialog->looking(), 20000);
+    }
+
+private slots:
+    void init() {
+        dialogs = std::make_unique<FakeDialogs>();
+        trace_text = std::make_unique<std::ostringstream>();
+        errors = std::make_unique<std::ostringstream>();
+        trace = std::make_unique<ondrel::Trace>(*trace_text);
+        dialog = std::make_unique<FleetDialog>(nullptr, *dialogs, *trace, *errors);
+        dialog->show();
+        dir = std::make_unique<ondrel::testing::TempDir>();
+    }
+    void cleanup() {
+        dialog.reset();
+        trace.reset();
+        dir.reset();
+    }
+
+    void theListShowsEachExportWithItsMakerAndFigures() {
+        add(fixture_paths("fleet", {"floor1/AddressBook.csv", "floor2/AddressBook.csv",
+                                    "reception.abk", "floor1/AddressBook.csv"}));
+        const std::vector<FleetExport>& exports = dialog->exports();
+        QCOMPARE(exports.size(), std::size_t(3));  // the one listed twice, once
+        const QStringList makers = {"Xerox", "Xerox", "Canon"};
+        const QStringList contacts = {"5", "5", "3"};
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(list_cell(row, 1), makers[row]);
+            QCOMPARE(list_cell(row, 2), contacts[row]);
+            QCOMPARE(list_cell(row, 6), QString("ready"));
+        }
+        QCOMPARE(list_cell(0, 5), QString("2"));  // warnings
+        QCOMPARE(list_cell(1, 4), QString("1"));  // a duplicate of floor1's contacts
+        // Another maker chosen by hand: the export fails, and says whose it looks like.
+        select(2);
+        choose(dialog->maker_menu, "Sharp");
+        QCOMPARE(exports[2].state, FleetExport::State::failed);
+        QVERIFY2(list_cell(2, 6).contains("looks like a Canon export"),
+                 qPrintable(list_cell(2, 6)));
+        // A file no maker wrote waits for its maker.
+        add({QString::fromStdString(dir->write("notes.csv", "hello\n"))});
+        QCOMPARE(list_cell(3, 1), QString("not recognised"));
+        QVERIFY(list_cell(3, 6).startsWith("failed: cannot tell which maker"));
+        QTest::mouseClick(dialog->remove_button, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->looking(), 20000);
+        QCOMPARE(dialog->exports().size(), std::size_t(3));
+    }
+
+    // A folder adds the exports in it and its folders, but not the imports written there.
+    void aFolderAddsTheExportsInIt() {
+        fs::copy(fs::path(ONDREL_FIXTURES) / "fleet", dir->path() / "fleet",
+                 fs::copy_options::recursive);
+        dialogs->folder_answers.push_back(file("fleet"));
+        QTest::mouseClick(dialog->add_folder_button, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->looking(), 20000);
+        QStringList names;
+        for (const FleetExport& e : dialog->exports()) names << QFileInfo(e.path).fileName();
+        // expected-normal.csv and expected-speed.csv are imports; the reports are listed
+        // and wait for a maker.
+        QCOMPARE(names, QStringList({"expected-report-normal.csv", "expected-report-speed.csv",
+                                     "AddressBook.csv", "AddressBook.csv", "reception.abk"}));
+    }
+
+    void theTableShowsWhatWillBeWrittenWithItsProblems() {
+        add(fixture_paths("fleet",
+                          {"floor1/AddressBook.csv", "floor2/AddressBook.csv", "reception.abk"}));
+        // The merge: every contact written, with the duplicates left out, greyed, and why.
+        QCOMPARE(dialog->table->rowCount(), 13);
+        QCOMPARE(table_cell(0, "Export"), QString("floor1-AddressBook.csv"));
+        QCOMPARE(table_cell(0, "DisplayName"), QString("Reception"));
+        QCOMPARE(table_cell(0, "FaxNumber"), QString("+49 30 1234567"));
+        QVERIFY(
+            dialog->table_caption->text().startsWith("10 of 13 contacts from 3 exports converted"));
+        int duplicates = 0, warnings = 0;
+        for (int row = 0; row < dialog->table->rowCount(); ++row) {
+            const QString problem = table_cell(row, "Problem");
+            if (problem.startsWith("duplicate of ")) {
+                ++duplicates;
+                QVERIFY(dialog->table->data(dialog->table->index(row, 0), Qt::ForegroundRole)
+                            .isValid());
+            }
+            if (problem.contains("warning: FaxNumber \"12\" has fewer than three digits"))
+                ++warnings;
+        }
+        QCOMPARE(duplicates, 3);
+        QCOMPARE(warnings, 1);
+        // Only the problems: the rows without one go.
+        QTest::mouseClick(dialog->only_problems, Qt::LeftButton);
+        const int problems = dialog->table->rowCount();
+        QVERIFY(problems > 3 && problems < 13);
+        for (int row = 0; row < problems; ++row) QVERIFY(!table_cell(row, "Problem").isEmpty());
+        QTest::mouseClick(dialog->only_problems, Qt::LeftButton);
+        // Sorted by name, case ignored.
+        dialog->table_view->sortByColumn(column_of("DisplayName"), Qt::AscendingOrder);
+        for (int row = 0; row + 1 < dialog->table->rowCount(); ++row) {
+            QVERIFY(table_cell(row, "DisplayName").toCaseFolded() <=
+                    table_cell(row + 1, "DisplayName").toCaseFolded());
+        }
+        QVERIFY(table_cell(0, "DisplayName") != "Reception");  // the import's first row
+        // One import per export: the selected export's rows, without an export column.
+        QTest::mouseClick(dialog->per_export_choice, Qt::LeftButton);
+        select(2);
+        QCOMPARE(column_of("Export"), -1);
+        QCOMPARE(dialog->table->rowCount(), 3);
+        // Speed dials: the layout's own columns.
+        choose(dialog->type_menu, "Speed dials");
+        QVERIFY(column_of("FaxSpeedDialEntries") >= 0);
+        QVERIFY(!dialog->book_name->isEnabled());
+    }
+
+    // The goal of the dialog: one import of the office, byte for byte the command's.
+    void aMergeGivesTheBytesOfTheCommand_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("normal") << "Normal address book"
+                                << "expected-normal.csv";
+        QTest::newRow("speed") << "Speed dials"
+                               << "expected-speed.csv";
+    }
+    void aMergeGivesTheBytesOfTheCommand() {
+        QFETCH(QString, type);
+        QFETCH(QString, expected);
+        add(fixture_paths("office", kOffice));
+        QCOMPARE(dialog->exports().size(), std::size_t(12));
+        choose(dialog->type_menu, type);
+        dialogs->save_answers.push_back(file("office.csv"));
+        QTest::mouseClick(dialog->browse_button, Qt::LeftButton);
+        QCOMPARE(dialog->output_path->text(), QDir::toNativeSeparators(file("office.csv")));
+        convert();
+        QCOMPARE(read(file("office.csv")), read(kFixtures + "/office/" + expected));
+        QCOMPARE(dialogs->boxes, QStringList({"info 1 import written:\n" +
+                                              QDir::toNativeSeparators(file("office.csv"))}));
+        QVERIFY(dialogs->info_summary.contains("from 12 exports converted"));
+        for (const FleetExport& e : dialog->exports())
+            QCOMPARE(e.state, FleetExport::State::converted);
+        // The report of the merge, as the command's --report writes it.
+        QVERIFY(dialog->save_report_button->isEnabled());
+        dialogs->save_answers.push_back(file("report.csv"));
+        QTest::mouseClick(dialog->save_report_button, Qt::LeftButton);
+        QVERIFY(read(file("report.csv")).starts_with("export,line,display name,reason\r\n"));
+        QVERIFY(trace_text->str().find("Finished successfully!") != std::string::npos);
+    }
+
+    void oneImportPerExportIsNamedAsTheCommandNamesThem() {
+        add(fixture_paths("fleet",
+                          {"floor1/AddressBook.csv", "floor2/AddressBook.csv", "reception.abk"}));
+        QTest::mouseClick(dialog->per_export_choice, Qt::LeftButton);
+        fs::create_directory(dir->path() / "out");
+        dialogs->folder_answers.push_back(file("out"));
+        QTest::mouseClick(dialog->browse_button, Qt::LeftButton);
+        convert();
+        QCOMPARE(
+            ondrel::testing::TempDir::listing_of(dir->file("out")),
+            std::string("floor1-AddressBook.csv.kovalt.csv\nfloor2-AddressBook.csv.kovalt.csv\n"
+                        "reception.abk.kovalt.csv\n"));
+        QCOMPARE(dialogs->boxes.size(), 1);
+        QVERIFY(dialogs->boxes.front().startsWith("info 3 imports written:\n"));
+        // Reports, one for each, in a folder.
+        dialogs->folder_answers.push_back(file("out"));
+        QTest::mouseClick(dialog->save_report_button, Qt::LeftButton);
+        QVERIFY(ondrel::testing::TempDir::listing_of(dir->file("out"))
+                    .find("floor2-AddressBook.csv.report.csv") != std::string::npos);
+    }
+
+    void anExistingImportIsReplacedOnlyWhenTheUserSaysSo() {
+        add(fixture_paths("fleet", {"floor1/AddressBook.csv", "reception.abk"}));
+        const QString output = QString::fromStdString(dir->write("office.csv", "earlier\r\n"));
+        dialog->output_path->setText(output);
+        dialogs->replace_answers.push_back(ondrel::ReplaceAnswer::cancel);
+        convert();
+        QCOMPARE(dialogs->questions.size(), 1);
+        QVERIFY(dialogs->questions.front().contains(output));
+        QCOMPARE(read(output), std::string("earlier\r\n"));
+        QVERIFY(dialogs->boxes.isEmpty());
+        dialogs->replace_answers.push_back(ondrel::ReplaceAnswer::replace);
+        convert();
+        QVERIFY(read(output).starts_with("RecordType,"));
+        // An export of the list is never an import's file.
+        dialog->output_path->setText(QDir::toNativeSeparators(kFixtures + "/fleet/reception.abk"));
+        convert();
+        QVERIFY(dialogs->boxes.back().contains("is an export of the list"));
+    }
+
+    // Cancelled halfway, the conversion writes nothing, and the dialog stays usable.
+    void cancellingAConversionWritesNothing() {
+        std::string big = "DisplayName,LastName,FirstName,FaxNumber,E-mailAddress,Company\r\n";
+        for (int i = 0; i < 20000; ++i) {
+            big += "Contact " + std::to_string(i) + ",,,030 " + std::to_string(1000000 + i) + ",c" +
+                   std::to_string(i) + "@acme.example,Acme\r\n";
+        }
+        add({QString::fromStdString(dir->write("big.csv", big))});
+        dialog->output_path->setText(file("office.csv"));
+        QTimer::singleShot(0, dialog->cancel_button, [this] {
+            QVERIFY(dialog->converting());
+            QVERIFY(dialog->cancel_button->isEnabled());
+            QVERIFY(!dialog->convert_button->isEnabled());
+            QTest::mouseClick(dialog->cancel_button, Qt::LeftButton);
+        });
+        convert();
+        QVERIFY(!QFileInfo::exists(file("office.csv")));
+        QCOMPARE(dir->listing(), std::string("big.csv\n"));
+        QVERIFY(dialogs->boxes.isEmpty());
+        QCOMPARE(dialog->progress_label->text(), QString("Cancelled: nothing was written."));
+        QCOMPARE(dialog->exports().front().state, FleetExport::State::ready);
+        QVERIFY(dialog->convert_button->isEnabled());
+        convert();
+        QVERIFY(QFileInfo::exists(file("office.csv")));
+    }
+
+    // A large export's table comes while the dialog keeps repainting; every row is there.
+    void aLargeExportsTableHoldsEveryRow() {
+        std::string big = "DisplayName,LastName,FirstName,FaxNumber,E-mailAddress,Company\r\n";
+        for (int i = 0; i < 30000; ++i) {
+            big += "Contact " + std::to_string(i) + ",,,030 " + std::to_string(1000000 + i) +
+                   ",,Acme\r\n";
+        }
+        add({QString::fromStdString(dir->write("big.csv", big))});
+        QCOMPARE(dialog->table->rowCount(), 30000);
+        QCOMPARE(table_cell(29999, "DisplayName"), QString("Contact 29999"));
+        dialog->table_view->sortByColumn(column_of("DisplayName"), Qt::DescendingOrder);
+        QCOMPARE(table_cell(0, "DisplayName"), QString("Contact 9999"));
+    }
+
+    // The main window opens the dialog: its button, several files, a folder.
+    void severalFilesOrAFolderOpenTheDialog() {
+        FakeDialogs dialogs;
+        std::ostringstream trace_text;
+        ondrel::Trace trace(trace_text);
+        QWidget root;
+        root.setFixedSize(500, 400);
+        auto* frame = new ondrel::MainFrame(&root, dialogs, trace, trace_text);
+        root.show();
+        QVERIFY(frame->fleet_dialog() == nullptr);
+        QTest::mouseClick(frame->button_fleet, Qt::LeftButton);
+        QVERIFY(frame->fleet_dialog() && frame->fleet_dialog()->isVisible());
+        frame->fleet_dialog()->hide();
+        // Dropped: two files at once.
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(kFixtures + "/fleet/reception.abk"),
+                      QUrl::fromLocalFile(kFixtures + "/fleet/floor1/AddressBook.csv")});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(frame, &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frame, &drop);
+        QVERIFY(frame->fleet_dialog()->isVisible());
+        QCOMPARE(frame->fleet_dialog()->exports().size(), std::size_t(2));
+        QVERIFY(frame->entry_abk->text().isEmpty());  // the form is untouched
+        // A folder.
+        frame->open_fleet({kFixtures + "/fleet/floor2"});
+        QCOMPARE(frame->fleet_dialog()->exports().size(), std::size_t(3));
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->fleet_dialog()->looking(), 20000);
+    }
+
+    void theKeyboardWorksTheDialog() {
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        const QList<QWidget*> order = {
+            dialog->export_list,   dialog->add_files_button,  dialog->add_folder_button,
+            dialog->remove_button, dialog->maker_menu,        dialog->only_problems,
+            dialog->table_view,    dialog->type_menu,         dialog->book_name,
+            dialog->merge_choice,  dialog->per_export_choice, dialog->output_path,
+            dialog->browse_button, dialog->convert_button};
+        for (qsizetype i = 0; i + 1 < order.size(); ++i) {
+            QWidget* next = order[i]->nextInFocusChain();
+            while (!(next->focusPolicy() & Qt::TabFocus) || !next->isEnabled())
+                next = next->nextInFocusChain();
+            QCOMPARE(next, order[i + 1]);
+        }
+        // Each control looks otherwise while it has the focus (the styles draw it once the
+        // keyboard has moved it).
+        QTest::keyClick(dialog->export_list, Qt::Key_Tab);
+        for (QWidget* widget : order) {
+            dialog->close_button->setFocus(Qt::TabFocusReason);
+            const QImage without = widget->grab().toImage();
+            widget->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(widget->hasFocus());
+            QVERIFY2(widget->grab().toImage() != without, widget->metaObject()->className());
+        }
+        // Enter converts, unless a button has the focus.
+        dialog->output_path->setFocus();
+        QTest::keyClick(dialog->output_path, Qt::Key_Return);
+        QCOMPARE(dialogs->boxes, QStringList({"error Error: No export is ready to convert"}));
+        // Alt and the underlined letter.
+        dialogs->open_files_answers.push_back(fixture_paths("fleet", {"reception.abk"}));
+        QTest::keySequence(dialog.get(), QKeySequence("Alt+F"));
+        QTRY_COMPARE(dialog->exports().size(), std::size_t(1));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->looking(), 20000);
+        // The file dialog, even answered at once, may have taken the activation (Wine).
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        QTest::keySequence(dialog.get(), QKeySequence("Alt+P"));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->per_export_choice->isChecked(), 20000);
+        QTest::keySequence(dialog.get(), QKeySequence("Alt+O"));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->output_path->hasFocus(), 20000);
+        QTest::keySequence(dialog.get(), QKeySequence("Ctrl+W"));
+        QVERIFY(!dialog->isVisible());
+    }
+};
+
+QTEST_MAIN(FleetDialogTest)
+#include "fleet_dialog_test.moc"
