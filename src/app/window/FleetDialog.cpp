@@ -47,10 +47,10 @@ namespace {
 // time costs a layout of the dialog, which a batch of a thousand contacts does not.
 constexpr qint64 kResponsiveEveryMs = 25;
 
-// Handles the events now and then while a run reads.
+// Handles the events now and then while a run reads: at its first batch, so that a click made
+// before the run began is seen however fast the run is, and then every kResponsiveEveryMs.
 class EventPump {
 public:
-    EventPump() { clock_.start(); }
     // True when it is time: the events were handled.
     bool pump() {
         if (clock_.isValid() && clock_.elapsed() < kResponsiveEveryMs) return false;
