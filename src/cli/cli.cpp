@@ -268,12 +268,8 @@ bool report_names_input_or_output(const ConversionForm& typed) {
 // An existing folder as --output or --report holds the INPUT's file of that kind, under
 // `name`.
 void place_files_in_folders(ConversionForm& form, const std::string& name) {
-    const auto place = [](std::string& path, const std::string& file_name) {
-        if (is_folder(path))
-            path = utf8_path(fs_path(std::string(trim(path))) / fs_path(file_name));
-    };
-    place(form.output_path, default_output_path(name));
-    place(form.report_path, name + ".report.csv");
+    if (is_folder(form.output_path)) form.output_path = import_in_folder(form.output_path, name);
+    if (is_folder(form.report_path)) form.report_path = report_in_folder(form.report_path, name);
 }
 
 // The form of one INPUT of several: its files in the folders named, under `name`.

@@ -562,10 +562,6 @@ RunOutcome run_and_announce(BusyCursor& cursor, RunUi& ui, Trace& trace, std::os
 
 }  // namespace
 
-std::string default_output_path(const std::string& input_path) {
-    return input_path + ".kovalt.csv";
-}
-
 ConversionForm resolve_form(const ConversionForm& typed) {
     ConversionForm form = typed;
     form.input_path = trim(typed.input_path);

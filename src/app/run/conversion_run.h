@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/run/conversion_report.h"
+#include "app/run/export_names.h"
 #include "app/run/run_ui.h"
 #include "records/trace.h"
 
@@ -49,8 +50,6 @@ struct ConversionForm {
 
 // The form as the run uses it: paths and name trimmed, the default output path filled in.
 ConversionForm resolve_form(const ConversionForm& typed);
-// "<input>.kovalt.csv"
-std::string default_output_path(const std::string& input_path);
 // The same file under two names (or one path that does not exist yet, named twice); never the
 // null device, which may take an output and a report at once.
 bool names_same_file(const std::string& a, const std::string& b);

@@ -9,6 +9,27 @@
 
 namespace ondrel {
 
+std::string default_output_path(const std::string& input_path) {
+    return input_path + ".kovalt.csv";
+}
+
+std::string import_in_folder(const std::string& folder, const std::string& name) {
+    return utf8_path(fs_path(std::string(trim(folder))) / fs_path(default_output_path(name)));
+}
+
+std::string report_in_folder(const std::string& folder, const std::string& name) {
+    return utf8_path(fs_path(std::string(trim(folder))) / fs_path(name + ".report.csv"));
+}
+
+bool is_written_name(const std::string& file_name) {
+    const auto ends_with = [&file_name](std::string_view end) {
+        return file_name.size() >= end.size() &&
+               equals_ignoring_ascii_case(
+                   std::string_view(file_name).substr(file_name.size() - end.size()), end);
+    };
+    return ends_with(".kovalt.csv") || ends_with(".report.csv");
+}
+
 std::string export_file_name(const std::string& input) {
     return utf8_path(fs_path(std::string(trim(input))).filename());
 }

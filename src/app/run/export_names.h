@@ -7,6 +7,16 @@
 
 namespace ondrel {
 
+// "<input>.kovalt.csv": the import beside its export, or named after it in a folder.
+std::string default_output_path(const std::string& input_path);
+
+// The import and the report of an export named `name` (see names_in_folders) in `folder`.
+std::string import_in_folder(const std::string& folder, const std::string& name);
+std::string report_in_folder(const std::string& folder, const std::string& name);
+
+// Whether a file name is one the program writes beside the exports: an import or a report.
+bool is_written_name(const std::string& file_name);
+
 // The name an export's files take in a folder: "book.csv" for "a/book.csv" (and "-" for "-").
 std::string export_file_name(const std::string& input);
 

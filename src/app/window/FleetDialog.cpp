@@ -85,8 +85,7 @@ std::size_t total_size(const std::vector<ConversionForm>& forms) {
 bool is_export_name(const QString& name) {
     const QString lower = name.toLower();
     if (!lower.endsWith(".csv") && !lower.endsWith(".abk")) return false;
-    // What the program writes beside the exports.
-    return !lower.endsWith(".kovalt.csv") && !lower.endsWith(".report.csv");
+    return !is_written_name(name.toStdString());
 }
 
 // The exports in a folder and the folders in it (a technician keeps one per printer), in
@@ -656,7 +655,7 @@ FleetDialog::Forms FleetDialog::forms_of(const std::vector<std::size_t>& chosen)
         form.vendor = exports_[chosen[n]].maker.toStdString();
         // Named as the command names them in a folder.
         if (!merging() && !output.empty()) {
-            form.output_path = utf8_path(fs_path(output) / fs_path(default_output_path(names[n])));
+            form.output_path = import_in_folder(output, names[n]);
         }
         forms.exports.push_back(std::move(form));
     }
@@ -694,9 +693,7 @@ FleetDialog::Look FleetDialog::look_at_table(bool unread_too) {
     // The export column names each as its import would be named in a folder: short, and
     // telling apart the exports of one name.
     QStringList names;
-    std::vector<std::string> paths;
-    for (const std::size_t i : chosen) paths.push_back(exports_[i].path.toStdString());
-    for (const std::string& name : names_in_folders(paths)) names << q(name);
+    for (const std::string& name : forms.names) names << q(name);
     const std::string header = layout_with_window_value(output_type())->header;
     ImportLook look(header, merging() ? names : QStringList{});
     look.reserve(total_size(forms.exports));
@@ -932,8 +929,7 @@ void FleetDialog::save_report_clicked() {
         if (chosen.isEmpty()) return;
         QStringList paths;
         for (const auto& [name, report] : reports_) {
-            paths << shown_path(
-                q(utf8_path(fs_path(chosen.toStdString()) / fs_path(name + ".report.csv"))));
+            paths << shown_path(q(report_in_folder(chosen.toStdString(), name)));
         }
         if (!outputs_may_be_written(paths)) return;
         for (std::size_t i = 0; i < reports_.size(); ++i) {
