@@ -99,7 +99,7 @@ bool looks_like_km(std::string_view head) {
     }
     const std::optional<std::string> header = km_header_line(decode_utf16le(head));
     if (!header) return false;
-    const std::vector<std::string> columns = read_csv_header(*header, '\t');
+    const std::vector<std::string> columns = read_csv_fields(*header, '\t');
     return std::find(columns.begin(), columns.end(), std::string_view(kSendMode)) != columns.end();
 }
 

@@ -118,7 +118,7 @@ void for_each_header_field(std::string_view line, char delimiter,
     parser.read_record(on_field);
 }
 
-std::vector<std::string> read_csv_header(std::string_view line, char delimiter) {
+std::vector<std::string> read_csv_fields(std::string_view line, char delimiter) {
     std::vector<std::string> fields;
     for_each_header_field(line, delimiter,
                           [&](std::string_view field) { fields.emplace_back(field); });

@@ -51,8 +51,8 @@ RecordList parse_csv(LineSource& lines, char delimiter, const std::string& file_
 RecordList parse_csv(std::string_view text, char delimiter, const std::string& file_name,
                      Trace& trace);
 
-// The fields of one line alone (a header), with the same rules.
-std::vector<std::string> read_csv_header(std::string_view line, char delimiter);
+// The fields of one row alone (a header, or a row of an import), with the same rules.
+std::vector<std::string> read_csv_fields(std::string_view line, char delimiter);
 // The same, handed to `on_field` one at a time, for a header that may be huge.
 void for_each_header_field(std::string_view line, char delimiter,
                            const std::function<void(std::string_view)>& on_field);

@@ -45,6 +45,12 @@ LargeString& Rows::row_buffer() {
     return rows_.open();
 }
 
+std::string_view Rows::end_row() {
+    const std::string_view row = rows_.close();
+    if (watch_) watch_->row_ended(row);
+    return row;
+}
+
 void Rows::push_back(std::string_view row) {
     row_buffer() += row;
     end_row();

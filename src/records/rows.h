@@ -37,6 +37,13 @@ public:
     virtual bool admit(const ContactSeen& contact) = 0;
 };
 
+// Sees each row, without its line end, as it is ended: for a look at rows as they are made.
+class RowWatch {
+public:
+    virtual ~RowWatch() = default;
+    virtual void row_ended(std::string_view row) = 0;
+};
+
 // Output lines without their line ends; the first is the layout's header.
 class Rows {
 public:
@@ -57,13 +64,15 @@ public:
     // The gate that the row builders ask before they make a contact's row; none admits all.
     void pass_contacts_through(ContactGate* gate) { gate_ = gate; }
     ContactGate* gate() const { return gate_; }
+    // Every row ended from now on, the header too, is shown to `watch`.
+    void show_rows_to(RowWatch* watch) { watch_ = watch; }
 
     void push_back(std::string_view row);
     void reserve(std::size_t rows, std::size_t bytes);
     // Builds a row in place: append its text to the buffer, then call end_row, whose view of the
     // row stays valid until the next row is started.
     LargeString& row_buffer();
-    std::string_view end_row() { return rows_.close(); }
+    std::string_view end_row();
 
     std::size_t size() const { return spilled_ + rows_.size(); }
     bool empty() const { return size() == 0; }
@@ -85,6 +94,7 @@ private:
 
     RowSink* sink_ = nullptr;
     ContactGate* gate_ = nullptr;
+    RowWatch* watch_ = nullptr;
     std::size_t spilled_ = 0;
     std::string spill_buffer_;  // the rows of a spill with their line ends
     PackedTexts<std::size_t, LargeBufferAllocator> rows_;

@@ -1,6 +1,5 @@
 #include "app/run/conversion_run.h"
 
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -306,8 +305,8 @@ ExportRead read_into(Rows& rows, const Maker& maker, Converter& converter,
 }
 
 // Shows a dry run's rows to its watcher, each with the line of its contact and what the checks
-// found of it: a contact admitted waits here until its row comes through.
-class WatchedRows : public ContactGate, public RowSink {
+// found of it: a contact admitted waits here until its row is ended.
+class WatchedRows : public ContactGate, public RowWatch {
 public:
     WatchedRows(ContactChecks& checks, RowWatcher& watcher) : checks_(checks), watcher_(watcher) {}
 
@@ -320,30 +319,21 @@ public:
         const std::size_t warnings = findings_->warnings.size();
         const std::size_t conflicts = findings_->conflicts.size();
         if (!checks_.admit(contact)) return false;
-        Waiting waiting{export_index_, contact.line, {}};
+        waiting_ = Waiting{export_index_, contact.line, {}};
         for (std::size_t i = warnings; i < findings_->warnings.size(); ++i) {
-            waiting.notes.push_back("warning: " + std::string(findings_->warnings[i].reason));
+            waiting_->notes.push_back("warning: " + std::string(findings_->warnings[i].reason));
         }
         for (std::size_t i = conflicts; i < findings_->conflicts.size(); ++i) {
-            waiting.notes.push_back("conflict: " + std::string(findings_->conflicts[i].reason));
+            waiting_->notes.push_back("conflict: " + std::string(findings_->conflicts[i].reason));
         }
-        waiting_.push_back(std::move(waiting));
         return true;
     }
 
-    // Rows end at a CR LF outside quotes; a quoted value may hold line ends of its own.
-    void write_rows(std::span<const std::string_view> pieces) override {
-        for (const std::string_view piece : pieces) {
-            for (const char c : piece) {
-                if (c == '"') quoted_ = !quoted_;
-                if (c == '\n' && !quoted_ && row_.ends_with('\r')) {
-                    row_.pop_back();
-                    row_done();
-                    continue;
-                }
-                row_ += c;
-            }
-        }
+    // The layout's header, made before any contact, is no contact's row.
+    void row_ended(std::string_view row) override {
+        if (!waiting_) return;
+        watcher_.watch_row(waiting_->export_index, waiting_->line, row, waiting_->notes);
+        waiting_.reset();
     }
 
 private:
@@ -353,48 +343,30 @@ private:
         std::vector<std::string> notes;
     };
 
-    void row_done() {
-        // The first row is the layout's header.
-        if (header_done_ && !waiting_.empty()) {
-            const Waiting& contact = waiting_.front();
-            watcher_.watch_row(contact.export_index, contact.line, row_, contact.notes);
-            waiting_.pop_front();
-        }
-        header_done_ = true;
-        row_.clear();
-    }
-
     ContactChecks& checks_;
     RowWatcher& watcher_;
     std::size_t export_index_ = 0;
     const ExportFindings* findings_ = nullptr;
-    std::deque<Waiting> waiting_;
-    std::string row_;
-    bool quoted_ = false;
-    bool header_done_ = false;
+    std::optional<Waiting> waiting_;
 };
 
 // The rows of a run, gathered for its output, each contact checked on its way.
 struct RunRows {
     RunRows(RunFiles& files, const ConversionForm& form, bool merging)
         : checks(layout_of(form), merging) {
+        rows.spill_into(files.output ? files.output->early_sink() : &dry_run_rows);
         if (!files.output && form.watcher) {
             watched.emplace(checks, *form.watcher);
-            rows.spill_into(&*watched);
+            rows.show_rows_to(&*watched);
             rows.pass_contacts_through(&*watched);
             return;
         }
-        rows.spill_into(files.output ? files.output->early_sink() : &dry_run_rows);
         rows.pass_contacts_through(&checks);
     }
     // The contacts that come next are those of export `index`.
     void start_export(std::string name, std::size_t index, ExportFindings& findings) {
         checks.start_export(std::move(name), findings);
         if (watched) watched->start_export(index, findings);
-    }
-    // A watcher sees the rows still here too.
-    void finish() {
-        if (watched) rows.spill();
     }
     static Layout layout_of(const ConversionForm& form) {
         const LayoutInfo* layout = layout_with_window_value(form.output_type);
@@ -430,7 +402,6 @@ Conversion convert(const Maker& maker, Converter& converter, const ConversionFor
     Conversion conversion{RunResult::succeeded, {}};
     run.start_export(form.input_path, 0, conversion.report.findings);
     ExportRead read = read_into(run.rows, maker, converter, form, trace, ui, 0);
-    run.finish();
     if (read.records_read == 0) conversion.result = RunResult::failed;
     if (run.rows.empty()) {
         trace.line("ERRRRRRRRORRRRRR2");
@@ -468,7 +439,6 @@ Conversion merge(const std::vector<ConversionForm>& forms, const std::vector<con
         report.records_read += read.records_read;
     }
     failing = nullptr;
-    run.finish();
     if (run.rows.empty()) {
         trace.line("ERRRRRRRRORRRRRR2");
         return {RunResult::no_rows, {}};

@@ -1,4 +1,5 @@
 #include "app/window/fleet_table.h"
+#include "reading/csv_reader.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -20,33 +21,8 @@ constexpr std::string_view kFirstColumns[] = {"DisplayName", "FaxNumber", "FaxSp
 
 }  // namespace
 
-std::vector<std::string> split_csv_row(std::string_view row) {
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (std::size_t i = 0; i < row.size(); ++i) {
-        const char c = row[i];
-        if (quoted) {
-            if (c != '"') {
-                fields.back() += c;
-            } else if (i + 1 < row.size() && row[i + 1] == '"') {
-                fields.back() += '"';
-                ++i;
-            } else {
-                quoted = false;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    return fields;
-}
-
 ImportLook::ImportLook(std::string_view header, QStringList export_names)
-    : header_names(split_csv_row(header)), exports(std::move(export_names)) {}
+    : header_names(read_csv_fields(header, ',')), exports(std::move(export_names)) {}
 
 void ImportLook::reserve(std::size_t export_bytes) {
     // Rows of about 80 bytes, from lines of about as many.
@@ -160,7 +136,7 @@ const std::vector<QString>& FleetTable::fields_of(std::size_t entry) const {
         cached_fields_.clear();
         if (e.kind == ImportLook::Kind::written) {
             for (const std::string& field :
-                 split_csv_row(std::string_view(look_.text).substr(e.begin, e.size))) {
+                 read_csv_fields(std::string_view(look_.text).substr(e.begin, e.size), ',')) {
                 cached_fields_.push_back(q(field));
             }
         }

@@ -93,7 +93,4 @@ private:
     mutable std::vector<QString> cached_fields_;
 };
 
-// The values of a CSV row, quotes taken off.
-std::vector<std::string> split_csv_row(std::string_view row);
-
 }  // namespace ondrel
