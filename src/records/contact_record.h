@@ -126,6 +126,10 @@ public:
     // From now on, the records go to the sink a batch at a time (see records_read), so that an
     // export of any size is read in the memory of one batch.
     void spill_into(RecordSink* sink) { sink_ = sink; }
+    // Hands the records still here to the sink, as a batch of its own (an empty one too).
+    void hand_over_rest() {
+        if (sink_) spill();
+    }
     // The records read so far: those handed to the sink and those here.
     std::size_t records_read() const { return spilled_ + size(); }
 

@@ -156,6 +156,7 @@ public:
 
     void take_records(const RecordList& records) override {
         note(records);
+        mapped_any_ = mapped_any_ || mapping_;
         ui_.keep_responsive();
         ui_.show_progress(export_index_, shown_name(form_), records.records_read());
         if (ui_.cancel_requested()) throw RunCancelled{};
@@ -167,16 +168,11 @@ public:
         }
     }
 
-    // The last batch, which the reader returns rather than hands over: mapped as every other,
-    // once the reading and its checks are through, so that its failure comes at once.
-    void map_last(const RecordList& records) { map(records); }
-
-    // What the checks need of the last batch, before the checks after reading.
-    void note(const RecordList& records) {
-        if (!first_names_line_ && !records.name_sets().empty()) {
-            first_names_line_ = records.name_sets().front()->line();
-        }
-        if (layout_ && !fits_) fits_ = holds_a_column(maker_, records, layout_->layout);
+    // What a reading that mapped nothing still makes: for an export of no records, read with
+    // the mapping off, the layout's header (the import of no contacts that "Failed!" tells of),
+    // and without a layout, its trace.
+    void map_if_unmapped(const RecordList& records) {
+        if (!mapped_any_) map(records);
     }
 
     // The checks of an export that holds records, in their order on an export held whole.
@@ -189,6 +185,14 @@ public:
     }
 
 private:
+    // What the checks after reading need of the batch.
+    void note(const RecordList& records) {
+        if (!first_names_line_ && !records.name_sets().empty()) {
+            first_names_line_ = records.name_sets().front()->line();
+        }
+        if (layout_ && !fits_) fits_ = holds_a_column(maker_, records, layout_->layout);
+    }
+
     void map(const RecordList& records) { make_rows(converter_, records, layout_, form_, trace_); }
 
     const Maker& maker_;
@@ -200,6 +204,7 @@ private:
     RunUi& ui_;
     std::size_t export_index_;
     bool mapping_ = false;
+    bool mapped_any_ = false;
     bool fits_ = false;
     std::optional<std::size_t> first_names_line_;
     std::optional<ConversionError> failure_;
@@ -281,26 +286,29 @@ ExportRead read_into(Rows& rows, const Maker& maker, Converter& converter,
     const bool read_twice = !trace.silent();
     batches.map_while_reading(!read_twice);
 
-    RecordList last = read_export(maker, converter, file, form);
-    batches.note(last);
-    const std::size_t records_read = last.records_read();
+    // The reader keeps its last batch: it goes to the batches as every other.
+    RecordList records = read_export(maker, converter, file, form);
+    records.hand_over_rest();
+    const std::size_t records_read = records.records_read();
     if (records_read == 0) {
         trace.line("ERRRRRRRRORRRRRR1");
-    } else {
-        batches.check_after_reading();
-        if (read_twice && layout) {
-            ReadingSetup untraced = setup;
-            untraced.traced = false;
-            converter.set_up(untraced);
-            batches.map_while_reading(true);
-            // Not held beside the second reading's: moved out, so that its buffers go (an
-            // assignment of an empty list would keep their room).
-            { const RecordList released = std::move(last); }
-            last = converter.csv_to_dictlist(form.input_path);
-            batches.check_after_reading();
-        }
+        batches.map_if_unmapped(records);
+        return {0, converter.take_left_out()};
     }
-    batches.map_last(last);
+    batches.check_after_reading();
+    if (read_twice && layout) {
+        ReadingSetup untraced = setup;
+        untraced.traced = false;
+        converter.set_up(untraced);
+        batches.map_while_reading(true);
+        // Not held beside the second reading's: moved out, so that its buffers go (an
+        // assignment of an empty list would keep their room).
+        { const RecordList released = std::move(records); }
+        records = converter.csv_to_dictlist(form.input_path);
+        records.hand_over_rest();
+        batches.check_after_reading();
+    }
+    batches.map_if_unmapped(records);
     return {records_read, converter.take_left_out()};
 }
 
@@ -394,48 +402,36 @@ void write_files(RunFiles& files, Rows& rows, const ConversionReport& report,
     if (files.report) files.report->commit();
 }
 
-// Reads the export, makes the rows and writes them.
-Conversion convert(const Maker& maker, Converter& converter, const ConversionForm& form,
-                   Trace& trace, RunUi& ui) {
-    RunFiles files(form);
-    RunRows run(files, form, false);
-    Conversion conversion{RunResult::succeeded, {}};
-    run.start_export(form.input_path, 0, conversion.report.findings);
-    ExportRead read = read_into(run.rows, maker, converter, form, trace, ui, 0);
-    if (read.records_read == 0) conversion.result = RunResult::failed;
-    if (run.rows.empty()) {
-        trace.line("ERRRRRRRRORRRRRR2");
-        return {RunResult::no_rows, {}};
-    }
-    conversion.report.records_read = read.records_read;
-    conversion.report.rows_written = run.rows.size() - 1;
-    conversion.report.left_out = std::move(read.left_out);
-    conversion.report.output_path = form.output_name.empty() ? form.output_path : form.output_name;
-    conversion.report.dry_run = form.dry_run;
-    if (files.output) write_files(files, run.rows, conversion.report, form, trace);
-    return conversion;
-}
+// An export of a run with the maker whose converter reads it.
+struct RunExport {
+    const ConversionForm* form;
+    const Maker* maker;
+    // Made when its reading starts, unless made before (a single conversion tells of its
+    // converter before anything else).
+    std::unique_ptr<Converter> converter = {};
+};
 
-// Reads every export of a merge into one import, checked across them all. A failure of any
-// export is the merge's, naming that export: nothing is written.
-Conversion merge(const std::vector<ConversionForm>& forms, const std::vector<const Maker*>& makers,
-                 const ConversionForm& common, Trace& trace, RunUi& ui,
-                 const ConversionForm*& failing) {
+// Reads the exports in turn into one import, checked across them all (a single conversion is
+// a run of one export, whose report has no parts), then writes it. A failure of any export is
+// the run's, and `failing` names that export: nothing is written.
+Conversion convert(std::vector<RunExport>& exports, const ConversionForm& common, bool merging,
+                   Trace& trace, RunUi& ui, const ConversionForm*& failing) {
     RunFiles files(common);
-    RunRows run(files, common, true);
+    RunRows run(files, common, merging);
     Conversion conversion{RunResult::failed, {}};
     ConversionReport& report = conversion.report;
-    report.parts.resize(forms.size());  // once: the checks keep pointers into it
-    for (std::size_t i = 0; i < forms.size(); ++i) {
-        const ConversionForm& form = forms[i];
-        failing = &form;
-        ExportPart& part = report.parts[i];
-        part.name = form.input_name.empty() ? form.input_path : form.input_name;
-        run.start_export(part.name, i, part.findings);
-        const std::unique_ptr<Converter> converter = make_converter(*makers[i], trace);
-        ExportRead read = read_into(run.rows, *makers[i], *converter, form, trace, ui, i);
+    if (merging) report.parts.resize(exports.size());  // once: the checks keep pointers into it
+    for (std::size_t i = 0; i < exports.size(); ++i) {
+        RunExport& one = exports[i];
+        failing = one.form;
+        ExportPart whole;
+        ExportPart& part = merging ? report.parts[i] : whole;
+        part.name = shown_name(*one.form);
+        run.start_export(part.name, i, merging ? part.findings : report.findings);
+        if (!one.converter) one.converter = make_converter(*one.maker, trace);
+        ExportRead read = read_into(run.rows, *one.maker, *one.converter, *one.form, trace, ui, i);
         part.records_read = read.records_read;
-        part.left_out = std::move(read.left_out);
+        (merging ? part.left_out : report.left_out) = std::move(read.left_out);
         report.records_read += read.records_read;
     }
     failing = nullptr;
@@ -511,14 +507,15 @@ RunOutcome announce(Conversion& conversion, RunUi& ui, Trace& trace) {
     return {conversion.result, std::move(conversion.report)};
 }
 
-// Runs a conversion (or merge) under the busy cursor and tells its outcome: the result box, no
-// box when cancelled or nothing was written, or the failure of the export that `failed_form`
-// names then.
-template <typename Run, typename FailedForm>
-RunOutcome run_and_announce(BusyCursor& cursor, RunUi& ui, Trace& trace, std::ostream& errors,
-                            Run run, FailedForm failed_form) {
+// Runs the exports under the busy cursor and tells the outcome: the result box, no box when
+// cancelled or nothing was written, or the failure, said of the export that failed (or of the
+// run's output).
+RunOutcome run_and_announce(std::vector<RunExport>& exports, const ConversionForm& common,
+                            bool merging, BusyCursor& cursor, RunUi& ui, Trace& trace,
+                            std::ostream& errors) {
+    const ConversionForm* failing = nullptr;
     try {
-        Conversion conversion = run();
+        Conversion conversion = convert(exports, common, merging, trace, ui, failing);
         cursor.restore();
         if (conversion.result == RunResult::no_rows) return {RunResult::no_rows, {}};
         return announce(conversion, ui, trace);
@@ -526,7 +523,7 @@ RunOutcome run_and_announce(BusyCursor& cursor, RunUi& ui, Trace& trace, std::os
         return cancelled(cursor, trace);
     } catch (const std::exception& error) {
         cursor.restore();
-        return conversion_failed(error, failed_form(), ui, trace, errors);
+        return conversion_failed(error, failing ? *failing : common, ui, trace, errors);
     }
 }
 
@@ -559,7 +556,8 @@ RunOutcome run_merge(const std::vector<ConversionForm>& exports, const Conversio
                      RunUi& ui, Trace& trace, std::ostream& errors) {
     const ConversionForm common = resolve_form(shared);
     std::vector<ConversionForm> forms;
-    std::vector<const Maker*> makers;
+    forms.reserve(exports.size());  // the run's exports point into it
+    std::vector<RunExport> run_exports;
     for (const ConversionForm& typed : exports) {
         ConversionForm form = common;
         form.input_path = typed.input_path;
@@ -567,23 +565,19 @@ RunOutcome run_merge(const std::vector<ConversionForm>& exports, const Conversio
         form.vendor = typed.vendor;
         form.text_encoding = typed.text_encoding;
         form = resolve_form(form);
-        // Said of the export it is about, one of many.
+        // A merge has many exports: the message names the one it is about.
         if (const auto problem = form_problem(form)) {
-            const std::string& name = form.input_name.empty() ? form.input_path : form.input_name;
-            return form_error(ui, trace, name + ": " + *problem);
+            return form_error(ui, trace, shown_name(form) + ": " + *problem);
         }
         if (auto refused = refuse_kovalt_import(form, ui, trace, errors))
             return std::move(*refused);
         const Maker* maker = maker_labelled(form.vendor);
         if (!maker) return no_converter(ui, trace, form.vendor);
         forms.push_back(std::move(form));
-        makers.push_back(maker);
+        run_exports.push_back({&forms.back(), maker});
     }
     BusyCursor cursor(ui);
-    const ConversionForm* failing = nullptr;
-    return run_and_announce(
-        cursor, ui, trace, errors, [&] { return merge(forms, makers, common, trace, ui, failing); },
-        [&]() -> const ConversionForm& { return failing ? *failing : common; });
+    return run_and_announce(run_exports, common, true, cursor, ui, trace, errors);
 }
 
 RunOutcome run_conversion(const ConversionForm& typed, RunUi& ui, Trace& trace,
@@ -594,10 +588,9 @@ RunOutcome run_conversion(const ConversionForm& typed, RunUi& ui, Trace& trace,
     BusyCursor cursor(ui);
     const Maker* maker = maker_labelled(form.vendor);
     if (!maker) return no_converter(ui, trace, form.vendor);
-    const std::unique_ptr<Converter> converter = make_converter(*maker, trace);
-    return run_and_announce(
-        cursor, ui, trace, errors, [&] { return convert(*maker, *converter, form, trace, ui); },
-        [&]() -> const ConversionForm& { return form; });
+    std::vector<RunExport> run_exports;
+    run_exports.push_back({&form, maker, make_converter(*maker, trace)});
+    return run_and_announce(run_exports, form, false, cursor, ui, trace, errors);
 }
 
 }  // namespace ondrel

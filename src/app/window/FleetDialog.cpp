@@ -782,9 +782,11 @@ bool FleetDialog::outputs_may_be_written(const QStringList& outputs) {
 
 void FleetDialog::convert_clicked() {
     if (converting_) return;
+    convert_requested_ = false;
     if (looking()) {
         // The look in hand stops first; the conversion follows it.
         look_cancel_ = true;
+        convert_requested_ = true;
         QTimer::singleShot(0, this, [this] { convert_clicked(); });
         return;
     }

@@ -56,7 +56,8 @@ public:
     const std::vector<FleetExport>& exports() const { return exports_; }
     // A look is running or waiting to run: the list's figures and the table may still change.
     bool looking() const { return looking_ || look_pending_; }
-    bool converting() const { return converting_; }
+    // Converting, or asked to convert once the look in hand has stopped.
+    bool converting() const { return converting_ || convert_requested_; }
     // Where each import goes: the merge's file, or the file of each ready export.
     QStringList output_files() const;
 
@@ -145,6 +146,7 @@ private:
     bool look_exports_pending_ = false;
     bool look_cancel_ = false;
     bool converting_ = false;
+    bool convert_requested_ = false;
     bool shown_before_ = false;
     bool convert_cancel_ = false;
     // The reports of the last conversion, with the names their files take in a folder.
