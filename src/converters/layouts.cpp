@@ -16,11 +16,11 @@ const char* const kSpeedHeader =
 const char* const kNoName = "No Name";
 
 const std::array<LayoutInfo, kLayoutCount> kLayouts = {{
-    {Layout::normal, "normal", "Normal", "address book", kNormalHeader,
+    {Layout::normal, "normal", "Normal", "address book", "Normal address book", true, kNormalHeader,
      [](Converter& converter, const RecordList& records, const std::string& addr_name) {
          return converter.dict_to_normal(records, addr_name);
      }},
-    {Layout::speed, "speed", "Speed", "fax speed dials", kSpeedHeader,
+    {Layout::speed, "speed", "Speed", "fax speed dials", "Speed dials", false, kSpeedHeader,
      [](Converter& converter, const RecordList& records, const std::string&) {
          return converter.dict_to_speed(records);
      }},

@@ -24,6 +24,8 @@ struct LayoutInfo {
     const char* command_word;  // the command's --type value
     const char* window_value;  // the window's output type (its `abk_to_speed`) and the form's
     const char* described;     // for the command's help
+    const char* menu_label;    // the fleet dialog's output type
+    bool names_a_book;         // its rows take the address-book name (`addr_name`)
     const char* header;
     // The converter's mapping of the layout; `addr_name` is for layouts that name a book.
     Rows (*make_rows)(Converter& converter, const RecordList& records,

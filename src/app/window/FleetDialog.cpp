@@ -305,8 +305,8 @@ QWidget* FleetDialog::build_import() {
     auto* form = new QFormLayout(box);
     form->setContentsMargins(0, 0, 0, 0);
     type_menu = new QComboBox;
-    type_menu->addItem("Normal address book", layout_info(Layout::normal).window_value);
-    type_menu->addItem("Speed dials", layout_info(Layout::speed).window_value);
+    for (const LayoutInfo& layout : kLayouts)
+        type_menu->addItem(layout.menu_label, layout.window_value);
     book_name = new QLineEdit("Local");
     merge_choice = new QRadioButton("One import for &all exports (duplicates left out)");
     per_export_choice = new QRadioButton("One import &per export");
@@ -327,7 +327,7 @@ QWidget* FleetDialog::build_import() {
     output_label->setBuddy(output_path);
     form->addRow(output_label, output_row);
     const auto changed = [this] {
-        book_name->setEnabled(output_type() == layout_info(Layout::normal).window_value);
+        book_name->setEnabled(layout_with_window_value(output_type())->names_a_book);
         schedule_look(true);
     };
     connect(type_menu, &QComboBox::activated, this, changed);
@@ -817,7 +817,7 @@ void FleetDialog::show_busy(bool running) {
              save_report_button, close_button}) {
         widget->setEnabled(!running);
     }
-    if (!running) book_name->setEnabled(output_type() == layout_info(Layout::normal).window_value);
+    if (!running) book_name->setEnabled(layout_with_window_value(output_type())->names_a_book);
     cancel_button->setEnabled(running);
     progress_bar->setVisible(running);
     if (running) cancel_button->setFocus();

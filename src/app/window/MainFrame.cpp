@@ -447,14 +447,16 @@ void MainFrame::om_vendor(const QString& label) {
 }
 
 void MainFrame::rb_normal() {
-    abk_to_speed = layout_info(Layout::normal).window_value;
-    entry_addrname->setEnabled(true);
-    trace_.line(abk_to_speed);
+    choose_layout(layout_info(Layout::normal));
 }
 
 void MainFrame::rb_speed() {
-    abk_to_speed = layout_info(Layout::speed).window_value;
-    entry_addrname->setEnabled(false);
+    choose_layout(layout_info(Layout::speed));
+}
+
+void MainFrame::choose_layout(const LayoutInfo& layout) {
+    abk_to_speed = layout.window_value;
+    entry_addrname->setEnabled(layout.names_a_book);
     trace_.line(abk_to_speed);
 }
 

@@ -13,6 +13,7 @@
 
 #include "app/run/conversion_run.h"
 #include "app/window/window_dialogs.h"
+#include "converters/layouts.h"
 #include "converters/makers.h"
 #include "records/trace.h"
 
@@ -71,6 +72,8 @@ public:
     void om_vendor(const QString& label);
     void rb_normal();
     void rb_speed();
+    // The output type chosen: traced, and the book name only for a layout that names one.
+    void choose_layout(const LayoutInfo& layout);
     void clicked_fileopen_abk();
     void clicked_filesave_csv();
     void start_clicked();
