@@ -74,11 +74,7 @@ cmp -s "$work/office.csv" "$fleet/expected-speed.csv" || fail "merge: wrong outp
 echo "an office of three exports merges into one import"
 office=tests/fixtures/office
 office_exports=()
-for name in floor1/AddressBook.csv floor2/AddressBook.csv floor3/AddressBook.csv \
-    floor4/AddressBook.csv floor5/AddressBook.csv printer1.abk printer2.abk printer3.abk \
-    printer4.abk branch1/book.csv branch2/book.csv branch3/book.csv; do
-    office_exports+=("$office/$name")
-done
+while read -r name; do office_exports+=("$office/$name"); done <"$office/exports.txt"
 for type in normal speed; do
     convert C.UTF-8 --merge -v auto --encoding utf-8 -t "$type" -o "$work/office.csv" "${office_exports[@]}"
     [ "$status" -eq 0 ] || fail "office $type: exit $status: $(cat "$work/err")"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "run_command.h"
+#include "support/office_fixture.h"
 #include "support/temp_dir.h"
 
 namespace ondrel {
@@ -45,14 +46,8 @@ TEST_F(Fleet, MergeGivesOneImportOfTheWholeOffice) {
 // dialog's merge is checked against the same files.
 TEST(Office, MergeOfTwelveExportsGivesTheExpectedImport) {
     const fs::path office = fs::path(ONDREL_FIXTURES) / "office";
-    std::vector<std::string> exports;
-    for (const char* name :
-         {"floor1/AddressBook.csv", "floor2/AddressBook.csv", "floor3/AddressBook.csv",
-          "floor4/AddressBook.csv", "floor5/AddressBook.csv", "printer1.abk", "printer2.abk",
-          "printer3.abk", "printer4.abk", "branch1/book.csv", "branch2/book.csv",
-          "branch3/book.csv"}) {
-        exports.push_back((office / name).string());
-    }
+    const std::vector<std::string> exports = testing::office_exports(office.string());
+    ASSERT_EQ(exports.size(), 12u);
     testing::TempDir dir;
     for (const std::string type : {"normal", "speed"}) {
         const Outcome result =

@@ -22,6 +22,7 @@
 #include "app/window/MainFrame.h"
 #include "app/window/fleet_table.h"
 #include "fake_dialogs.h"
+#include "support/office_fixture.h"
 #include "support/temp_dir.h"
 
 using ondrel::FleetDialog;
@@ -39,12 +40,6 @@ QStringList fixture_paths(const QString& folder, const QStringList& names) {
         paths << QDir::toNativeSeparators(kFixtures + "/" + folder + "/" + name);
     return paths;
 }
-
-const QStringList kOffice = {
-    "floor1/AddressBook.csv", "floor2/AddressBook.csv", "floor3/AddressBook.csv",
-    "floor4/AddressBook.csv", "floor5/AddressBook.csv", "printer1.abk",
-    "printer2.abk",           "printer3.abk",           "printer4.abk",
-    "branch1/book.csv",       "branch2/book.csv",       "branch3/book.csv"};
 
 std::string read(const QString& path) {
     return ondrel::testing::read_file(path.toStdString());
@@ -215,7 +210,12 @@ private slots:
     void aMergeGivesTheBytesOfTheCommand() {
         QFETCH(QString, type);
         QFETCH(QString, expected);
-        add(fixture_paths("office", kOffice));
+        QStringList office;
+        for (const std::string& path :
+             ondrel::testing::office_exports(kFixtures.toStdString() + "/office"))
+            office << QDir::toNativeSeparators(QString::fromStdString(path));
+        QCOMPARE(office.size(), 12);
+        add(office);
         QCOMPARE(dialog->exports().size(), std::size_t(12));
         choose(dialog->type_menu, type);
         dialogs->save_answers.push_back(file("office.csv"));
