@@ -24,7 +24,7 @@ if [ "${1:-}" = "--wine" ]; then
     shift 2
 fi
 out=$(realpath -m "${1:-build/screenshots}")
-export_file=$(realpath "${SCREENSHOT_EXPORT:-samples/canon-book.abk}")
+export_file=$(realpath "${SCREENSHOT_EXPORT:-tests/fixtures/canon/book.abk}")
 scripts/install-deps.sh
 if [ -z "$wine_program" ]; then
     scripts/build.sh
