@@ -93,9 +93,9 @@ int main(int argc, char** argv) {
     wait_until([&] { return !dialog.looking(); });
     const double table_ms = double(clock.nsecsElapsed()) / 1e6;
     const double look_pause_ms = pause.stop_ms();
-    const int rows = dialog.table->rowCount();
+    const int rows = dialog.controller().table().rowCount();
 
-    dialog.output_path->setText(QString::fromLocal8Bit(argv[2]));
+    dialog.findChild<QLineEdit*>("output_path")->setText(QString::fromLocal8Bit(argv[2]));
     clock.restart();
     pause.start();
     dialog.convert_clicked();  // returns when done, having kept the events going

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 #include <filesystem>
@@ -57,13 +56,20 @@ private:
     std::unique_ptr<FleetDialog> dialog;
     std::unique_ptr<ondrel::testing::TempDir> dir;
 
+    // The dialog's control of that name, as a user finds it by its place.
+    template <typename Widget>
+    Widget* widget(const char* name) const {
+        Widget* found = dialog->findChild<Widget*>(name);
+        if (!found) qFatal("no %s in the dialog", name);
+        return found;
+    }
     QString file(const std::string& name) const { return QString::fromStdString(dir->file(name)); }
     void add(const QStringList& paths) {
         dialog->add_exports(paths);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->looking(), 20000);
     }
     void select(int row) {
-        dialog->export_list->selectRow(row);
+        widget<QTableView>("export_list")->selectRow(row);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->looking(), 20000);
     }
     void choose(QComboBox* menu, const QString& text) {
@@ -72,22 +78,28 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->looking(), 20000);
     }
     QString list_cell(int row, int column) const {
-        return dialog->export_list->item(row, column)->text();
+        const ondrel::ExportList& list = dialog->controller().exports();
+        return list.data(list.index(row, column), Qt::DisplayRole).toString();
     }
     // The table's column of that title, shown as the view shows it.
     int column_of(const QString& title) const {
-        for (int c = 0; c < dialog->table->columnCount(); ++c) {
-            if (dialog->table->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == title)
+        for (int c = 0; c < dialog->controller().table().columnCount(); ++c) {
+            if (dialog->controller()
+                    .table()
+                    .headerData(c, Qt::Horizontal, Qt::DisplayRole)
+                    .toString() == title)
                 return c;
         }
         return -1;
     }
     QString table_cell(int row, const QString& title) const {
-        return dialog->table->data(dialog->table->index(row, column_of(title)), Qt::DisplayRole)
+        return dialog->controller()
+            .table()
+            .data(dialog->controller().table().index(row, column_of(title)), Qt::DisplayRole)
             .toString();
     }
     void convert() {
-        QTest::mouseClick(dialog->convert_button, Qt::LeftButton);
+        QTest::mouseClick(widget<QPushButton>("convert_button"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->converting() && !dialog->looking(), 20000);
     }
 
@@ -123,7 +135,7 @@ private slots:
         QCOMPARE(list_cell(1, 4), QString("1"));  // a duplicate of floor1's contacts
         // Another maker chosen by hand: the export fails, and says whose it looks like.
         select(2);
-        choose(dialog->maker_menu, "Sharp");
+        choose(widget<QComboBox>("maker_menu"), "Sharp");
         QCOMPARE(exports[2].state, FleetExport::State::failed);
         QVERIFY2(list_cell(2, 6).contains("looks like a Canon export"),
                  qPrintable(list_cell(2, 6)));
@@ -131,7 +143,7 @@ private slots:
         add({QString::fromStdString(dir->write("notes.csv", "hello\n"))});
         QCOMPARE(list_cell(3, 1), QString("not recognised"));
         QVERIFY(list_cell(3, 6).startsWith("failed: cannot tell which maker"));
-        QTest::mouseClick(dialog->remove_button, Qt::LeftButton);
+        QTest::mouseClick(widget<QPushButton>("remove_button"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->looking(), 20000);
         QCOMPARE(dialog->exports().size(), std::size_t(3));
     }
@@ -141,7 +153,7 @@ private slots:
         fs::copy(fs::path(ONDREL_FIXTURES) / "fleet", dir->path() / "fleet",
                  fs::copy_options::recursive);
         dialogs->folder_answers.push_back(file("fleet"));
-        QTest::mouseClick(dialog->add_folder_button, Qt::LeftButton);
+        QTest::mouseClick(widget<QPushButton>("add_folder_button"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->looking(), 20000);
         QStringList names;
         for (const FleetExport& e : dialog->exports()) names << QFileInfo(e.path).fileName();
@@ -155,18 +167,21 @@ private slots:
         add(fixture_paths("fleet",
                           {"floor1/AddressBook.csv", "floor2/AddressBook.csv", "reception.abk"}));
         // The merge: every contact written, with the duplicates left out, greyed, and why.
-        QCOMPARE(dialog->table->rowCount(), 13);
+        QCOMPARE(dialog->controller().table().rowCount(), 13);
         QCOMPARE(table_cell(0, "Export"), QString("floor1-AddressBook.csv"));
         QCOMPARE(table_cell(0, "DisplayName"), QString("Reception"));
         QCOMPARE(table_cell(0, "FaxNumber"), QString("+49 30 1234567"));
-        QVERIFY(
-            dialog->table_caption->text().startsWith("10 of 13 contacts from 3 exports converted"));
+        QVERIFY(widget<QLabel>("table_caption")
+                    ->text()
+                    .startsWith("10 of 13 contacts from 3 exports converted"));
         int duplicates = 0, warnings = 0;
-        for (int row = 0; row < dialog->table->rowCount(); ++row) {
+        for (int row = 0; row < dialog->controller().table().rowCount(); ++row) {
             const QString problem = table_cell(row, "Problem");
             if (problem.startsWith("duplicate of ")) {
                 ++duplicates;
-                QVERIFY(dialog->table->data(dialog->table->index(row, 0), Qt::ForegroundRole)
+                QVERIFY(dialog->controller()
+                            .table()
+                            .data(dialog->controller().table().index(row, 0), Qt::ForegroundRole)
                             .isValid());
             }
             if (problem.contains("warning: FaxNumber \"12\" has fewer than three digits"))
@@ -175,27 +190,28 @@ private slots:
         QCOMPARE(duplicates, 3);
         QCOMPARE(warnings, 1);
         // Only the problems: the rows without one go.
-        QTest::mouseClick(dialog->only_problems, Qt::LeftButton);
-        const int problems = dialog->table->rowCount();
+        QTest::mouseClick(widget<QCheckBox>("only_problems"), Qt::LeftButton);
+        const int problems = dialog->controller().table().rowCount();
         QVERIFY(problems > 3 && problems < 13);
         for (int row = 0; row < problems; ++row) QVERIFY(!table_cell(row, "Problem").isEmpty());
-        QTest::mouseClick(dialog->only_problems, Qt::LeftButton);
+        QTest::mouseClick(widget<QCheckBox>("only_problems"), Qt::LeftButton);
         // Sorted by name, case ignored.
-        dialog->table_view->sortByColumn(column_of("DisplayName"), Qt::AscendingOrder);
-        for (int row = 0; row + 1 < dialog->table->rowCount(); ++row) {
+        widget<QTableView>("table_view")
+            ->sortByColumn(column_of("DisplayName"), Qt::AscendingOrder);
+        for (int row = 0; row + 1 < dialog->controller().table().rowCount(); ++row) {
             QVERIFY(table_cell(row, "DisplayName").toCaseFolded() <=
                     table_cell(row + 1, "DisplayName").toCaseFolded());
         }
         QVERIFY(table_cell(0, "DisplayName") != "Reception");  // the import's first row
         // One import per export: the selected export's rows, without an export column.
-        QTest::mouseClick(dialog->per_export_choice, Qt::LeftButton);
+        QTest::mouseClick(widget<QRadioButton>("per_export_choice"), Qt::LeftButton);
         select(2);
         QCOMPARE(column_of("Export"), -1);
-        QCOMPARE(dialog->table->rowCount(), 3);
+        QCOMPARE(dialog->controller().table().rowCount(), 3);
         // Speed dials: the layout's own columns.
-        choose(dialog->type_menu, "Speed dials");
+        choose(widget<QComboBox>("type_menu"), "Speed dials");
         QVERIFY(column_of("FaxSpeedDialEntries") >= 0);
-        QVERIFY(!dialog->book_name->isEnabled());
+        QVERIFY(!widget<QLineEdit>("book_name")->isEnabled());
     }
 
     // The goal of the dialog: one import of the office, byte for byte the command's.
@@ -217,10 +233,11 @@ private slots:
         QCOMPARE(office.size(), 12);
         add(office);
         QCOMPARE(dialog->exports().size(), std::size_t(12));
-        choose(dialog->type_menu, type);
+        choose(widget<QComboBox>("type_menu"), type);
         dialogs->save_answers.push_back(file("office.csv"));
-        QTest::mouseClick(dialog->browse_button, Qt::LeftButton);
-        QCOMPARE(dialog->output_path->text(), QDir::toNativeSeparators(file("office.csv")));
+        QTest::mouseClick(widget<QPushButton>("browse_button"), Qt::LeftButton);
+        QCOMPARE(widget<QLineEdit>("output_path")->text(),
+                 QDir::toNativeSeparators(file("office.csv")));
         convert();
         QCOMPARE(read(file("office.csv")), read(kFixtures + "/office/" + expected));
         QCOMPARE(dialogs->boxes, QStringList({"info 1 import written:\n" +
@@ -229,9 +246,9 @@ private slots:
         for (const FleetExport& e : dialog->exports())
             QCOMPARE(e.state, FleetExport::State::converted);
         // The report of the merge, as the command's --report writes it.
-        QVERIFY(dialog->save_report_button->isEnabled());
+        QVERIFY(widget<QPushButton>("save_report_button")->isEnabled());
         dialogs->save_answers.push_back(file("report.csv"));
-        QTest::mouseClick(dialog->save_report_button, Qt::LeftButton);
+        QTest::mouseClick(widget<QPushButton>("save_report_button"), Qt::LeftButton);
         QVERIFY(read(file("report.csv")).starts_with("export,line,display name,reason\r\n"));
         QVERIFY(trace_text->str().find("Finished successfully!") != std::string::npos);
     }
@@ -239,10 +256,10 @@ private slots:
     void oneImportPerExportIsNamedAsTheCommandNamesThem() {
         add(fixture_paths("fleet",
                           {"floor1/AddressBook.csv", "floor2/AddressBook.csv", "reception.abk"}));
-        QTest::mouseClick(dialog->per_export_choice, Qt::LeftButton);
+        QTest::mouseClick(widget<QRadioButton>("per_export_choice"), Qt::LeftButton);
         fs::create_directory(dir->path() / "out");
         dialogs->folder_answers.push_back(file("out"));
-        QTest::mouseClick(dialog->browse_button, Qt::LeftButton);
+        QTest::mouseClick(widget<QPushButton>("browse_button"), Qt::LeftButton);
         convert();
         QCOMPARE(
             ondrel::testing::TempDir::listing_of(dir->file("out")),
@@ -252,7 +269,7 @@ private slots:
         QVERIFY(dialogs->boxes.front().startsWith("info 3 imports written:\n"));
         // Reports, one for each, in a folder.
         dialogs->folder_answers.push_back(file("out"));
-        QTest::mouseClick(dialog->save_report_button, Qt::LeftButton);
+        QTest::mouseClick(widget<QPushButton>("save_report_button"), Qt::LeftButton);
         QVERIFY(ondrel::testing::TempDir::listing_of(dir->file("out"))
                     .find("floor2-AddressBook.csv.report.csv") != std::string::npos);
     }
@@ -260,7 +277,7 @@ private slots:
     void anExistingImportIsReplacedOnlyWhenTheUserSaysSo() {
         add(fixture_paths("fleet", {"floor1/AddressBook.csv", "reception.abk"}));
         const QString output = QString::fromStdString(dir->write("office.csv", "earlier\r\n"));
-        dialog->output_path->setText(output);
+        widget<QLineEdit>("output_path")->setText(output);
         dialogs->replace_answers.push_back(ondrel::ReplaceAnswer::cancel);
         convert();
         QCOMPARE(dialogs->questions.size(), 1);
@@ -271,7 +288,8 @@ private slots:
         convert();
         QVERIFY(read(output).starts_with("RecordType,"));
         // An export of the list is never an import's file.
-        dialog->output_path->setText(QDir::toNativeSeparators(kFixtures + "/fleet/reception.abk"));
+        widget<QLineEdit>("output_path")
+            ->setText(QDir::toNativeSeparators(kFixtures + "/fleet/reception.abk"));
         convert();
         QVERIFY(dialogs->boxes.back().contains("is an export of the list"));
     }
@@ -284,20 +302,21 @@ private slots:
                    std::to_string(i) + "@acme.example,Acme\r\n";
         }
         add({QString::fromStdString(dir->write("big.csv", big))});
-        dialog->output_path->setText(file("office.csv"));
-        QTimer::singleShot(0, dialog->cancel_button, [this] {
+        widget<QLineEdit>("output_path")->setText(file("office.csv"));
+        QTimer::singleShot(0, widget<QPushButton>("cancel_button"), [this] {
             QVERIFY(dialog->converting());
-            QVERIFY(dialog->cancel_button->isEnabled());
-            QVERIFY(!dialog->convert_button->isEnabled());
-            QTest::mouseClick(dialog->cancel_button, Qt::LeftButton);
+            QVERIFY(widget<QPushButton>("cancel_button")->isEnabled());
+            QVERIFY(!widget<QPushButton>("convert_button")->isEnabled());
+            QTest::mouseClick(widget<QPushButton>("cancel_button"), Qt::LeftButton);
         });
         convert();
         QVERIFY(!QFileInfo::exists(file("office.csv")));
         QCOMPARE(dir->listing(), std::string("big.csv\n"));
         QVERIFY(dialogs->boxes.isEmpty());
-        QCOMPARE(dialog->progress_label->text(), QString("Cancelled: nothing was written."));
+        QCOMPARE(widget<QLabel>("progress_label")->text(),
+                 QString("Cancelled: nothing was written."));
         QCOMPARE(dialog->exports().front().state, FleetExport::State::ready);
-        QVERIFY(dialog->convert_button->isEnabled());
+        QVERIFY(widget<QPushButton>("convert_button")->isEnabled());
         convert();
         QVERIFY(QFileInfo::exists(file("office.csv")));
     }
@@ -310,9 +329,10 @@ private slots:
                    ",,Acme\r\n";
         }
         add({QString::fromStdString(dir->write("big.csv", big))});
-        QCOMPARE(dialog->table->rowCount(), 30000);
+        QCOMPARE(dialog->controller().table().rowCount(), 30000);
         QCOMPARE(table_cell(29999, "DisplayName"), QString("Contact 29999"));
-        dialog->table_view->sortByColumn(column_of("DisplayName"), Qt::DescendingOrder);
+        widget<QTableView>("table_view")
+            ->sortByColumn(column_of("DisplayName"), Qt::DescendingOrder);
         QCOMPARE(table_cell(0, "DisplayName"), QString("Contact 9999"));
     }
 
@@ -350,12 +370,20 @@ private slots:
     void theKeyboardWorksTheDialog() {
         dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
-        const QList<QWidget*> order = {
-            dialog->export_list,   dialog->add_files_button,  dialog->add_folder_button,
-            dialog->remove_button, dialog->maker_menu,        dialog->only_problems,
-            dialog->table_view,    dialog->type_menu,         dialog->book_name,
-            dialog->merge_choice,  dialog->per_export_choice, dialog->output_path,
-            dialog->browse_button, dialog->convert_button};
+        const QList<QWidget*> order = {widget<QTableView>("export_list"),
+                                       widget<QPushButton>("add_files_button"),
+                                       widget<QPushButton>("add_folder_button"),
+                                       widget<QPushButton>("remove_button"),
+                                       widget<QComboBox>("maker_menu"),
+                                       widget<QCheckBox>("only_problems"),
+                                       widget<QTableView>("table_view"),
+                                       widget<QComboBox>("type_menu"),
+                                       widget<QLineEdit>("book_name"),
+                                       widget<QRadioButton>("merge_choice"),
+                                       widget<QRadioButton>("per_export_choice"),
+                                       widget<QLineEdit>("output_path"),
+                                       widget<QPushButton>("browse_button"),
+                                       widget<QPushButton>("convert_button")};
         for (qsizetype i = 0; i + 1 < order.size(); ++i) {
             QWidget* next = order[i]->nextInFocusChain();
             while (!(next->focusPolicy() & Qt::TabFocus) || !next->isEnabled())
@@ -364,17 +392,18 @@ private slots:
         }
         // Each control looks otherwise while it has the focus (the styles draw it once the
         // keyboard has moved it).
-        QTest::keyClick(dialog->export_list, Qt::Key_Tab);
-        for (QWidget* widget : order) {
-            dialog->close_button->setFocus(Qt::TabFocusReason);
-            const QImage without = widget->grab().toImage();
-            widget->setFocus(Qt::TabFocusReason);
-            QTRY_VERIFY(widget->hasFocus());
-            QVERIFY2(widget->grab().toImage() != without, widget->metaObject()->className());
+        QTest::keyClick(widget<QTableView>("export_list"), Qt::Key_Tab);
+        QPushButton* close = widget<QPushButton>("close_button");
+        for (QWidget* control : order) {
+            close->setFocus(Qt::TabFocusReason);
+            const QImage without = control->grab().toImage();
+            control->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(control->hasFocus());
+            QVERIFY2(control->grab().toImage() != without, control->metaObject()->className());
         }
         // Enter converts, unless a button has the focus.
-        dialog->output_path->setFocus();
-        QTest::keyClick(dialog->output_path, Qt::Key_Return);
+        widget<QLineEdit>("output_path")->setFocus();
+        QTest::keyClick(widget<QLineEdit>("output_path"), Qt::Key_Return);
         QCOMPARE(dialogs->boxes, QStringList({"error Error: No export is ready to convert"}));
         // Alt and the underlined letter.
         dialogs->open_files_answers.push_back(fixture_paths("fleet", {"reception.abk"}));
@@ -385,9 +414,9 @@ private slots:
         dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
         QTest::keySequence(dialog.get(), QKeySequence("Alt+P"));
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->per_export_choice->isChecked(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(widget<QRadioButton>("per_export_choice")->isChecked(), 20000);
         QTest::keySequence(dialog.get(), QKeySequence("Alt+O"));
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->output_path->hasFocus(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(widget<QLineEdit>("output_path")->hasFocus(), 20000);
         QTest::keySequence(dialog.get(), QKeySequence("Ctrl+W"));
         QVERIFY(!dialog->isVisible());
     }

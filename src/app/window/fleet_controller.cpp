@@ -1,0 +1,515 @@
+#include "app/window/fleet_controller.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTimer>
+#include <algorithm>
+
+#include "app/run/export_names.h"
+#include "converters/layouts.h"
+#include "converters/recognise.h"
+
+namespace ondrel {
+namespace {
+
+// The events are handled, and the progress shown, at most this often while a run reads: each
+// time costs a layout of the dialog, which a batch of a thousand contacts does not.
+constexpr qint64 kResponsiveEveryMs = 25;
+
+// Handles the events now and then while a run reads: at its first batch, so that a click made
+// before the run began is seen however short the run is, and then every kResponsiveEveryMs.
+class EventPump {
+public:
+    // True when it is time: the events were handled.
+    bool pump() {
+        if (clock_.isValid() && clock_.elapsed() < kResponsiveEveryMs) return false;
+        QApplication::processEvents();
+        clock_.restart();
+        return true;
+    }
+
+private:
+    QElapsedTimer clock_;
+};
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString shown_path(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+// The bytes of the exports: a look's rows take about as many.
+std::size_t total_size(const std::vector<ConversionForm>& forms) {
+    std::size_t bytes = 0;
+    for (const ConversionForm& form : forms) {
+        bytes +=
+            static_cast<std::size_t>(std::max<qint64>(0, QFileInfo(q(form.input_path)).size()));
+    }
+    return bytes;
+}
+
+bool is_export_name(const QString& name) {
+    const QString lower = name.toLower();
+    if (!lower.endsWith(".csv") && !lower.endsWith(".abk")) return false;
+    return !is_written_name(name.toStdString());
+}
+
+// The exports in a folder and the folders in it (a technician keeps one per printer), in
+// name order; earlier imports are no exports.
+QStringList exports_in_folder(const QString& folder) {
+    QStringList found;
+    QDirIterator files(folder, QDir::Files | QDir::Readable, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (is_export_name(files.fileName()) && !is_kovalt_import(path.toStdString())) {
+            found << path;
+        }
+    }
+    found.sort();
+    return found;
+}
+
+void fail_for_want_of_maker(FleetExport& e) {
+    e.state = FleetExport::State::failed;
+    e.message = "cannot tell which maker exported this file; choose one";
+}
+
+// The output of a look: it writes nothing, and where the import will go is checked when it is
+// converted ("-", standard output, which a dry run takes as it is).
+const std::string kNoFile = "-";
+
+}  // namespace
+
+// A look tells its progress and stops at any change; its boxes are kept as text.
+struct FleetController::LookUi : RunUi {
+    explicit LookUi(FleetController& controller) : controller_(controller) {}
+    void show_error(const std::string&, const std::string& message) override { error = message; }
+    void show_info(const std::string&, const std::string&, const std::function<std::string()>&,
+                   const ResultCounts&) override {}
+    void set_busy(bool) override {}
+    void keep_responsive() override { pumped_ = pump_.pump(); }
+    void show_progress(std::size_t, const std::string& name, std::size_t contacts) override {
+        if (!pumped_) return;
+        emit controller_.progress(
+            QString("Looking at %1: %2 contacts").arg(shown_path(q(name))).arg(contacts), 0, 0);
+    }
+    bool cancel_requested() override { return controller_.stop_; }
+
+    FleetController& controller_;
+    std::string error;
+    EventPump pump_;
+    bool pumped_ = false;
+};
+
+// A conversion shows its progress and may be stopped; its boxes wait for its end.
+struct FleetController::ConvertUi : RunUi {
+    ConvertUi(FleetController& controller, std::size_t exports)
+        : controller_(controller), exports_(exports) {}
+    void show_error(const std::string&, const std::string& message) override { error = message; }
+    void show_info(const std::string&, const std::string& line,
+                   const std::function<std::string()>& more, const ResultCounts& counts) override {
+        summary = line;
+        details = more();
+        written = counts.written;
+    }
+    void set_busy(bool) override {}
+    void keep_responsive() override { pumped_ = pump_.pump(); }
+    void show_progress(std::size_t index, const std::string& name, std::size_t contacts) override {
+        if (!pumped_) return;
+        const std::size_t done = first_ + index;
+        emit controller_.progress(QString("Converting %1 (%2 of %3): %4 contacts read")
+                                      .arg(shown_path(q(name)))
+                                      .arg(done + 1)
+                                      .arg(exports_)
+                                      .arg(contacts),
+                                  static_cast<int>(done), static_cast<int>(exports_));
+    }
+    bool cancel_requested() override { return controller_.stop_; }
+    // The next run converts the export of this place in the list.
+    void next_export(std::size_t first) {
+        first_ = first;
+        error.clear();
+        summary.clear();
+        details.clear();
+        written = 0;
+    }
+
+    FleetController& controller_;
+    std::size_t exports_;
+    std::size_t first_ = 0;
+    std::string error, summary, details;
+    std::size_t written = 0;
+    EventPump pump_;
+    bool pumped_ = false;
+};
+
+struct FleetController::Forms {
+    std::vector<ConversionForm> exports;
+    ConversionForm shared;
+    // What each export's files are named in a folder.
+    std::vector<std::string> names;
+};
+
+FleetController::FleetController(Trace& trace, std::ostream& errors, QObject* parent)
+    : QObject(parent), trace_(trace), errors_(errors) {
+    choices_.output_type = kLayouts.front().window_value;
+}
+
+bool FleetController::looking() const {
+    return state_ == State::looking || look_wanted_;
+}
+
+bool FleetController::converting() const {
+    return state_ == State::converting || conversion_waits_;
+}
+
+void FleetController::set_state(State state) {
+    state_ = state;
+    emit state_changed();
+}
+
+void FleetController::add(const QStringList& files_or_folders) {
+    // The list stays as it is while its exports convert.
+    if (converting()) return;
+    QStringList files;
+    for (const QString& given : files_or_folders) {
+        files << (QFileInfo(given).isDir() ? exports_in_folder(given) : QStringList{given});
+    }
+    if (!exports_.add(files)) return;
+    if (selected_ < 0) selected_ = 0;
+    schedule_look(true);
+}
+
+void FleetController::remove(std::size_t row) {
+    if (converting() || row >= exports_.size()) return;
+    exports_.remove(row);
+    const int last = static_cast<int>(exports_.size()) - 1;
+    selected_ = std::min(static_cast<int>(row), last);
+    schedule_look(false);
+}
+
+void FleetController::choose_maker(std::size_t row, const QString& label) {
+    if (converting() || row >= exports_.size()) return;
+    exports_.change(row, [&label](FleetExport& e) {
+        e.maker = label;
+        e.state = FleetExport::State::unread;
+    });
+    schedule_look(true);
+}
+
+void FleetController::select(int row) {
+    selected_ = row >= 0 && row < static_cast<int>(exports_.size()) ? row : -1;
+    if (!choices_.merging) schedule_look(false);
+}
+
+void FleetController::set_output_type(const std::string& window_value) {
+    choices_.output_type = window_value;
+    schedule_look(true);
+}
+
+void FleetController::set_book_name(const std::string& name) {
+    choices_.book_name = name;
+    schedule_look(false);
+}
+
+void FleetController::set_merging(bool merging) {
+    choices_.merging = merging;
+    choices_.output.clear();
+    schedule_look(false);
+}
+
+void FleetController::set_output(const QString& output) {
+    choices_.output = output;
+}
+
+void FleetController::schedule_look(bool exports_too) {
+    if (exports_too) {
+        exports_.mark_unread();
+        exports_look_wanted_ = true;
+    }
+    look_wanted_ = true;
+    if (state_ == State::looking) stop_ = true;
+    // Once the events that caused it are through: a change typed in one go looks once.
+    QTimer::singleShot(0, this, [this] { run_looks(); });
+}
+
+bool FleetController::figures_unknown() const {
+    return std::any_of(exports_.exports().begin(), exports_.exports().end(),
+                       [](const FleetExport& e) { return e.state == FleetExport::State::unread; });
+}
+
+void FleetController::run_looks() {
+    if (state_ != State::idle || !look_wanted_) return;
+    set_state(State::looking);
+    while (look_wanted_) {
+        look_wanted_ = false;
+        stop_ = false;
+        if (exports_look_wanted_) {
+            exports_look_wanted_ = false;
+            // The merge's look tells each export's figures at once; only when it fails are the
+            // exports looked at one by one, to tell which fails.
+            if (choices_.merging) {
+                const Look merged = look_at_table(true);
+                if (merged == Look::stopped) exports_look_wanted_ = true;
+                if (merged != Look::failed) continue;
+            }
+            if (!look_at_exports()) {
+                exports_look_wanted_ = true;
+                continue;
+            }
+        }
+        // The table can wait for the conversion.
+        if (conversion_waits_) break;
+        look_at_table(false);
+    }
+    emit progress({}, 0, 0);
+    set_state(State::idle);
+    if (conversion_waits_) {
+        conversion_waits_ = false;
+        emit conversion_wanted();
+    }
+}
+
+bool FleetController::look_at_exports() {
+    std::ostream nowhere(nullptr);
+    Trace silent(nowhere);
+    for (std::size_t i = 0; i < exports_.size(); ++i) {
+        if (exports_[i].state != FleetExport::State::unread) continue;
+        FleetExport looked = exports_[i];
+        looked.duplicates.reset();
+        if (looked.maker.isEmpty()) {
+            fail_for_want_of_maker(looked);
+        } else {
+            ConversionForm form{looked.path.toStdString(), looked.maker.toStdString(),
+                                choices_.output_type, choices_.book_name, kNoFile};
+            form.dry_run = true;
+            LookUi ui(*this);
+            const RunOutcome outcome = run_conversion(form, ui, silent, nowhere);
+            if (stop_ || outcome.result == RunResult::cancelled) return false;
+            if (outcome.report) {
+                looked.state = FleetExport::State::ready;
+                looked.contacts = outcome.report->records_read;
+                looked.left_out = outcome.report->left_out_count();
+                looked.warnings = outcome.report->warnings_count();
+            } else if (outcome.result == RunResult::no_rows) {
+                looked.state = FleetExport::State::failed;
+                looked.message = "nothing to convert";
+            } else {
+                looked.state = FleetExport::State::failed;
+                looked.message = q(ui.error);
+            }
+        }
+        exports_.change_listed(looked.id, [&looked](FleetExport& e) { e = looked; });
+    }
+    return true;
+}
+
+FleetController::Forms FleetController::forms_of(const std::vector<std::size_t>& chosen) const {
+    Forms forms;
+    forms.shared.output_type = choices_.output_type;
+    forms.shared.addr_name = choices_.book_name;
+    const std::string output = choices_.output.trimmed().toStdString();
+    std::vector<std::string> inputs;
+    for (const std::size_t i : chosen) inputs.push_back(exports_[i].path.toStdString());
+    forms.names = names_in_folders(inputs);
+    for (std::size_t n = 0; n < chosen.size(); ++n) {
+        ConversionForm form = forms.shared;
+        form.input_path = inputs[n];
+        form.vendor = exports_[chosen[n]].maker.toStdString();
+        // Named as the command names them in a folder.
+        if (!choices_.merging && !output.empty()) {
+            form.output_path = import_in_folder(output, forms.names[n]);
+        }
+        forms.exports.push_back(std::move(form));
+    }
+    if (choices_.merging) forms.shared.output_path = output;
+    return forms;
+}
+
+void FleetController::show_caption(const QString& caption) {
+    emit caption_changed(caption);
+}
+
+void FleetController::note_merge_figures(const std::vector<std::size_t>& chosen,
+                                         const ConversionReport& report) {
+    for (std::size_t n = 0; n < chosen.size(); ++n) {
+        const ExportPart& part = report.parts[n];
+        exports_.change(chosen[n], [&part](FleetExport& e) {
+            if (e.state == FleetExport::State::unread) e.state = FleetExport::State::ready;
+            e.contacts = part.records_read;
+            e.left_out = part.left_out.size();
+            e.warnings = part.findings.warnings.size();
+            e.duplicates = part.findings.duplicates.size();
+        });
+    }
+}
+
+FleetController::Look FleetController::look_at_table(bool unread_too) {
+    std::ostream nowhere(nullptr);
+    Trace silent(nowhere);
+    std::vector<std::size_t> chosen = exports_.ready_rows();
+    if (unread_too) {
+        chosen.clear();
+        for (std::size_t i = 0; i < exports_.size(); ++i) {
+            if (exports_[i].state == FleetExport::State::unread && exports_[i].maker.isEmpty()) {
+                exports_.change(i, fail_for_want_of_maker);
+            }
+            if (exports_[i].state != FleetExport::State::failed) chosen.push_back(i);
+        }
+    }
+    if (!choices_.merging) {
+        const bool ready = selected_ >= 0 && std::find(chosen.begin(), chosen.end(),
+                                                       std::size_t(selected_)) != chosen.end();
+        chosen =
+            ready ? std::vector<std::size_t>{std::size_t(selected_)} : std::vector<std::size_t>{};
+    }
+    if (chosen.empty()) {
+        table_.clear();
+        show_caption(exports_.empty() ? "Add the exports of the printers." : "No export is ready.");
+        return Look::shown;
+    }
+    Forms forms = forms_of(chosen);
+    // The export column names each as its import would be named in a folder: short, and
+    // telling apart the exports of one name.
+    QStringList names;
+    for (const std::string& name : forms.names) names << q(name);
+    const std::string header = layout_with_window_value(choices_.output_type)->header;
+    ImportLook look(header, choices_.merging ? names : QStringList{});
+    look.reserve(total_size(forms.exports));
+    LookUi ui(*this);
+    RunOutcome outcome{RunResult::no_rows, {}};
+    if (choices_.merging) {
+        forms.shared.dry_run = true;
+        forms.shared.watcher = &look;
+        forms.shared.output_path = kNoFile;
+        outcome = run_merge(forms.exports, forms.shared, ui, silent, nowhere);
+    } else {
+        ConversionForm form = forms.exports.front();
+        form.dry_run = true;
+        form.watcher = &look;
+        form.output_path = kNoFile;
+        outcome = run_conversion(form, ui, silent, nowhere);
+    }
+    if (stop_ || outcome.result == RunResult::cancelled) return Look::stopped;
+    if (!outcome.report) {
+        if (unread_too) return Look::failed;
+        table_.clear();
+        show_caption(ui.error.empty() ? QString("Nothing to convert.") : q(ui.error));
+        return Look::shown;
+    }
+    ConversionReport& report = *outcome.report;
+    if (report.merged()) note_merge_figures(chosen, report);
+    look.add_left_out(report);
+    report.output_path.clear();
+    show_caption(q(report_summary(report)) + ".");
+    table_.show_look(std::move(look));
+    emit table_shown();
+    return Look::shown;
+}
+
+QStringList FleetController::output_files() const {
+    QStringList outputs;
+    const Forms forms = forms_of(exports_.ready_rows());
+    if (choices_.merging) {
+        if (!forms.shared.output_path.empty()) outputs << q(forms.shared.output_path);
+        return outputs;
+    }
+    for (const ConversionForm& form : forms.exports) {
+        outputs << shown_path(q(resolve_form(form).output_path));
+    }
+    return outputs;
+}
+
+QString FleetController::export_among(const QStringList& outputs) const {
+    for (const QString& output : outputs) {
+        for (const FleetExport& e : exports_.exports()) {
+            if (names_same_file(output.toStdString(), e.path.toStdString())) return output;
+        }
+    }
+    return {};
+}
+
+bool FleetController::wait_for_looks() {
+    if (state_ == State::converting) return true;
+    if (state_ == State::idle && !look_wanted_) return false;
+    conversion_waits_ = true;
+    if (state_ == State::looking && !figures_unknown()) stop_ = true;
+    emit state_changed();
+    return true;
+}
+
+void FleetController::stop() {
+    stop_ = true;
+    conversion_waits_ = false;
+}
+
+FleetConversion FleetController::convert() {
+    FleetConversion done;
+    const std::vector<std::size_t> chosen = exports_.ready_rows();
+    if (state_ != State::idle || chosen.empty()) return done;
+    Forms forms = forms_of(chosen);
+    stop_ = false;
+    reports_.clear();
+    set_state(State::converting);
+    emit progress({}, 0, static_cast<int>(chosen.size()));
+    ConvertUi ui(*this, chosen.size());
+    std::vector<std::uint64_t> converted_ids;
+    const auto note = [&](const RunOutcome& outcome, const QString& output, const QString& name,
+                          const std::string& report_name) {
+        if (outcome.result == RunResult::cancelled) {
+            done.cancelled = true;
+        } else if (outcome.report) {
+            done.written << shown_path(output);
+            done.summaries << (name.isEmpty() ? q(ui.summary) : name + ": " + q(ui.summary));
+            done.details += q(ui.details);
+            reports_.emplace_back(report_name, *outcome.report);
+        } else if (outcome.result == RunResult::no_rows) {
+            done.failures << (name.isEmpty() ? QString("nothing to convert")
+                                             : name + ": nothing to convert");
+        } else {
+            done.failures << (name.isEmpty() ? q(ui.error) : name + ": " + q(ui.error));
+        }
+    };
+    if (choices_.merging) {
+        const RunOutcome outcome = run_merge(forms.exports, forms.shared, ui, trace_, errors_);
+        note(outcome, q(forms.shared.output_path), {}, "");
+        if (outcome.report) {
+            for (const std::size_t i : chosen) converted_ids.push_back(exports_[i].id);
+        }
+    } else {
+        for (std::size_t n = 0; n < chosen.size() && !done.cancelled; ++n) {
+            ui.next_export(n);
+            const ConversionForm& form = forms.exports[n];
+            const RunOutcome outcome = run_conversion(form, ui, trace_, errors_);
+            const FleetExport& e = exports_[chosen[n]];
+            note(outcome, q(resolve_form(form).output_path), e.path, forms.names[n]);
+            if (outcome.report) converted_ids.push_back(e.id);
+        }
+    }
+    trace_.flush();
+    errors_.flush();
+    for (const std::uint64_t id : converted_ids) {
+        exports_.change_listed(id, [](FleetExport& e) { e.state = FleetExport::State::converted; });
+    }
+    done.wrote_no_contacts = ui.written == 0;
+    if (done.cancelled) {
+        emit progress(done.written.isEmpty() ? "Cancelled: nothing was written."
+                                             : "Cancelled: only the imports listed were written.",
+                      0, 0);
+    } else {
+        emit progress(QString("%1 of %2 imports written.")
+                          .arg(done.written.size())
+                          .arg(choices_.merging ? 1 : chosen.size()),
+                      0, 0);
+    }
+    set_state(State::idle);
+    if (look_wanted_) QTimer::singleShot(0, this, [this] { run_looks(); });
+    return done;
+}
+
+}  // namespace ondrel

@@ -1,0 +1,101 @@
+// The fleet dialog's controller driven without any widget: its state, its looks and a
+// conversion asked for while it looks.
+#include <QSignalSpy>
+#include <QtTest>
+#include <sstream>
+
+#include "app/window/fleet_controller.h"
+#include "support/temp_dir.h"
+
+using ondrel::FleetController;
+using ondrel::FleetExport;
+using State = ondrel::FleetController::State;
+
+namespace {
+
+const QString kFleet = QString(ONDREL_FIXTURES) + "/fleet";
+
+QStringList fleet_exports() {
+    return {kFleet + "/floor1/AddressBook.csv", kFleet + "/floor2/AddressBook.csv",
+            kFleet + "/reception.abk"};
+}
+
+}  // namespace
+
+class FleetControllerTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::ostringstream trace_text, errors;
+    ondrel::Trace trace{trace_text};
+
+    bool settled(const FleetController& controller) {
+        return !controller.looking() && !controller.converting();
+    }
+
+private slots:
+    // One state at a time: a look runs once the events that asked for it are through, and the
+    // controller is idle again when the figures and the table are known.
+    void aLookRunsAfterAChangeAndEndsIdle() {
+        FleetController controller(trace, errors);
+        QSignalSpy states(&controller, &FleetController::state_changed);
+        controller.add(fleet_exports());
+        QCOMPARE(controller.state(), State::idle);
+        QVERIFY(controller.looking());
+        QTRY_VERIFY_WITH_TIMEOUT(settled(controller), 20000);
+        QCOMPARE(controller.state(), State::idle);
+        QVERIFY(states.count() >= 2);
+        for (const FleetExport& e : controller.exports().exports()) {
+            QCOMPARE(e.state, FleetExport::State::ready);
+        }
+        QCOMPARE(controller.table().rowCount(), 13);
+    }
+
+    // A conversion asked for before the exports' figures are known waits for them: no export
+    // is left out of the merge for not having been looked at yet.
+    void aConversionWaitsForTheExportsFigures() {
+        const ondrel::testing::TempDir dir;
+        FleetController controller(trace, errors);
+        controller.add(fleet_exports());
+        controller.set_output(QString::fromStdString(dir.file("office.csv")));
+        QSignalSpy wanted(&controller, &FleetController::conversion_wanted);
+        QVERIFY(controller.wait_for_looks());
+        QVERIFY(controller.converting());
+        QTRY_COMPARE_WITH_TIMEOUT(wanted.count(), 1, 20000);
+        QCOMPARE(controller.exports().ready_rows().size(), std::size_t(3));
+        QCOMPARE(controller.state(), State::idle);
+        QVERIFY(!controller.wait_for_looks());  // nothing to wait for now
+        const ondrel::FleetConversion done = controller.convert();
+        QCOMPARE(done.written.size(), 1);
+        QVERIFY(done.failures.isEmpty());
+        QCOMPARE(ondrel::testing::read_file(dir.file("office.csv")),
+                 ondrel::testing::read_file((kFleet + "/expected-normal.csv").toStdString()));
+        for (const FleetExport& e : controller.exports().exports()) {
+            QCOMPARE(e.state, FleetExport::State::converted);
+        }
+        QCOMPARE(controller.reports().size(), std::size_t(1));
+    }
+
+    // A change made while the table's look runs stops it, and the look starts anew.
+    void aChangeStopsTheLookInHand() {
+        FleetController controller(trace, errors);
+        controller.add(fleet_exports());
+        QTRY_VERIFY_WITH_TIMEOUT(settled(controller), 20000);
+        bool changed_while_looking = false;
+        connect(&controller, &FleetController::progress, &controller, [&] {
+            if (controller.state() != State::looking || changed_while_looking) return;
+            changed_while_looking = true;
+            controller.set_output_type("Speed");
+        });
+        controller.set_book_name("Office");
+        QTRY_VERIFY_WITH_TIMEOUT(settled(controller), 20000);
+        QVERIFY(changed_while_looking);
+        QCOMPARE(controller.choices().output_type, std::string("Speed"));
+        QCOMPARE(controller.table().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QString("Export"));
+        QVERIFY(controller.table().rowCount() > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(FleetControllerTest)
+#include "fleet_controller_test.moc"
