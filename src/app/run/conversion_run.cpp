@@ -58,15 +58,16 @@ struct RunCancelled {};
 RunOutcome form_error(RunUi& ui, Trace& trace, const std::string& message) {
     trace.line("Error");
     ui.show_error("Error", message);
-    return {RunResult::form_error, {}};
+    return {RunResult::form_error, {}, message};
 }
 
 RunOutcome no_converter(RunUi& ui, Trace& trace, const std::string& vendor) {
     trace.line("Need to check vendor!!");
     trace.line("target class is not created: ");
     trace.line("no converter for the vendor label ", in_quotes(vendor));
-    ui.show_error("Error", "Program Error! - vendor");
-    return {RunResult::no_converter, {}};
+    const std::string message = "Program Error! - vendor";
+    ui.show_error("Error", message);
+    return {RunResult::no_converter, {}, message};
 }
 
 // The rows of the records, added to the rows the converter sends them to.
@@ -476,8 +477,9 @@ RunOutcome conversion_failed(const std::exception& error, const ConversionForm& 
     const std::string description = failure_description(error, form);
     trace.flush();
     errors << description << '\n';
-    ui.show_error("Error", "Conversion failed: " + description);
-    return {RunResult::conversion_failed, {}};
+    const std::string message = "Conversion failed: " + description;
+    ui.show_error("Error", message);
+    return {RunResult::conversion_failed, {}, message};
 }
 
 RunOutcome cancelled(BusyCursor& cursor, Trace& trace) {

@@ -68,6 +68,8 @@ struct RunOutcome {
     RunResult result;
     // For a written output ("Succeed!" or "Failed!").
     std::optional<ConversionReport> report;
+    // What the error box said, when the run ended in one.
+    std::string failure = {};
 };
 
 // `errors` receives the description of a failed conversion.

@@ -88,7 +88,7 @@ const std::string kNoFile = "-";
 // A look tells its progress and stops at any change; its boxes are kept as text.
 struct FleetController::LookUi : RunUi {
     explicit LookUi(FleetController& controller) : controller_(controller) {}
-    void show_error(const std::string&, const std::string& message) override { error = message; }
+    void show_error(const std::string&, const std::string&) override {}
     void show_info(const std::string&, const std::string&, const std::function<std::string()>&,
                    const ResultCounts&) override {}
     void set_busy(bool) override {}
@@ -101,7 +101,6 @@ struct FleetController::LookUi : RunUi {
     bool cancel_requested() override { return controller_.stop_; }
 
     FleetController& controller_;
-    std::string error;
     EventPump pump_;
     bool pumped_ = false;
 };
@@ -110,7 +109,7 @@ struct FleetController::LookUi : RunUi {
 struct FleetController::ConvertUi : RunUi {
     ConvertUi(FleetController& controller, std::size_t exports)
         : controller_(controller), exports_(exports) {}
-    void show_error(const std::string&, const std::string& message) override { error = message; }
+    void show_error(const std::string&, const std::string&) override {}
     void show_info(const std::string&, const std::string& line,
                    const std::function<std::string()>& more, const ResultCounts& counts) override {
         summary = line;
@@ -133,7 +132,6 @@ struct FleetController::ConvertUi : RunUi {
     // The next run converts the export of this place in the list.
     void next_export(std::size_t first) {
         first_ = first;
-        error.clear();
         summary.clear();
         details.clear();
         written = 0;
@@ -142,7 +140,7 @@ struct FleetController::ConvertUi : RunUi {
     FleetController& controller_;
     std::size_t exports_;
     std::size_t first_ = 0;
-    std::string error, summary, details;
+    std::string summary, details;
     std::size_t written = 0;
     EventPump pump_;
     bool pumped_ = false;
@@ -301,7 +299,7 @@ bool FleetController::look_at_exports() {
                 looked.message = "nothing to convert";
             } else {
                 looked.state = FleetExport::State::failed;
-                looked.message = q(ui.error);
+                looked.message = q(outcome.failure);
             }
         }
         exports_.change_listed(looked.id, [&looked](FleetExport& e) { e = looked; });
@@ -399,7 +397,7 @@ FleetController::Look FleetController::look_at_table(bool unread_too) {
     if (!outcome.report) {
         if (unread_too) return Look::failed;
         table_.clear();
-        show_caption(ui.error.empty() ? QString("Nothing to convert.") : q(ui.error));
+        show_caption(outcome.failure.empty() ? QString("Nothing to convert.") : q(outcome.failure));
         return Look::shown;
     }
     ConversionReport& report = *outcome.report;
@@ -472,7 +470,8 @@ FleetConversion FleetController::convert() {
             done.failures << (name.isEmpty() ? QString("nothing to convert")
                                              : name + ": nothing to convert");
         } else {
-            done.failures << (name.isEmpty() ? q(ui.error) : name + ": " + q(ui.error));
+            done.failures << (name.isEmpty() ? q(outcome.failure)
+                                             : name + ": " + q(outcome.failure));
         }
     };
     if (choices_.merging) {

@@ -87,6 +87,7 @@ TEST_F(RunTest, FormErrorsInOrderBeforeAnythingHappens) {
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.form), RunResult::form_error) << c.message;
         EXPECT_THAT(ui.events, ElementsAre("error Error: " + c.message));
+        EXPECT_EQ(outcome.failure, c.message);
         EXPECT_EQ(trace_lines(), "Error\n");
     }
     EXPECT_EQ(testing::read_file(book), kCanonBook);
@@ -196,6 +197,8 @@ TEST_F(RunTest, AFailedConversionTellsWhyAndWritesNothing) {
         EXPECT_EQ(errors.str(), c.description + "\n");
         EXPECT_THAT(ui.events, ElementsAre("busy", "normal",
                                            "error Error: Conversion failed: " + c.description));
+        // The outcome says it too, for a caller that shows no box.
+        EXPECT_EQ(outcome.failure, "Conversion failed: " + c.description);
     }
     EXPECT_EQ(testing::read_file(old_output), "keep me");
     EXPECT_EQ(dir.listing(), "bad.abk\nnouuid.abk\nout.csv\n");
