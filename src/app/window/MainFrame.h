@@ -41,10 +41,6 @@ struct WindowArguments {
 // `arguments` without the program's name.
 WindowArguments window_arguments(QStringList arguments);
 
-// Moves the window to `top_left`, or, where it would run past the screen there (a small screen
-// at 150%), as far up and left as it must to fit.
-void place_on_screen(QWidget* window, QPoint top_left);
-
 // Makes the application font smaller until the whole form fits in a window of that size.
 void fit_application_font(QSize window);
 

@@ -8,6 +8,7 @@
 
 #include "app/version.h"
 #include "app/window/MainFrame.h"
+#include "app/window/screen_placement.h"
 #include "platform/console.h"
 #include "platform/standard_streams.h"
 

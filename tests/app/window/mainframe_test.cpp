@@ -19,6 +19,7 @@
 
 #include "app/version.h"
 #include "app/window/MainFrame.h"
+#include "app/window/screen_placement.h"
 #include "app/window/window_dialogs.h"
 #include "fake_dialogs.h"
 #include "reading/decoding.h"
