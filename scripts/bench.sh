@@ -18,8 +18,7 @@ cd "$(dirname "$0")/.."
 shapes=false
 merge=false
 if [ "${1:-}" = window ]; then
-    BUILD_DIR=build-bench-window BUILD_TYPE=Release scripts/build.sh -DONDREL_BENCHMARK=ON \
-        -DBUILD_TESTING=OFF -DONDREL_WINDOW=ON >&2
+    scripts/build.sh bench-window >&2
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     build-bench-window/bench/ondrel-make-export Xerox 300000 "$work/in.csv" >/dev/null
@@ -52,8 +51,7 @@ if [ ${#need[@]} -gt 0 ]; then
     [ "$(id -u)" -ne 0 ] && sudo=sudo || sudo=""
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}"
 fi
-BUILD_DIR=build-bench BUILD_TYPE=Release scripts/build.sh -DONDREL_BENCHMARK=ON \
-    -DBUILD_TESTING=OFF -DONDREL_WINDOW=OFF >&2
+scripts/build.sh bench >&2
 convert=build-bench/src/cli/ondrel-convert
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Configures and builds Ondrel in build/ (or the folder given as BUILD_DIR): every target, or
-# those named in BUILD_TARGETS.
+# Configures and builds a tree of CMakePresets.json (default: "default", the suite's tree in
+# build/): scripts/build.sh [PRESET] [-DVARIABLE=VALUE...]. BUILD_TARGETS names the targets to
+# build; all when it is empty.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir=${BUILD_DIR:-build}
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} -DONDREL_WERROR=ON "$@" >/dev/null
+preset=default
+if [ $# -gt 0 ] && [[ $1 != -* ]]; then
+    preset=$1
+    shift
+fi
+cmake --preset "$preset" "$@" >/dev/null
 targets=()
 for target in ${BUILD_TARGETS:-}; do targets+=(--target "$target"); done
-cmake --build "$build_dir" -j"$(nproc)" "${targets[@]}"
+cmake --build --preset "$preset" -j"$(nproc)" "${targets[@]}"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (address and undefined-behaviour sanitizers) and
 # runs each for SECONDS (default 20), seeded from the test fixtures. A crash, sanitizer
-# report, leak or hang stops the run with the input saved in build-fuzz/findings/.
+# report, leak or hang stops the run with the input saved in build-sanitize/fuzzing/findings/.
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,15 +19,14 @@ if [ ${#need[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}"
 fi
 
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DONDREL_FUZZ=ON -DONDREL_WINDOW=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target fuzz_list_makers $(printf 'fuzz_%s ' "${targets[@]}")
+# The fuzz targets are built in the sanitizers' tree, beside the suite.
+BUILD_TARGETS="fuzz_list_makers $(printf 'fuzz_%s ' "${targets[@]}")" scripts/build.sh sanitize
 # any_maker reads the maker from an input's first byte: one seed for each maker of the list.
-makers=$(build-fuzz/fuzz/fuzz_list_makers | wc -l)
+makers=$(build-sanitize/fuzz/fuzz_list_makers | wc -l)
 
 fixtures=tests/fixtures
 seed() {  # seed TARGET: a corpus folder for the target, from the fixtures
-    local dir=build-fuzz/corpus/$1
+    local dir=build-sanitize/fuzzing/corpus/$1
     mkdir -p "$dir"
     local i=0
     for file in "$fixtures"/*/book.*; do
@@ -56,16 +55,16 @@ seed() {  # seed TARGET: a corpus folder for the target, from the fixtures
     echo "$dir"
 }
 
-mkdir -p build-fuzz/findings
+mkdir -p build-sanitize/fuzzing/findings
 # run TARGET: fuzzes one target; its log tells what it did.
 run() {
-    local target=$1 corpus log=build-fuzz/fuzz_$1.log
+    local target=$1 corpus log=build-sanitize/fuzzing/fuzz_$1.log
     corpus=$(seed "$target")
     local status=0
-    build-fuzz/fuzz/fuzz_"$target" "$corpus" -max_total_time="$seconds" -timeout=10 \
+    build-sanitize/fuzz/fuzz_"$target" "$corpus" -max_total_time="$seconds" -timeout=10 \
         -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
-        -artifact_prefix=build-fuzz/findings/"$target"- >"$log" 2>&1 || status=$?
-    echo "$status" >build-fuzz/fuzz_"$target".status
+        -artifact_prefix=build-sanitize/fuzzing/findings/"$target"- >"$log" 2>&1 || status=$?
+    echo "$status" >build-sanitize/fuzzing/fuzz_"$target".status
 }
 # The targets run side by side, as many at a time as the machine has cores.
 jobs=${FUZZ_JOBS:-$(nproc)}
@@ -77,11 +76,11 @@ done
 wait
 status=0
 for target in "${targets[@]}"; do
-    log=build-fuzz/fuzz_$target.log
-    if [ "$(cat build-fuzz/fuzz_"$target".status)" = 0 ]; then
+    log=build-sanitize/fuzzing/fuzz_$target.log
+    if [ "$(cat build-sanitize/fuzzing/fuzz_"$target".status)" = 0 ]; then
         echo "$target: $(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}') executions, no fault"
     else
-        echo "FAULT in $target: see $log and build-fuzz/findings/"
+        echo "FAULT in $target: see $log and build-sanitize/fuzzing/findings/"
         tail -n 30 "$log"
         status=1
     fi
