@@ -98,6 +98,12 @@ private:
             .data(dialog->controller().table().index(row, column_of(title)), Qt::DisplayRole)
             .toString();
     }
+    // Keys typed into the dialog, made the active window first.
+    void press(const char* keys) {
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        QTest::keySequence(dialog.get(), QKeySequence(keys));
+    }
     void convert() {
         QTest::mouseClick(widget<QPushButton>("convert_button"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->converting() && !dialog->looking(), 20000);
@@ -410,12 +416,12 @@ private slots:
         QTest::keySequence(dialog.get(), QKeySequence("Alt+F"));
         QTRY_COMPARE(dialog->exports().size(), std::size_t(1));
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->looking(), 20000);
-        // The file dialog, even answered at once, may have taken the activation (Wine).
-        dialog->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
-        QTest::keySequence(dialog.get(), QKeySequence("Alt+P"));
+        // The file dialog, even answered at once, may have taken the activation, and under Wine
+        // another test's window on the same desktop may take it at any time: each key goes to
+        // the dialog active.
+        press("Alt+P");
         QTRY_VERIFY_WITH_TIMEOUT(widget<QRadioButton>("per_export_choice")->isChecked(), 20000);
-        QTest::keySequence(dialog.get(), QKeySequence("Alt+O"));
+        press("Alt+O");
         QTRY_VERIFY_WITH_TIMEOUT(widget<QLineEdit>("output_path")->hasFocus(), 20000);
         QTest::keySequence(dialog.get(), QKeySequence("Ctrl+W"));
         QVERIFY(!dialog->isVisible());
