@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ondrel::testing {
 
@@ -14,6 +15,9 @@ std::optional<std::string> no_permission_bits();  // files without POSIX permiss
 std::optional<std::string> root_ignores_modes();  // root writes into read-only folders
 std::optional<std::string> no_control_characters_in_names();
 std::optional<std::string> no_memory_limit();  // a limit on address space cannot be tried
+
+// The ways to write a long absolute path: as it is, and on Windows also with "\\?\".
+std::vector<std::string> long_path_forms(const std::string& path);
 
 // The null device's name: /dev/null, NUL.
 std::string null_device();

@@ -25,6 +25,14 @@ std::optional<std::string> no_control_characters_in_names() {
     return "Windows file names cannot hold control characters";
 }
 
+std::vector<std::string> long_path_forms(const std::string& path) {
+    std::string windows = path;
+    for (char& c : windows) {
+        if (c == '/') c = '\\';
+    }
+    return {path, "\\\\?\\" + windows};
+}
+
 std::string null_device() {
     return "NUL";
 }

@@ -1,0 +1,61 @@
+// Names in any script, and paths past the 260 characters that Windows once allowed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "run_command.h"
+#include "support/temp_dir.h"
+#include "support/test_system.h"
+
+namespace ondrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::cli;
+using testing::Outcome;
+using testing::read_file;
+
+const std::string kFixtures = ONDREL_FIXTURES;
+
+TEST(Names, ExportsAndImportsNamedInAnyScriptConvert) {
+    const testing::TempDir dir;
+    const std::string book = read_file(kFixtures + "/canon/book.abk");
+    for (const std::string name : {"Кириллица", "日本語"}) {
+        const std::string input = dir.write(name + ".abk", book);
+        const Outcome named =
+            cli({"-q", "-v", "canon", "-t", "normal", "-o", dir.file(name + ".csv"), input});
+        EXPECT_EQ(named.status, 0) << name << ": " << named.err;
+        EXPECT_EQ(read_file(dir.file(name + ".csv")),
+                  read_file(kFixtures + "/canon/expected-normal.csv"))
+            << name;
+        const Outcome beside = cli({"-q", "-v", "canon", "-t", "speed", input});
+        EXPECT_EQ(beside.status, 0) << name << ": " << beside.err;
+        EXPECT_EQ(read_file(input + ".kovalt.csv"),
+                  read_file(kFixtures + "/canon/expected-speed.csv"))
+            << name;
+    }
+}
+
+TEST(Names, APathOfMoreThan260CharactersConverts) {
+    const testing::TempDir dir;
+    fs::path deep = dir.path();
+    for (int i = 1; i <= 16; ++i) {
+        deep /= "a-folder-with-a-name-of-some-length-" + std::to_string(i);
+    }
+    fs::create_directories(deep);
+    const fs::path input = deep / "book.csv";
+    fs::copy_file(kFixtures + "/xerox/book.csv", input);
+    ASSERT_GT(input.string().size(), 260u);
+    for (const std::string& given : testing::long_path_forms(input.string())) {
+        fs::remove(deep / "book.csv.kovalt.csv");
+        const Outcome result = cli({"-q", "-v", "xerox", "-t", "speed", given});
+        EXPECT_EQ(result.status, 0) << given.size() << " characters: " << result.err;
+        EXPECT_EQ(read_file((deep / "book.csv.kovalt.csv").string()),
+                  read_file(kFixtures + "/xerox/expected-speed.csv"))
+            << given.size() << " characters";
+    }
+}
+
+}  // namespace
+}  // namespace ondrel
