@@ -1,15 +1,29 @@
 #!/usr/bin/env bash
 # Builds the .deb and checks it: its metadata validates, and the programs it holds run and
-# convert. With --install it is installed on this machine with apt-get (as CI does), checked
-# there, and removed again; otherwise it is unpacked into a scratch folder.
+# convert. With --install (or ONDREL_PACKAGE_INSTALL=yes) it is installed on this machine with
+# apt-get (as CI does), checked there, and removed again; otherwise it is unpacked into a
+# scratch folder. The suite runs it on its own tree (ctest -L package): --built BUILD_DIR
+# packs that tree as it is built.
+# Usage: scripts/check-package.sh [--install] [--built BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 install=false
-[ "${1:-}" = "--install" ] && install=true
-
-scripts/build.sh
-(cd build && rm -f ondrel_*.deb && cpack -G DEB >/dev/null)
-deb=$(realpath build/ondrel_*.deb)
+[ "${ONDREL_PACKAGE_INSTALL:-}" = yes ] && install=true
+build=""
+while [ $# -gt 0 ]; do
+    case $1 in
+        --install) install=true ;;
+        --built) build=$2; shift ;;
+        *) echo "usage: scripts/check-package.sh [--install] [--built BUILD_DIR]" >&2; exit 2 ;;
+    esac
+    shift
+done
+if [ -z "$build" ]; then
+    scripts/build.sh default
+    build=build
+fi
+(cd "$build" && rm -f ondrel_*.deb && cpack -G DEB >/dev/null)
+deb=$(realpath "$build"/ondrel_*.deb)
 echo "package: $deb"
 dpkg-deb --info "$deb" | grep -E '^ (Package|Version|Depends):'
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Cross-builds the programs and tests for Windows with MinGW-w64 (-Werror): the window against
-# the MinGW-w64 Qt in ../shared/qt6-mingw (when it is there), the command and the GoogleTest
-# suite without Qt. Runs the suite and the command end to end under Wine, builds and checks the
-# Windows download (build-win/ondrel-<version>-win64.zip), and drives the unpacked window under
-# Wine and Xvfb (screenshots in build-win/screenshots). Wine's prefix is inside build-win/.
+# Cross-builds the programs and tests for Windows with MinGW-w64 (-Werror, the "windows" preset):
+# the window against the MinGW-w64 Qt in ../shared/qt6-mingw (when it is there, else the
+# command alone). Runs the suite under Wine, which also checks the Windows download
+# (build-win/ondrel-<version>-win64.zip, scripts/check-windows-zip.sh), then what only a shell
+# can do: the command under Wine's code pages, and the unpacked window under Wine and Xvfb
+# (screenshots in build-win/screenshots). Wine's prefix is inside build-win/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-win
@@ -18,14 +19,11 @@ timeout 300 wine cmd /c exit >/dev/null 2>&1 || true
 
 qt=$(realpath -m ../shared/qt6-mingw)
 if [ -f "$qt/win64/lib/cmake/Qt6/qt.toolchain.cmake" ]; then
-    # Qt's toolchain file loads the tree's MinGW-w64 one.
-    toolchain=(-DCMAKE_TOOLCHAIN_FILE="$qt/win64/lib/cmake/Qt6/qt.toolchain.cmake"
-        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake"
-        -DQT_HOST_PATH="$qt/host" -DONDREL_WINDOW=ON)
+    preset=windows
     window=yes
 else
     echo "no MinGW-w64 Qt in $qt: building the command alone, without the window"
-    toolchain=(-DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" -DONDREL_WINDOW=OFF)
+    preset=windows-command
     window=no
 fi
 # A tree configured with the other toolchain cannot be reconfigured: start it anew.
@@ -33,15 +31,14 @@ if [ -f "$build/CMakeCache.txt" ] &&
     ! grep -qx "ONDREL_WINDOW:BOOL=$([ $window = yes ] && echo ON || echo OFF)" "$build/CMakeCache.txt"; then
     find "$build" -mindepth 1 -maxdepth 1 ! -name wine-prefix -exec rm -rf {} +
 fi
-cmake -S . -B "$build" -G Ninja "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release -DONDREL_WERROR=ON >/dev/null
-cmake --build "$build" -j"$(nproc)"
+scripts/build.sh "$preset"
 
-echo "== test suite under Wine"
+echo "== test suite under Wine, with the checks of the Windows download"
 # A Wine helper that a test's child process starts may hold the runner's pipe open after the
 # test has ended, which ctest sees as a timeout: such a test gets a second try, a real hang not.
 ctest --test-dir "$build" --output-on-failure --timeout 60 --repeat after-timeout:2 -j4
 
-echo "== ondrel-convert.exe end to end under Wine"
+echo "== ondrel-convert.exe under Wine's code pages"
 exe="$PWD/$build/src/cli/ondrel-convert.exe"
 work=$(mktemp -d)
 trap 'rm -rf "$work"; wineserver -k 2>/dev/null || true' EXIT
@@ -52,68 +49,6 @@ convert() {
     shift
     LC_ALL=$locale timeout 120 wine "$exe" -q "$@" 2>"$work/err" && status=0 || status=$?
 }
-
-for folder in tests/fixtures/*/; do
-    maker=$(basename "$folder")
-    # Offices of several exports, merged below.
-    [ "$maker" = fleet ] || [ "$maker" = office ] && continue
-    input=$(ls "$folder" | grep -v '^expected-' | head -n 1)
-    for type in normal speed; do
-        # The fixtures are UTF-8, not the ANSI code page of Wine's English locale.
-        convert C.UTF-8 -v auto --encoding utf-8 -t "$type" -o "$work/out.csv" "$folder$input"
-        [ "$status" -eq 0 ] || fail "$maker $type: exit $status: $(cat "$work/err")"
-        cmp -s "$work/out.csv" "$folder/expected-$type.csv" || fail "$maker $type: wrong output"
-    done
-done
-echo "every maker's fixture converts to both layouts"
-fleet=tests/fixtures/fleet
-convert C.UTF-8 --merge -v auto --encoding utf-8 -t speed -o "$work/office.csv" \
-    "$fleet/floor1/AddressBook.csv" "$fleet/floor2/AddressBook.csv" "$fleet/reception.abk"
-[ "$status" -eq 0 ] || fail "merge: exit $status: $(cat "$work/err")"
-cmp -s "$work/office.csv" "$fleet/expected-speed.csv" || fail "merge: wrong output"
-echo "an office of three exports merges into one import"
-office=tests/fixtures/office
-office_exports=()
-while read -r name; do office_exports+=("$office/$name"); done <"$office/exports.txt"
-for type in normal speed; do
-    convert C.UTF-8 --merge -v auto --encoding utf-8 -t "$type" -o "$work/office.csv" "${office_exports[@]}"
-    [ "$status" -eq 0 ] || fail "office $type: exit $status: $(cat "$work/err")"
-    cmp -s "$work/office.csv" "$office/expected-$type.csv" || fail "office $type: wrong output"
-done
-echo "an office of twelve exports of three makers merges into the import the window's dialog writes"
-
-echo "old" >"$work/out.csv"
-convert C.UTF-8 -v xerox -t speed -o "$work/out.csv" tests/fixtures/xerox/book.csv
-cmp -s "$work/out.csv" tests/fixtures/xerox/expected-speed.csv || fail "an existing output was not replaced"
-cp tests/fixtures/xerox/book.csv "$work/same.csv"
-convert C.UTF-8 -v xerox -t speed -o "$work/same.csv" "$work/same.csv"
-[ "$status" -eq 2 ] && grep -q "Output file must differ from the input file" "$work/err" ||
-    fail "an output equal to the input was not refused"
-cmp -s "$work/same.csv" tests/fixtures/xerox/book.csv || fail "the input was changed"
-cp tests/fixtures/xerox/expected-normal.csv "$work/read-only.csv"
-timeout 120 wine cmd /c attrib +r "$(winepath -w "$work/read-only.csv")" >/dev/null 2>&1
-convert C.UTF-8 -v xerox -t speed -o "$work/read-only.csv" tests/fixtures/xerox/book.csv
-[ "$status" -eq 3 ] && grep -q "read-only.csv: cannot replace the output file: it is read-only" "$work/err" ||
-    fail "a read-only output: exit $status: $(cat "$work/err")"
-cmp -s "$work/read-only.csv" tests/fixtures/xerox/expected-normal.csv || fail "a read-only output changed"
-convert C.UTF-8 -v xerox -t speed --report "$work/report.csv" -o "$work/read-only.csv" tests/fixtures/xerox/book.csv
-[ "$status" -eq 3 ] && [ ! -e "$work/report.csv" ] ||
-    fail "a report was written beside a read-only output: exit $status"
-echo "an existing output is replaced, a read-only one (and its report) and the input as output are refused"
-
-# A second "*.csv" in a folder meets the imports of the first: they are skipped, saying so.
-mkdir "$work/again"
-cp tests/fixtures/xerox/book.csv "$work/again/xerox.csv"
-cp tests/fixtures/sharp/book.csv "$work/again/sharp.csv"
-for run in first second; do
-    (cd "$work/again" && LC_ALL=C.UTF-8 timeout 120 wine "$exe" -q -v auto --encoding utf-8 -t normal "*.csv" \
-        2>"$work/err") && status=0 || status=$?
-    [ "$status" -eq 0 ] || fail "the $run *.csv: exit $status: $(cat "$work/err")"
-done
-grep -q "xerox.csv.kovalt.csv: skipped: the file is already a Kovalt Teravane import" "$work/err" &&
-    grep -q "2 of 2 exports converted" "$work/err" ||
-    fail "the second *.csv did not skip the first one's imports: $(cat "$work/err")"
-echo "a second *.csv in a folder skips the imports of the first, saying so"
 
 # The ANSI code page: 1252 for an English locale, 932 for a Japanese one.
 printf 'name,fax-number,mail-address\r\nM\xfcller,0301,\r\n' >"$work/latin.csv"
@@ -146,134 +81,12 @@ for pair in en_US.UTF-8:CP1252 ja_JP.UTF-8:CP932; do
 done
 echo "UTF-8 exports are read as UTF-8 under code pages 1252 and 932"
 
-for name in Кириллица 日本語; do
-    cp tests/fixtures/canon/book.abk "$work/$name.abk"
-    convert C.UTF-8 -v canon -t normal -o "$work/$name.csv" "$work/$name.abk"
-    [ "$status" -eq 0 ] || fail "input and output named $name: $(cat "$work/err")"
-    cmp -s "$work/$name.csv" tests/fixtures/canon/expected-normal.csv || fail "$name: wrong output"
-    convert C.UTF-8 -v canon -t speed "$work/$name.abk"
-    cmp -s "$work/$name.abk.kovalt.csv" tests/fixtures/canon/expected-speed.csv ||
-        fail "$name: wrong default output"
-done
-echo "input and output names in Cyrillic and Japanese convert"
-
-# Paths over 260 characters, as they are and with the \\?\ prefix (the manifest says the
-# programs take them); the manifest sets no code page, which the system's decides.
-for program in "$exe" "$PWD/$build/src/app/window/ondrel.exe"; do
-    [ -e "$program" ] || continue
-    strings "$program" >"$work/strings"
-    grep -q "<longPathAware.*>true</longPathAware>" "$work/strings" ||
-        fail "$(basename "$program") has no manifest that makes it long-path aware"
-    if grep -q "activeCodePage" "$work/strings"; then
-        fail "$(basename "$program") sets an active code page"
-    fi
-done
-deep="$work/long"
-for i in $(seq 1 16); do deep="$deep/a-folder-with-a-name-of-some-length-$i"; done
-mkdir -p "$deep"
-cp tests/fixtures/xerox/book.csv "$deep/book.csv"
-# winepath stops at 260 characters: the drive Z: path is spelt here.
-long="Z:${deep//\//\\}\\book.csv"
-[ ${#long} -gt 260 ] || fail "the long path is only ${#long} characters"
-for input in "$long" "\\\\?\\$long"; do
-    rm -f "$deep/book.csv.kovalt.csv"
-    convert C.UTF-8 -v xerox -t speed "$input"
-    [ "$status" -eq 0 ] || fail "a path of ${#input} characters: exit $status: $(cat "$work/err")"
-    cmp -s "$deep/book.csv.kovalt.csv" tests/fixtures/xerox/expected-speed.csv ||
-        fail "a path of ${#input} characters: wrong output"
-done
-echo "paths over 260 characters convert, also with \\\\?\\"
-
-echo "== the Windows download"
-(cd "$build" && rm -f ondrel-*-win64.zip && cpack -G ZIP >/dev/null)
-zip=$(ls "$build"/ondrel-*-win64.zip)
-mkdir "$work/unpacked"
-(cd "$work/unpacked" && unzip -q "$PWD/../../$zip" 2>/dev/null || unzip -q "$OLDPWD/$zip")
-for file in ondrel-convert.exe README.txt ondrel-convert.txt THIRD-PARTY.txt LICENSE.GPL3.txt; do
-    [ -e "$work/unpacked/$file" ] || fail "$file is missing from $zip"
-done
-[ -e "$work/unpacked/README.md" ] && fail "the developers' README is in $zip"
-if x86_64-w64-mingw32-objdump -p "$work/unpacked/ondrel-convert.exe" | grep -iE "DLL Name: .*(stdc\+\+|gcc|winpthread)"; then
-    fail "ondrel-convert.exe needs DLLs of the compiler"
-fi
-version=$(timeout 120 wine "$work/unpacked/ondrel-convert.exe" --version | tr -d '\r' | head -n 1)
-[ "$version" = "ondrel-convert $ondrel_version" ] || fail "the unpacked program printed '$version'"
-echo "$zip: the unpacked program runs"
-# Both programs tell the Explorer what they are; the window has the project's icon.
-for program in ondrel-convert.exe ondrel.exe; do
-    [ -e "$work/unpacked/$program" ] || continue
-    x86_64-w64-mingw32-windres -i "$work/unpacked/$program" -O rc >"$work/resources.rc" 2>/dev/null ||
-        fail "$program: its resources cannot be read"
-    for value in '"ProductName", "Ondrel"' '"FileVersion", "'"$ondrel_version"'"' '"CompanyName", "the Ondrel developers"' \
-        '"LegalCopyright", "Copyright (C) 2026 the Ondrel developers"' '"FileDescription", "'"${program%.exe}"': '; do
-        grep -qiF "$value" "$work/resources.rc" || fail "$program: no $value in its version resource"
-    done
-done
-if [ -e "$work/unpacked/ondrel.exe" ]; then
-    x86_64-w64-mingw32-windres -i "$work/unpacked/ondrel.exe" -O rc >"$work/resources.rc"
-    grep -q "RT_GROUP_ICON" "$work/resources.rc" ||
-        fail "ondrel.exe has no icon"
-fi
-echo "$zip: both programs have a version resource, the window its icon"
-# Signed with a certificate of the customer's (here one made for the test), the programs
-# verify and still run.
-openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/key.pem" -out "$work/cert.pem" -days 2 \
-    -subj "/CN=Ondrel test signer" -addext "extendedKeyUsage=codeSigning" 2>/dev/null
-cp "$zip" "$work/signed.zip"
-scripts/sign-windows.sh "$work/cert.pem" "$work/key.pem" "$work/signed.zip" >/dev/null ||
-    fail "scripts/sign-windows.sh failed"
-mkdir "$work/signed"
-(cd "$work/signed" && unzip -q "$work/signed.zip")
-for program in ondrel-convert.exe ondrel.exe; do
-    [ -e "$work/signed/$program" ] || continue
-    osslsigncode verify -CAfile "$work/cert.pem" -in "$work/signed/$program" >/dev/null 2>&1 ||
-        fail "$program is not signed in the signed zip"
-    osslsigncode verify -in "$work/unpacked/$program" >/dev/null 2>&1 &&
-        fail "$program is signed in the download as built"
-done
-signed_version=$(timeout 120 wine "$work/signed/ondrel-convert.exe" --version | tr -d '\r' | head -n 1)
-[ "$signed_version" = "ondrel-convert $ondrel_version" ] || fail "the signed program printed '$signed_version'"
-echo "scripts/sign-windows.sh signs both programs, which verify and run; the download is unsigned"
-for text in README.txt ondrel-convert.txt THIRD-PARTY.txt LICENSE.GPL3.txt $([ -e "$work/unpacked/Qt-LICENSE.LGPL3.txt" ] && echo Qt-LICENSE.LGPL3.txt); do
-    if grep -q $'[^\r]$' "$work/unpacked/$text" || grep -q $'^$' "$work/unpacked/$text"; then
-        fail "$text in $zip has lines without CR LF"
-    fi
-done
-if grep -qE "iconv|/dev/null|symbolic link" "$work/unpacked/ondrel-convert.txt"; then
-    fail "the Windows manual speaks of what Windows lacks"
-fi
-echo "$zip: its README, its manual for Windows and the licences have CR LF line ends"
-
 [ "$window" = yes ] || exit 0
 echo "== the window under Wine"
-for file in ondrel.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
-    styles/qwindowsvistastyle.dll Qt-LICENSE.LGPL3.txt; do
-    [ -e "$work/unpacked/$file" ] || fail "$file is missing from $zip"
-done
-# Every plugin is one of this Qt's own, unmodified, in the folder Qt looks for it in.
-for plugin in "$work/unpacked"/*/*.dll; do
-    kind=$(basename "$(dirname "$plugin")")
-    cmp -s "$plugin" "$qt/win64/plugins/$kind/$(basename "$plugin")" ||
-        fail "$kind/$(basename "$plugin") is no plugin of Qt's $qt/win64/plugins"
-done
-# Every DLL a program or plugin of the zip imports is in the zip or is one of Windows' own.
-imports() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
-shipped=$(cd "$work/unpacked" && find . -iname '*.dll' -printf '%f\n' | tr '[:upper:]' '[:lower:]' | sort -u)
-system_dlls="advapi32 comdlg32 dwmapi gdi32 imm32 kernel32 mpr msvcrt netapi32 ole32 oleaut32
-    shell32 user32 userenv uxtheme version winmm ws2_32 wtsapi32 d3d9 dxgi d3d11 setupapi winspool"
-needed=$(for file in "$work/unpacked"/*.exe "$work/unpacked"/*.dll "$work/unpacked"/*/*.dll; do
-    imports "$file"; done | tr '[:upper:]' '[:lower:]' | sort -u)
-for dll in $needed; do
-    grep -qx "$dll" <<<"$shipped" && continue
-    grep -qw "${dll%.dll}" <<<"$system_dlls" && continue
-    fail "$dll, which the programs of $zip import, is not in it"
-done
-for dll in $shipped; do
-    # Qt loads its plugins itself.
-    grep -qx "$dll" <<<"$needed" || [ "$dll" = qwindows.dll ] || [ "$dll" = qwindowsvistastyle.dll ] ||
-        fail "$dll in $zip is imported by nothing"
-done
-echo "$zip holds every DLL its programs import, and no other"
+# The download that the suite checked.
+ls "$build"/ondrel-*-win64.zip >/dev/null 2>&1 || (cd "$build" && cpack -G ZIP >/dev/null)
+mkdir "$work/unpacked"
+(cd "$work/unpacked" && unzip -q "$(realpath "$OLDPWD/$build"/ondrel-*-win64.zip)")
 SCREENSHOT_EXPORT=tests/fixtures/canon/book.abk SCREENSHOT_DISPLAY=96 \
     scripts/screenshot.sh --wine "$work/unpacked/ondrel.exe" "$build/screenshots"
 cmp -s "$build/screenshots/book.abk.kovalt.csv" tests/fixtures/canon/expected-speed.csv ||
