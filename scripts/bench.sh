@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Measures ondrel-convert end to end on generated exports of each maker: its CPU time (-q)
-# against cat copying the export and the output, side by side in alternating pairs (medians),
+# against the floor of any conversion, cat reading the export and writing the output
+# (cat EXPORT >/dev/null; cat OUTPUT >COPY), side by side in alternating pairs (medians),
 # the CPU time of a run traced to /dev/null against the quiet one, and the peak memory quiet,
 # traced, and with standard output, /dev/null and a FIFO as the output; then the core alone
 # under Google Benchmark. Prints Markdown tables and the goals met or missed.
@@ -73,7 +74,8 @@ run_convert() {
     "$convert" "${options[@]}" -v "$vendor" -t normal -o "$work/out.csv" "$work/in" >/dev/null 2>&1 || true
 }
 shapes_missed=()
-copy_both() { cat "$work/in" >"$work/copy1"; cat "$work/out.csv" >"$work/copy2"; }
+# What any conversion must do at the least: read the export, write the output.
+copy_both() { cat "$work/in" >/dev/null; cat "$work/out.csv" >"$work/copy2"; }
 
 if $shapes; then
     # The bound of a record of S bytes: about twice S and 16 MiB; of the other shapes, five
