@@ -43,9 +43,12 @@ std::vector<std::string> names_in_folders(const std::vector<std::string>& inputs
     }
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         if (uses[file_key(names[i])] < 2) continue;
+        // Named after the real folder: "../AddressBook.csv" after the one above, not "..".
         std::error_code ignored;
         const std::filesystem::path folder =
-            std::filesystem::absolute(fs_path(std::string(trim(inputs[i]))), ignored).parent_path();
+            std::filesystem::absolute(fs_path(std::string(trim(inputs[i]))), ignored)
+                .lexically_normal()
+                .parent_path();
         names[i] = utf8_path(folder.filename()) + "-" + names[i];
     }
     return names;

@@ -1,0 +1,63 @@
+// The names that the files of exports take in a folder of outputs.
+#include "app/run/export_names.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace ondrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs in `folder` as the current folder, and goes back.
+class InFolder {
+public:
+    explicit InFolder(const fs::path& folder) : before_(fs::current_path()) {
+        fs::current_path(folder);
+    }
+    ~InFolder() { fs::current_path(before_); }
+
+private:
+    fs::path before_;
+};
+
+TEST(ExportNames, ExportsOfOneNameAreNamedAfterTheirRealFolders) {
+    const testing::TempDir dir;
+    fs::create_directories(dir.path() / "office" / "floor2" / "copier");
+    const InFolder here(dir.path() / "office" / "floor2" / "copier");
+    struct Case {
+        std::vector<std::string> inputs;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {{"a/AddressBook.csv", "b/AddressBook.csv", "book.abk"},
+         {"a-AddressBook.csv", "b-AddressBook.csv", "book.abk"}},
+        // ".." is the folder above, by its own name.
+        {{"../AddressBook.csv", "../../AddressBook.csv"},
+         {"floor2-AddressBook.csv", "office-AddressBook.csv"}},
+        {{"./AddressBook.csv", "../AddressBook.csv"},
+         {"copier-AddressBook.csv", "floor2-AddressBook.csv"}},
+        {{"-"}, {"-"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(names_in_folders(c.inputs), c.names) << c.inputs.front();
+    }
+}
+
+TEST(ExportNames, AnImportAndAReportInAFolderAreNamedAfterTheExport) {
+    EXPECT_EQ(fs::path(import_in_folder("out", "floor2-AddressBook.csv")),
+              fs::path("out") / "floor2-AddressBook.csv.kovalt.csv");
+    EXPECT_EQ(fs::path(report_in_folder("out", "book.abk")),
+              fs::path("out") / "book.abk.report.csv");
+    EXPECT_TRUE(is_written_name("book.csv.KOVALT.csv"));
+    EXPECT_TRUE(is_written_name("book.abk.report.csv"));
+    EXPECT_FALSE(is_written_name("book.csv"));
+}
+
+}  // namespace
+}  // namespace ondrel
