@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "run_command.h"
 #include "support/temp_dir.h"
 #include "support/test_system.h"
 
@@ -281,6 +282,28 @@ TEST(CliProcess, DashIsTheStandardStreams) {
               "Conversion failed: -: line 2: a quoted value is never "
               "closed\n");
     EXPECT_EQ(dir.listing(), "bad.csv\nbook.csv\nerr\nexpected.csv\nout\n");
+}
+
+// Standard output by any of its names is one stream: the import and the report cannot both go
+// there, as with -o - --report -.
+TEST(CliProcess, TheOutputAndTheReportOnOneStreamAreRefused) {
+    testing::TempDir dir;
+    const std::string book = dir.write("book.csv", large_export(3));
+    const std::pair<const char*, const char*> pairs[] = {
+        {"-", "-"},
+        {"/dev/stdout", "-"},
+        {"-", "/dev/stdout"},
+        {"/dev/stdout", "/dev/fd/1"},
+        {"/dev/fd/1", "/proc/self/fd/1"},
+    };
+    for (const auto& [output, report] : pairs) {
+        const testing::Outcome result = testing::cli(
+            {"-q", "-v", "xerox", "-t", "normal", "-o", output, "--report", report, book});
+        EXPECT_EQ(result.status, 2) << output << " " << report;
+        EXPECT_EQ(result.err, "Error: Report file must differ from the input and output files\n")
+            << output << " " << report;
+        EXPECT_EQ(result.out, "") << output << " " << report;
+    }
 }
 
 }  // namespace

@@ -328,6 +328,13 @@ ConversionForm resolve_form(const ConversionForm& typed) {
 bool names_same_file(const std::string& a, const std::string& b) {
     // What goes to the null device is lost whatever else goes there.
     if (is_null_device(a) && is_null_device(b)) return false;
+    // "-" and /dev/stdout are one stream, as are /dev/fd/N and /proc/self/fd/N.
+    const auto descriptor = [](const std::string& path) {
+        return trim(path) == "-" ? std::optional<int>(1)
+                                 : descriptor_named(std::string(trim(path)));
+    };
+    const std::optional<int> stream = descriptor(a);
+    if (stream && stream == descriptor(b)) return true;
     return file_key(a) == file_key(b);
 }
 
