@@ -133,9 +133,9 @@ std::optional<int> own_descriptor_of(std::string path) {
 // A file of the process's own that no other program sees and that goes with the process: the
 // rows for a device, a FIFO or a descriptor wait there, so that a conversion that fails sends
 // nothing and no row is held in memory.
-int open_spill() {
-    std::error_code ignored;
-    std::string name = std::filesystem::temp_directory_path(ignored) / "ondrel-rows-XXXXXX";
+// A temporary folder that cannot be used fails, said of the file (`path`, `what`) it is for.
+int open_spill(const std::string& path, const std::string& what) {
+    std::string name = temporary_folder(path + ": cannot write the " + what) / "ondrel-rows-XXXXXX";
     const int fd = ::mkstemp(name.data());
     if (fd >= 0) ::unlink(name.c_str());
     return fd;
@@ -229,7 +229,7 @@ AtomicFile::AtomicFile(const std::string& path, const std::string& what)
         if (s.direct_fd < 0) s.fail("write");
         struct stat info;
         if (::fstat(s.direct_fd, &info) == 0 && S_ISDIR(info.st_mode)) s.fail("write", EISDIR);
-        s.fd = open_spill();
+        s.fd = open_spill(s.path, s.what);
         if (s.fd < 0) s.fail("write");
         return;
     }
@@ -238,7 +238,7 @@ AtomicFile::AtomicFile(const std::string& path, const std::string& what)
         if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) {
             s.direct_fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
             if (s.direct_fd < 0) s.fail("write");
-            s.fd = open_spill();
+            s.fd = open_spill(s.path, s.what);
             if (s.fd < 0) s.fail("write");
             return;
         }

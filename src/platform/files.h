@@ -28,6 +28,11 @@ bool is_null_device(const std::string& path);
 // N for /dev/fd/N or /proc/self/fd/N, ...; none for any other name (and on Windows).
 std::optional<int> descriptor_named(const std::string& path);
 
+// The system's folder for temporary files (TMPDIR, TMP, ... on POSIX; the user's on Windows).
+// One that does not exist, or is no folder, is a ConversionError that names it, after
+// `needed_for` ("-: cannot keep standard input").
+std::filesystem::path temporary_folder(const std::string& needed_for);
+
 // Reads standard input to its end into a temporary file that no other program sees and that
 // goes when the process ends; returns a path that opens it. A ConversionError when it cannot.
 std::string standard_input_as_file();

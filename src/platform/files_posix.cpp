@@ -60,7 +60,8 @@ std::optional<int> descriptor_named(const std::string& path) {
 
 std::string standard_input_as_file() {
     if (standard_input_was_closed()) throw ConversionError("-: standard input is closed");
-    std::string name = (std::filesystem::temp_directory_path() / "ondrel-input-XXXXXX").string();
+    std::string name =
+        (temporary_folder("-: cannot keep standard input") / "ondrel-input-XXXXXX").string();
     const int fd = ::mkstemp(name.data());
     if (fd < 0)
         throw ConversionError("-: cannot keep standard input: " +

@@ -306,5 +306,34 @@ TEST(CliProcess, TheOutputAndTheReportOnOneStreamAreRefused) {
     }
 }
 
+// A temporary folder that does not exist, or is a file, fails the run that needs it (standard
+// input kept, rows waiting for standard output), naming the folder, and nothing is written.
+TEST(CliProcess, ATemporaryFolderThatCannotBeUsedIsNamed) {
+    testing::TempDir dir;
+    const std::string book = dir.write("book.csv", large_export(3));
+    const std::string a_file = dir.write("a-file", "");
+    const std::string out = dir.file("out.csv"), err = dir.file("err");
+    const std::pair<std::string, std::string> folders[] = {
+        {dir.file("no-such-folder"), "No such file or directory"},
+        {a_file, "Not a directory"},
+    };
+    const char* scripts[] = {
+        "TMPDIR=\"$3\" \"$0\" -q -v xerox -t normal -o \"$1\" - <\"$4\" 2>\"$2\"",
+        "TMPDIR=\"$3\" \"$0\" -q --merge -v xerox -t normal -o \"$1\" - <\"$4\" 2>\"$2\"",
+        "TMPDIR=\"$3\" \"$0\" -q -v xerox -t normal -o - \"$4\" >\"$1\" 2>\"$2\"",
+    };
+    for (const auto& [folder, reason] : folders) {
+        for (const char* script : scripts) {
+            std::filesystem::remove(out);
+            EXPECT_EQ(bash(script, {out, err, folder, book}), 3) << script;
+            EXPECT_THAT(testing::read_file(err), HasSubstr(": cannot use the temporary folder \"" +
+                                                           folder + "\": " + reason + "\n"))
+                << script;
+            EXPECT_TRUE(!std::filesystem::exists(out) || std::filesystem::file_size(out) == 0)
+                << script;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ondrel
