@@ -57,5 +57,31 @@ TEST(Names, APathOfMoreThan260CharactersConverts) {
     }
 }
 
+// A path is taken as given when it names a file, and only otherwise without the white space
+// around it: "book.csv " beside "book.csv" is a file of its own.
+TEST(Names, APathEndingInASpaceIsTheFileOfThatName) {
+    if (const auto reason = testing::no_spaces_at_the_end_of_names()) GTEST_SKIP() << *reason;
+    const testing::TempDir dir;
+    const std::string sharp = read_file(kFixtures + "/sharp/book.csv");
+    const std::string xerox = read_file(kFixtures + "/xerox/book.csv");
+    dir.write("book.csv", sharp);
+    const std::string spaced = dir.write("book.csv ", xerox);
+    const std::string earlier = dir.write("out.csv ", "earlier\r\n");
+    const Outcome read =
+        cli({"-q", "-v", "xerox", "-t", "speed", "-o", dir.file("out.csv"), spaced});
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(read_file(dir.file("out.csv")), read_file(kFixtures + "/xerox/expected-speed.csv"));
+    const Outcome written =
+        cli({"-q", "-v", "sharp", "-t", "speed", "-o", earlier, dir.file("book.csv")});
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(read_file(earlier), read_file(kFixtures + "/sharp/expected-speed.csv"));
+    // Where the path as given names nothing, the spaces go.
+    const Outcome trimmed =
+        cli({"-q", "-v", "sharp", "-t", "speed", "-o", " " + dir.file("new.csv") + " ",
+             " " + dir.file("book.csv") + "  "});
+    EXPECT_EQ(trimmed.status, 0) << trimmed.err;
+    EXPECT_EQ(read_file(dir.file("new.csv")), read_file(kFixtures + "/sharp/expected-speed.csv"));
+}
+
 }  // namespace
 }  // namespace ondrel

@@ -14,7 +14,9 @@ std::optional<int> shell_exit_code(const std::string& command);
 std::optional<std::string> no_permission_bits();  // files without POSIX permission bits
 std::optional<std::string> root_ignores_modes();  // root writes into read-only folders
 std::optional<std::string> no_control_characters_in_names();
-std::optional<std::string> no_memory_limit();  // a limit on address space cannot be tried
+std::optional<std::string> no_memory_limit();
+std::optional<std::string>
+no_spaces_at_the_end_of_names();  // a limit on address space cannot be tried
 
 // The ways to write a long absolute path: as it is, and on Windows also with "\\?\".
 std::vector<std::string> long_path_forms(const std::string& path);

@@ -38,6 +38,10 @@ std::optional<std::string> no_memory_limit() {
     return std::nullopt;
 }
 
+std::optional<std::string> no_spaces_at_the_end_of_names() {
+    return std::nullopt;
+}
+
 std::vector<std::string> long_path_forms(const std::string& path) {
     return {path};
 }

@@ -25,6 +25,10 @@ std::optional<std::string> no_control_characters_in_names() {
     return "Windows file names cannot hold control characters";
 }
 
+std::optional<std::string> no_spaces_at_the_end_of_names() {
+    return "Windows drops the spaces at the end of a file's name";
+}
+
 std::vector<std::string> long_path_forms(const std::string& path) {
     std::string windows = path;
     for (char& c : windows) {

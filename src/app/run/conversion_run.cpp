@@ -316,11 +316,18 @@ RunOutcome run_and_announce(std::vector<RunExport>& exports, const ConversionFor
 }  // namespace
 
 ConversionForm resolve_form(const ConversionForm& typed) {
+    // A path is taken as given when it names a file ("book.csv " beside "book.csv"), and
+    // without the white space around it otherwise.
+    const auto given_or_trimmed = [](const std::string& path) {
+        std::error_code error;
+        if (!path.empty() && std::filesystem::exists(fs_path(path), error)) return path;
+        return std::string(trim(path));
+    };
     ConversionForm form = typed;
-    form.input_path = trim(typed.input_path);
+    form.input_path = given_or_trimmed(typed.input_path);
     form.addr_name = trim(typed.addr_name);
-    form.output_path = trim(typed.output_path);
-    form.report_path = trim(typed.report_path);
+    form.output_path = given_or_trimmed(typed.output_path);
+    form.report_path = given_or_trimmed(typed.report_path);
     if (form.output_path.empty()) form.output_path = default_output_path(form.input_path);
     return form;
 }

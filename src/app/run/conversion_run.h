@@ -48,7 +48,8 @@ struct ConversionForm {
     RowWatcher* watcher = nullptr;
 };
 
-// The form as the run uses it: paths and name trimmed, the default output path filled in.
+// The form as the run uses it: the name trimmed, each path as given when it names a file and
+// trimmed otherwise, the default output path filled in.
 ConversionForm resolve_form(const ConversionForm& typed);
 // The same file under two names (or one path that does not exist yet, named twice); never the
 // null device, which may take an output and a report at once.

@@ -557,7 +557,7 @@ bool MainFrame::output_may_be_replaced(ConversionForm& form) {
             case ReplaceAnswer::choose_another:
                 clicked_filesave_csv();
                 if (entry_csv->text().isEmpty()) return false;
-                form.output_path = entry_csv->text().toStdString();
+                form.output_path = entry_csv->text().trimmed().toStdString();
                 break;
         }
     }
@@ -565,8 +565,10 @@ bool MainFrame::output_may_be_replaced(ConversionForm& form) {
 
 void MainFrame::start_clicked() {
     WindowRunUi ui(master, dialogs_);
-    ConversionForm form{entry_abk->text().toStdString(), exported_from, abk_to_speed,
-                        entry_addrname->text().toStdString(), entry_csv->text().toStdString()};
+    // Typed fields are trimmed: a space typed or pasted at an end is no part of a path.
+    ConversionForm form{entry_abk->text().trimmed().toStdString(), exported_from, abk_to_speed,
+                        entry_addrname->text().toStdString(),
+                        entry_csv->text().trimmed().toStdString()};
     if (!output_may_be_replaced(form)) return;
     const RunOutcome outcome = run_conversion(form, ui, trace_, errors_);
     if (!outcome.report) return;
