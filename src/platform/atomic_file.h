@@ -32,6 +32,9 @@ public:
     void read_back(const std::function<void(std::string_view)>& take);
     // Makes the written text the file's content: flushed to the disk, then put in place.
     void commit();
+    // Whether the file is a stream (a device, a FIFO, standard output or another descriptor):
+    // once committed, what it took cannot be taken back. Asked before the commit.
+    bool is_stream() const;
 
     struct State;
 

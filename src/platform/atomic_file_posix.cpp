@@ -318,6 +318,10 @@ void AtomicFile::read_back(const std::function<void(std::string_view)>& take) {
     }
 }
 
+bool AtomicFile::is_stream() const {
+    return state_->direct_fd >= 0;
+}
+
 void AtomicFile::commit() {
     State& s = *state_;
     if (s.direct_fd >= 0) {

@@ -238,6 +238,10 @@ void AtomicFile::read_back(const std::function<void(std::string_view)>& take) {
     if (!SetFilePointerEx(s.handle, end, nullptr, FILE_BEGIN)) s.fail("read back");
 }
 
+bool AtomicFile::is_stream() const {
+    return state_->direct != INVALID_HANDLE_VALUE;
+}
+
 void AtomicFile::commit() {
     State& s = *state_;
     if (s.direct != INVALID_HANDLE_VALUE) {

@@ -335,5 +335,28 @@ TEST(CliProcess, ATemporaryFolderThatCannotBeUsedIsNamed) {
     }
 }
 
+// A report whose device fails once it is written (a full disk) fails the run before the
+// output replaces the earlier one, or reaches standard output.
+TEST(CliProcess, AReportThatFailsOnItsDeviceLeavesTheOutputAsItWas) {
+    testing::TempDir dir;
+    const std::string book = dir.write("book.csv", large_export(3));
+    const std::string out = dir.write("out.csv", "earlier\r\n");
+    const std::string err = dir.file("err"), stdout_file = dir.file("stdout");
+    const char* scripts[] = {
+        "\"$0\" -q -v xerox -t normal -o \"$1\" --report /dev/full \"$3\" 2>\"$2\"",
+        "\"$0\" -q -v xerox -t normal -o - --report /dev/full \"$3\" >\"$4\" 2>\"$2\"",
+    };
+    for (const char* script : scripts) {
+        EXPECT_EQ(bash(script, {out, err, book, stdout_file}), 3) << script;
+        EXPECT_EQ(testing::read_file(err),
+                  "/dev/full: cannot write the report file: No space left on device\nError: "
+                  "Conversion failed: /dev/full: cannot write the report file: No space left on "
+                  "device\n")
+            << script;
+        EXPECT_EQ(testing::read_file(out), "earlier\r\n") << script;
+    }
+    EXPECT_EQ(testing::read_file(stdout_file), "");
+}
+
 }  // namespace
 }  // namespace ondrel

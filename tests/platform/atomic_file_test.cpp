@@ -26,6 +26,7 @@ TEST(AtomicFileTest, ACommittedFileHoldsWhatWasWrittenAndNothingElseStays) {
     const std::string path = dir.file("out.csv");
     {
         AtomicFile file(path, "output file");
+        EXPECT_FALSE(file.is_stream());
         write(file, "a\r\n");
         write(file, "b\r\n");
         std::string back;
@@ -51,6 +52,7 @@ TEST(AtomicFileTest, AFileNotCommittedLeavesTheOldOneAsItWas) {
 
 TEST(AtomicFileTest, TheNullDeviceTakesWhatIsWritten) {
     AtomicFile file(testing::null_device(), "output file");
+    EXPECT_TRUE(file.is_stream());
     write(file, "gone\r\n");
     EXPECT_NO_THROW(file.commit());
 }

@@ -182,9 +182,13 @@ void write_files(RunFiles& files, Rows& rows, const ConversionReport& report,
         files.report->write(report_lines, nullptr);
     }
     // The output first: when it cannot be put in place, the report goes with it, and nothing
-    // is left that would speak of a conversion that did not happen.
+    // is left that would speak of a conversion that did not happen. A report sent to a stream
+    // (a device, a pipe) may still fail once sent, which must not come after the output has
+    // replaced the earlier one: it goes first.
+    const bool report_first = files.report && files.report->is_stream();
+    if (report_first) files.report->commit();
     files.output->commit();
-    if (files.report) files.report->commit();
+    if (files.report && !report_first) files.report->commit();
 }
 
 // An export of a run with the maker whose converter reads it.

@@ -22,6 +22,7 @@ public:
     // when there is a trace; the file is not in place until commit.
     void write(Rows& rows, Trace* trace);
     void commit() { file_.commit(); }
+    bool is_stream() const { return file_.is_stream(); }
 
 private:
     // Traces the rows written, read back from the file.
