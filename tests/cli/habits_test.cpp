@@ -128,11 +128,7 @@ TEST(DryRun, ChecksTheFilesAsTheRealRunWould) {
     testing::TempDir dir;
     const std::string book = dir.write("book.abk", kBook);
     const std::string read_only = dir.write("kept.csv", "kept\r\n");
-    std::filesystem::permissions(read_only,
-                                 std::filesystem::perms::owner_write |
-                                     std::filesystem::perms::group_write |
-                                     std::filesystem::perms::others_write,
-                                 std::filesystem::perm_options::remove);
+    testing::make_read_only(read_only);
     const std::vector<std::vector<std::string>> cases = {
         {"-o", dir.file("none/x.csv")},
         {"-o", dir.file("out.csv"), "--report", dir.file("none/report.csv")},

@@ -60,11 +60,7 @@ TEST(AtomicFileTest, TheNullDeviceTakesWhatIsWritten) {
 TEST(AtomicFileTest, AReadOnlyFileIsRefusedBeforeAnythingIsWritten) {
     const TempDir dir;
     const std::string path = dir.write("out.csv", "kept\r\n");
-    std::filesystem::permissions(path,
-                                 std::filesystem::perms::owner_write |
-                                     std::filesystem::perms::group_write |
-                                     std::filesystem::perms::others_write,
-                                 std::filesystem::perm_options::remove);
+    testing::make_read_only(path);
     const std::string expected = path + ": cannot replace the output file: it is read-only";
     EXPECT_EQ(failure_of([&] { AtomicFile file(path, "output file"); }), expected);
     EXPECT_EQ(failure_of([&] { AtomicFile::check(path, "output file"); }), expected);

@@ -64,4 +64,11 @@ std::string read_file(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+void make_read_only(const std::string& path) {
+    namespace fs = std::filesystem;
+    fs::permissions(fs_path(path),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+}
+
 }  // namespace ondrel::testing

@@ -27,5 +27,7 @@ private:
 };
 
 std::string read_file(const std::string& path);
+// Takes every write permission off the file (on Windows: makes it read-only).
+void make_read_only(const std::string& path);
 
 }  // namespace ondrel::testing

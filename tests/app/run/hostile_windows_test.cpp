@@ -40,9 +40,7 @@ TEST_F(HostileTest, AReportIsDiscardedWhenTheOutputCannotBeReplaced) {
     namespace fs = std::filesystem;
     const std::string output = dir.write("out.csv", "old output\r\n");
     const std::string report = dir.write("report.csv", "old report\r\n");
-    fs::permissions(output,
-                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
+    testing::make_read_only(output);
     EXPECT_EQ(run(output, report), RunResult::conversion_failed);
     EXPECT_EQ(testing::read_file(output), "old output\r\n");
     EXPECT_EQ(testing::read_file(report), "old report\r\n");
