@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -356,6 +357,28 @@ TEST(CliProcess, AReportThatFailsOnItsDeviceLeavesTheOutputAsItWas) {
         EXPECT_EQ(testing::read_file(out), "earlier\r\n") << script;
     }
     EXPECT_EQ(testing::read_file(stdout_file), "");
+}
+
+// A FIFO among several INPUTs, with no writer, is never opened for a look (an earlier import,
+// the maker): the run does not wait for it, and the FIFO fails as what is no regular file.
+TEST(CliProcess, AFifoAmongTheInputsIsNotOpenedForALook) {
+    testing::TempDir dir;
+    const std::string book = dir.write("book.csv", large_export(3));
+    const std::string fifo = dir.file("pipe.csv");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.path() / "out");
+    const std::string err = dir.file("err");
+    for (const char* vendor : {"xerox", "auto"}) {
+        EXPECT_EQ(bash(std::string("timeout 20 \"$0\" -q -v ") + vendor +
+                           " -t normal -o \"$1\" \"$2\" \"$3\" 2>\"$4\"",
+                       {dir.file("out"), book, fifo, err}),
+                  2)
+            << vendor;
+        EXPECT_THAT(testing::read_file(err),
+                    HasSubstr(fifo + ": Error: File or Folder doesn't exist\n"))
+            << vendor;
+        EXPECT_THAT(testing::read_file(err), HasSubstr("1 of 2 exports converted")) << vendor;
+    }
 }
 
 }  // namespace
