@@ -376,20 +376,13 @@ private slots:
     void theKeyboardWorksTheDialog() {
         dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
-        const QList<QWidget*> order = {widget<QTableView>("export_list"),
-                                       widget<QPushButton>("add_files_button"),
-                                       widget<QPushButton>("add_folder_button"),
-                                       widget<QPushButton>("remove_button"),
-                                       widget<QComboBox>("maker_menu"),
-                                       widget<QCheckBox>("only_problems"),
-                                       widget<QTableView>("table_view"),
-                                       widget<QComboBox>("type_menu"),
-                                       widget<QLineEdit>("book_name"),
-                                       widget<QRadioButton>("merge_choice"),
-                                       widget<QRadioButton>("per_export_choice"),
-                                       widget<QLineEdit>("output_path"),
-                                       widget<QPushButton>("browse_button"),
-                                       widget<QPushButton>("convert_button")};
+        QList<QWidget*> order;
+        for (const char* name :
+             {"export_list", "add_files_button", "add_folder_button", "remove_button", "maker_menu",
+              "only_problems", "table_view", "type_menu", "book_name", "merge_choice",
+              "per_export_choice", "output_path", "browse_button", "convert_button"}) {
+            order << widget<QWidget>(name);
+        }
         for (qsizetype i = 0; i + 1 < order.size(); ++i) {
             QWidget* next = order[i]->nextInFocusChain();
             while (!(next->focusPolicy() & Qt::TabFocus) || !next->isEnabled())
