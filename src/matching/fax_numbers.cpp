@@ -1,0 +1,160 @@
+#include "matching/fax_numbers.h"
+
+#include <phonenumbers/phonenumberutil.h>
+#include <unicode/bytestream.h>
+#include <unicode/normalizer2.h>
+
+#include <algorithm>
+#include <set>
+
+#include "reading/text.h"
+
+namespace ondrel {
+namespace {
+
+using i18n::phonenumbers::PhoneNumber;
+using i18n::phonenumbers::PhoneNumberUtil;
+
+const PhoneNumberUtil& phone_numbers() {
+    return *PhoneNumberUtil::GetInstance();
+}
+
+// Full-width and other compatibility digits as ASCII ones.
+std::string nfkc(std::string_view text) {
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return std::string(text);
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFKCInstance(status);
+    if (U_FAILURE(status)) return std::string(text);
+    std::string normalized;
+    icu::StringByteSink<std::string> sink(&normalized);
+    normalizer->normalizeUTF8(0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())),
+                              sink, nullptr, status);
+    return U_FAILURE(status) ? std::string(text) : normalized;
+}
+
+// The number without what only sets its digits apart for the eye.
+std::string cleaned(std::string_view number) {
+    const std::string normalized = nfkc(number);
+    std::string kept;
+    kept.reserve(normalized.size());
+    for (std::size_t pos = 0; pos < normalized.size();) {
+        const std::size_t at = pos;
+        const char32_t c = next_code_point(normalized, pos);
+        if (is_white_space(c) || c == '-' || c == '(' || c == ')' || c == '.' || c == '/') continue;
+        kept.append(normalized, at, pos - at);
+    }
+    return kept;
+}
+
+// Digits alone, after a "+" or not: what the network reads as a number. Letters (vanity
+// numbers), pauses and extensions are compared as written.
+bool is_plain_number(const std::string& text) {
+    const std::size_t first = text.starts_with('+') ? 1 : 0;
+    return text.size() > first &&
+           std::all_of(text.begin() + static_cast<std::ptrdiff_t>(first), text.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string folded_ascii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+    return text;
+}
+
+std::string region_of(const PhoneNumber& number) {
+    std::string region;
+    phone_numbers().GetRegionCodeForCountryCode(number.country_code(), &region);
+    if (region.empty() || region == "ZZ" || region == "001") {
+        return "+" + std::to_string(number.country_code());
+    }
+    return region;
+}
+
+std::optional<std::string> parse_problem(PhoneNumberUtil::ErrorType error) {
+    switch (error) {
+        case PhoneNumberUtil::NO_PARSING_ERROR:
+            return std::nullopt;
+        case PhoneNumberUtil::INVALID_COUNTRY_CODE_ERROR:
+            return std::string("has a country code that no phone network has");
+        case PhoneNumberUtil::TOO_SHORT_AFTER_IDD:
+        case PhoneNumberUtil::TOO_SHORT_NSN:
+            return std::string("is too short for a phone number");
+        case PhoneNumberUtil::TOO_LONG_NSN:
+            return std::string("is too long for a phone number");
+        case PhoneNumberUtil::NOT_A_NUMBER:
+            break;
+    }
+    return std::string("is not a phone number");
+}
+
+std::optional<std::string> length_problem(const PhoneNumber& number) {
+    const std::string region = region_of(number);
+    switch (phone_numbers().IsPossibleNumberWithReason(number)) {
+        case PhoneNumberUtil::IS_POSSIBLE:
+            return std::nullopt;
+        case PhoneNumberUtil::IS_POSSIBLE_LOCAL_ONLY:
+            return "is a local number of " + region + " without its area code";
+        case PhoneNumberUtil::TOO_SHORT:
+            return "is too short for a number of " + region;
+        case PhoneNumberUtil::TOO_LONG:
+            return "is too long for a number of " + region;
+        case PhoneNumberUtil::INVALID_COUNTRY_CODE:
+            return std::string("has a country code that no phone network has");
+        case PhoneNumberUtil::INVALID_LENGTH:
+            break;
+    }
+    return "has a length that no number of " + region + " has";
+}
+
+}  // namespace
+
+const std::vector<std::string>& known_regions() {
+    static const std::vector<std::string> regions = [] {
+        std::set<std::string> supported;
+        phone_numbers().GetSupportedRegions(&supported);
+        return std::vector<std::string>(supported.begin(), supported.end());
+    }();
+    return regions;
+}
+
+std::optional<std::string> known_region(std::string_view code) {
+    std::string upper;
+    for (const char c : code) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    const auto& regions = known_regions();
+    if (!std::binary_search(regions.begin(), regions.end(), upper)) return std::nullopt;
+    return upper;
+}
+
+FaxNumbers::FaxNumbers(std::string home_region) : home_region_(std::move(home_region)) {}
+
+const FaxNumbers::Reading& FaxNumbers::read(std::string_view number) {
+    std::string text = cleaned(number);
+    if (const auto found = read_.find(text); found != read_.end()) return found->second;
+    // A merge of a million contacts has as many numbers: what is kept for them stays bounded.
+    if (read_.size() >= (std::size_t(1) << 16)) read_.clear();
+    Reading reading = read_anew(text);
+    return read_.emplace(std::move(text), std::move(reading)).first->second;
+}
+
+FaxNumbers::Reading FaxNumbers::read_anew(const std::string& text) const {
+    if (!is_plain_number(text)) return {folded_ascii(text), std::nullopt};
+    // Without a home region only numbers with their country code can be read.
+    if (home_region_.empty() && !text.starts_with('+')) return {text, std::nullopt};
+    PhoneNumber number;
+    const auto error =
+        phone_numbers().Parse(text, home_region_.empty() ? "ZZ" : home_region_, &number);
+    if (error != PhoneNumberUtil::NO_PARSING_ERROR) return {text, parse_problem(error)};
+    std::string key;
+    phone_numbers().Format(number, PhoneNumberUtil::E164, &key);
+    if (auto problem = length_problem(number)) return {key, std::move(problem)};
+    if (!phone_numbers().IsValidNumber(number)) {
+        return {key, "is not a valid number of " + region_of(number)};
+    }
+    return {key, std::nullopt};
+}
+
+}  // namespace ondrel

@@ -1,0 +1,102 @@
+#include "matching/name_key.h"
+
+#include <unicode/bytestream.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include "reading/text.h"
+
+namespace ondrel {
+namespace {
+
+const icu::Normalizer2& nfkc_casefold() {
+    static const icu::Normalizer2* const normalizer = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2* made = icu::Normalizer2::getNFKCCasefoldInstance(status);
+        if (U_FAILURE(status)) throw std::runtime_error(u_errorName(status));
+        return made;
+    }();
+    return *normalizer;
+}
+
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Each run of white space one space, none at the ends.
+std::string collapse_white_space(std::string_view text) {
+    std::string collapsed;
+    collapsed.reserve(text.size());
+    bool space = false;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t at = pos;
+        const char32_t c = next_code_point(text, pos);
+        if (is_white_space(c)) {
+            space = !collapsed.empty();
+            continue;
+        }
+        if (space) collapsed += ' ';
+        space = false;
+        collapsed.append(text.substr(at, pos - at));
+    }
+    return collapsed;
+}
+
+}  // namespace
+
+std::string folded_text(std::string_view text) {
+    if (is_ascii(text)) {
+        // NFKC leaves ASCII as it is, and its case folding is that of A to Z.
+        std::string folded = collapse_white_space(text);
+        for (char& c : folded) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        }
+        return folded;
+    }
+    std::string normalized;
+    icu::StringByteSink<std::string> sink(&normalized);
+    UErrorCode status = U_ZERO_ERROR;
+    nfkc_casefold().normalizeUTF8(
+        0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink, nullptr, status);
+    // Text reaches here decoded, so valid; should ICU refuse it all the same, the text as it is
+    // still compares exactly.
+    if (U_FAILURE(status)) return collapse_white_space(text);
+    return collapse_white_space(normalized);
+}
+
+std::string words_in_any_order(std::string_view folded) {
+    std::vector<std::string_view> words;
+    std::size_t start = 0;
+    for (std::size_t pos = 0; pos <= folded.size(); ++pos) {
+        if (pos < folded.size() && folded[pos] != ' ' && folded[pos] != ',') continue;
+        if (pos > start) words.push_back(folded.substr(start, pos - start));
+        start = pos + 1;
+    }
+    std::sort(words.begin(), words.end());
+    std::string joined;
+    for (const std::string_view word : words) {
+        if (!joined.empty()) joined += ' ';
+        joined.append(word);
+    }
+    return joined;
+}
+
+NameCase name_case(std::string_view name) {
+    bool upper = false;
+    bool lower = false;
+    for (std::size_t pos = 0; pos < name.size();) {
+        const auto c = static_cast<UChar32>(next_code_point(name, pos));
+        upper = upper || u_isupper(c) || u_istitle(c);
+        lower = lower || u_islower(c);
+    }
+    if (upper && lower) return NameCase::mixed;
+    return upper || lower ? NameCase::one_case : NameCase::no_letters;
+}
+
+}  // namespace ondrel
