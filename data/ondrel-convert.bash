@@ -3,7 +3,7 @@
 # it names only one.
 _ondrel_convert_long_option() {
     local word=$1 option found=""
-    for option in vendor type name output report encoding merge dry-run quiet help version; do
+    for option in vendor type name output report encoding region merge dry-run quiet help version; do
         [[ $word == "--$option" ]] && { echo "--$option"; return; }
         if [[ --$option == "$word"* ]]; then
             [[ -n $found ]] && return
@@ -23,6 +23,8 @@ _ondrel_convert_values() {
             compgen -W "normal speed" -- "$cur" ;;
         --encoding)
             compgen -W "utf-8 windows-1252 iso-8859-1 iso-8859-15 cp932 cp1251" -- "$cur" ;;
+        --region)
+            compgen -W "none AT BE CH DE DK ES FR GB IT JP NL PL SE US" -- "$cur" ;;
         -o | --output | --report)
             compgen -f -- "$cur" ;;
         -n | --name)
@@ -57,7 +59,7 @@ _ondrel_convert() {
         return
     fi
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "-v --vendor -t --type -n --name -o --output --report --encoding --merge --dry-run -q --quiet -h --help --version --" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "-v --vendor -t --type -n --name -o --output --report --encoding --region --merge --dry-run -q --quiet -h --help --version --" -- "$cur")
         return
     fi
     mapfile -t COMPREPLY < <(compgen -f -- "$cur")

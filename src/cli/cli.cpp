@@ -13,8 +13,10 @@
 #include "converters/makers.h"
 #include "converters/recognise.h"
 #include "errors/conversion_error.h"
+#include "matching/fax_numbers.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/system_region.h"
 #include "platform/system_text.h"
 #include "reading/decoding.h"
 #include "reading/text.h"
@@ -75,7 +77,8 @@ void write_usage(std::ostream& out) {
            "       ondrel-convert -h | --help | --version\n"
            "\n"
            "Converts each address-book export INPUT to a Kovalt Teravane contact import;\n"
-           "INPUT - is standard input. With --merge, all INPUTs go into one import.\n"
+           "INPUT - is standard input. With --merge, all INPUTs go into one import. With\n"
+           "--merge or several INPUTs, a folder stands for the exports in it.\n"
            "\n"
            "  -v, --vendor MAKER   maker that exported INPUT: a label of the window's menu\n"
            "                       in any case,\n";
@@ -91,8 +94,12 @@ void write_usage(std::ostream& out) {
            "                       NAME.report.csv files in it\n"
            "      --encoding NAME  text encoding of a comma-separated export (default: the\n"
            "                       system's), e.g. utf-8, windows-1252, iso-8859-15, cp932\n"
-           "      --merge          one import of all INPUTs, in their order: duplicates left\n"
-           "                       out, speed-dial codes numbered once; needs -o FILE\n"
+           "      --region CC      where fax numbers without a country code are dialled, as\n"
+           "                       two letters of ISO 3166 (DE, us, JP), or none (default:\n"
+           "                       the system's region)\n"
+           "      --merge          one import of all INPUTs, in their order, one contact per\n"
+           "                       person: duplicates left out, conflicts kept and reported,\n"
+           "                       speed-dial codes numbered once; needs -o FILE\n"
            "      --dry-run        read, check and convert, but write no file\n"
            "  -q, --quiet          no trace on standard output\n"
            "  -h, --help           show this help\n"
@@ -198,11 +205,27 @@ std::vector<std::string> expanded_inputs(const std::vector<std::string>& inputs)
     return expanded;
 }
 
+// The region --region names ("none" for none), or without it the system's, if phone numbers
+// know it.
+std::string home_region_of(const std::string& given) {
+    if (equals_ignoring_ascii_case(given, "none")) return {};
+    if (given.empty()) return known_region(system_region()).value_or("");
+    if (const auto region = known_region(trim(given))) return *region;
+    throw UsageError{"--region " + in_quotes(given) +
+                     " is no region that phone numbers know: give two letters of ISO 3166 "
+                     "(DE, US, JP, ...) or none"};
+}
+
 Options parse_and_check(const std::vector<std::string>& args) {
     Options options = parse_options(args);
     if (options.help || options.version) return options;
     options.inputs = expanded_inputs(options.inputs);
     if (options.inputs.empty()) throw UsageError{"missing INPUT"};
+    options.form.home_region = home_region_of(options.region);
+    if (options.merge || options.inputs.size() > 1) {
+        options.inputs = exports_of_inputs(options.inputs, options.repeated);
+        if (options.inputs.empty()) throw UsageError{"no export in the folders given"};
+    }
     // A name of standard input (/dev/stdin, /proc/self/fd/0) is read as "-" is: a pipe
     // there is no file to open twice.
     static const std::string kDash = "-";  // GCC 12 warns wrongly of assigning the literal
@@ -427,6 +450,10 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     Options options;
     try {
         options = parse_and_check(args);
+        for (const RepeatedExport& repeat : options.repeated) {
+            err << escape_controls(repeat.input) << ": the same export as "
+                << escape_controls(repeat.same_as) << ", taken once\n";
+        }
         if (options.inputs.size() > 1) skip_earlier_imports(options, err);
         if (options.merge) {
             refuse_merge_files(options);

@@ -23,6 +23,7 @@ const KnownOption kOptions[] = {
     {'o', "output", [](Options& o) { return &o.form.output_path; }, nullptr},
     {0, "report", [](Options& o) { return &o.form.report_path; }, nullptr},
     {0, "encoding", [](Options& o) { return &o.form.text_encoding; }, nullptr},
+    {0, "region", [](Options& o) { return &o.region; }, nullptr},
     {0, "dry-run", nullptr, [](Options& o) { return &o.dry_run; }},
     {0, "merge", nullptr, [](Options& o) { return &o.merge; }},
     {'q', "quiet", nullptr, [](Options& o) { return &o.quiet; }},

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/run/conversion_run.h"
+#include "app/run/export_names.h"
 
 namespace ondrel {
 
@@ -17,6 +18,10 @@ struct UsageError {
 struct Options {
     ConversionForm form{"", "", "", "Local", ""};
     std::vector<std::string> inputs;
+    // As given: "" for the system's, "none" for none.
+    std::string region;
+    // INPUTs left out for being an export given before.
+    std::vector<RepeatedExport> repeated = {};
     bool quiet = false;
     bool help = false;
     bool version = false;

@@ -210,8 +210,8 @@ TEST(Manual, EveryOptionOfTheHelpIsInTheManPage) {
     }
     EXPECT_EQ(options,
               (std::set<std::string>{"--dry-run", "--encoding", "--help", "--merge", "--name",
-                                     "--output", "--quiet", "--report", "--type", "--vendor",
-                                     "--version", "-h", "-n", "-o", "-q", "-t", "-v"}));
+                                     "--output", "--quiet", "--region", "--report", "--type",
+                                     "--vendor", "--version", "-h", "-n", "-o", "-q", "-t", "-v"}));
     // Each as a word of its own: "-v" inside "--vendor" does not count.
     for (const std::string& name : options) {
         const std::regex word("(^|[^A-Za-z0-9-])" + name + "($|[^A-Za-z0-9-])");

@@ -30,15 +30,15 @@ protected:
 };
 
 TEST_F(Fleet, MergeGivesOneImportOfTheWholeOffice) {
-    const Outcome result = cli({"-q", "--merge", "-v", "auto", "-t", "speed", "-o",
-                                file("office.csv"), file("floor1/AddressBook.csv"),
+    const Outcome result = cli({"-q", "--merge", "-v", "auto", "-t", "speed", "--region", "DE",
+                                "-o", file("office.csv"), file("floor1/AddressBook.csv"),
                                 file("floor2/AddressBook.csv"), file("reception.abk")});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(testing::read_file(file("office.csv")),
               testing::read_file(file("expected-speed.csv")));
     EXPECT_EQ(result.err,
               "Succeed!\n8 of 13 contacts from 3 exports converted, 2 left out, 3 "
-              "duplicates, 1 conflict, 2 warnings; written to " +
+              "duplicates, 2 warnings, fax numbers as dialled in DE; written to " +
                   file("office.csv") + "\nsee --report FILE for the list\n");
 }
 
@@ -50,8 +50,9 @@ TEST(Office, MergeOfTwelveExportsGivesTheExpectedImport) {
     ASSERT_EQ(exports.size(), 12u);
     testing::TempDir dir;
     for (const std::string type : {"normal", "speed"}) {
-        const Outcome result =
-            cli({"-q", "--merge", "-v", "auto", "-t", type, "-o", dir.file("office.csv")}, exports);
+        const Outcome result = cli({"-q", "--merge", "-v", "auto", "-t", type, "--region", "DE",
+                                    "-o", dir.file("office.csv")},
+                                   exports);
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(testing::read_file(dir.file("office.csv")),
                   testing::read_file((office / ("expected-" + type + ".csv")).string()))
@@ -86,8 +87,8 @@ TEST_F(Fleet, MergeUsageErrors) {
 TEST_F(Fleet, SameNamedExportsAreNamedAfterTheirFolders) {
     fs::create_directory(file("out"));
     const Outcome result =
-        cli({"-q", "-v", "xerox", "-t", "normal", "-o", file("out"), "--report", file("out"),
-             file("floor1/AddressBook.csv"), file("floor2/AddressBook.csv")});
+        cli({"-q", "-v", "xerox", "-t", "normal", "--region", "DE", "-o", file("out"), "--report",
+             file("out"), file("floor1/AddressBook.csv"), file("floor2/AddressBook.csv")});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(testing::TempDir::listing_of(file("out")),
               "floor1-AddressBook.csv.kovalt.csv\nfloor1-AddressBook.csv.report.csv\n"

@@ -57,13 +57,6 @@ TEST(SharedFiles, ExportsWhoseFilesWouldBeOneAreRefused) {
         {{"-o", out, pa, qa},
          "the output of " + quoted(pa) + " and the output of " + quoted(qa) +
              " would be one file, " + quoted(in_folder(out, "a-book.csv.kovalt.csv")) + later},
-        {{"-o", out, a, a},
-         "the output of " + quoted(a) + " and the output of " + quoted(a) + " would be one file, " +
-             quoted(in_folder(out, "a-book.csv.kovalt.csv")) + later},
-        {{"-o", out, "--report", out, a, dir.file("a/../a/book.csv")},
-         "the output of " + quoted(a) + " and the output of " +
-             quoted(dir.file("a/../a/book.csv")) + " would be one file, " +
-             quoted(in_folder(out, "a-book.csv.kovalt.csv")) + later},
         {{"-o", dir.file("t/out"), in, converted},
          quoted(converted) + " is an INPUT and would also be written as the output of " +
              quoted(in) + "; convert it in a run of its own"},
@@ -82,6 +75,24 @@ TEST(SharedFiles, ExportsWhoseFilesWouldBeOneAreRefused) {
     // Each folder in a run of its own converts.
     EXPECT_EQ(cli({"-q", "-v", "auto", "-t", "normal", "-o", out + "/a.csv", a}).status, 0);
     EXPECT_EQ(cli({"-q", "-v", "auto", "-t", "normal", "-o", out + "/b.csv", b}).status, 0);
+}
+
+// One export under two names, or in a folder given as well, is converted once.
+TEST(SharedFiles, TheSameExportGivenTwiceIsTakenOnce) {
+    testing::TempDir dir;
+    for (const char* folder : {"a", "out"}) fs::create_directory(dir.path() / folder);
+    const std::string a = dir.write("a/book.csv", testing::read_file(fixture("sharp", "book.csv")));
+    const std::string again = dir.file("a/../a/book.csv");
+    for (const std::vector<std::string>& inputs :
+         {std::vector<std::string>{a, a}, {a, again}, {dir.file("a"), a}}) {
+        const Outcome result =
+            cli({"-q", "-v", "sharp", "-t", "normal", "-o", dir.file("out")}, inputs);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_THAT(result.err, HasSubstr(inputs[1] + ": the same export as "));
+        EXPECT_THAT(result.err, HasSubstr(", taken once\n"));
+        EXPECT_EQ(testing::TempDir::listing_of(dir.file("out")), "book.csv.kovalt.csv\n");
+        fs::remove(dir.file("out/book.csv.kovalt.csv"));
+    }
 }
 
 TEST(SharedFiles, OneReportForTwoExportsIsRefused) {

@@ -12,21 +12,41 @@ namespace {
 using EachLine =
     std::function<void(const std::string* export_name, const LeftOut& line, const char* kind)>;
 
+}  // namespace
+
+std::string duplicate_reason(const ConversionReport& report, DuplicateOf of) {
+    const std::string where =
+        report.parts[of.export_index].name + " line " + std::to_string(of.line);
+    if (of.added == 0) return "duplicate of " + where;
+    std::string added;
+    const auto add = [&](std::uint8_t bit, const char* what) {
+        if (!(of.added & bit)) return;
+        if (!added.empty()) added += " and ";
+        added += what;
+    };
+    add(DuplicateOf::fax_number, "its fax number");
+    add(DuplicateOf::email_address, "its e-mail address");
+    add(DuplicateOf::display_name, "the spelling of its name");
+    return "brought into " + where + ", adding " + added;
+}
+
+namespace {
+
 // Every line of the report in order: per export, what was left out, then the duplicates, the
 // conflicts and the warnings.
 void for_each_line(const ConversionReport& report, const EachLine& each) {
     const auto lines_of = [&](const std::string* name, const LeftOutList& left_out,
                               const ExportFindings& findings) {
         for (const LeftOut& line : left_out) each(name, line, "");
+        for (const LeftOut& line : findings.left_out) each(name, line, "");
         for (std::size_t i = 0; i < findings.duplicates.size(); ++i) {
-            const DuplicateOf of = findings.duplicate_of[i];
-            const std::string reason = "duplicate of " + report.parts[of.export_index].name +
-                                       " line " + std::to_string(of.line);
+            const std::string reason = duplicate_reason(report, findings.duplicate_of[i]);
             LeftOut line = findings.duplicates[i];
             line.reason = reason;
             each(name, line, "");
         }
         for (const LeftOut& line : findings.conflicts) each(name, line, "conflict: ");
+        for (const LeftOut& line : findings.notes) each(name, line, "note: ");
         for (const LeftOut& line : findings.warnings) each(name, line, "warning: ");
     };
     if (!report.merged()) lines_of(nullptr, report.left_out, report.findings);
@@ -47,8 +67,15 @@ std::string counted(std::size_t count, const char* one, const char* many) {
 }  // namespace
 
 std::size_t ConversionReport::left_out_count() const {
-    return sum(*this,
-               [](const LeftOutList& left_out, const ExportFindings&) { return left_out.size(); });
+    return sum(*this, [](const LeftOutList& left_out, const ExportFindings& findings) {
+        return left_out.size() + findings.left_out.size();
+    });
+}
+
+std::size_t ConversionReport::notes_count() const {
+    return sum(*this, [](const LeftOutList&, const ExportFindings& findings) {
+        return findings.notes.size();
+    });
 }
 
 std::size_t ConversionReport::duplicates_count() const {
@@ -79,10 +106,14 @@ std::string report_summary(const ConversionReport& report) {
         if (report.conflicts_count() > 0) {
             summary += ", " + counted(report.conflicts_count(), "conflict", "conflicts");
         }
+        if (report.notes_count() > 0) {
+            summary += ", " + counted(report.notes_count(), "note", "notes");
+        }
     }
     if (report.merged() || report.warnings_count() > 0) {
         summary += ", " + counted(report.warnings_count(), "warning", "warnings");
     }
+    if (report.merged()) summary += ", fax numbers as dialled in " + report.home_region;
     if (report.output_path.empty()) return summary;
     if (report.dry_run) {
         return summary + "; would write " + std::to_string(report.rows_written) + " contacts to " +

@@ -29,6 +29,8 @@ struct ConversionReport {
     // Where the rows went (or, in a dry run, would go); empty when not told.
     std::string output_path = {};
     bool dry_run = false;
+    // A merge: where its fax numbers were compared as dialled ("DE", or "none").
+    std::string home_region = {};
     // A merge: each of its exports, with what was left out and found of it (the lists above
     // then stay empty).
     std::vector<ExportPart> parts = {};
@@ -39,7 +41,12 @@ struct ConversionReport {
     std::size_t duplicates_count() const;
     std::size_t conflicts_count() const;
     std::size_t warnings_count() const;
+    std::size_t notes_count() const;
 };
+
+// Why a duplicate was left out: "duplicate of floor1/AddressBook.csv line 4", or "brought into
+// ... line 4, adding its e-mail address" when it gave the contact what it lacked.
+std::string duplicate_reason(const ConversionReport& report, DuplicateOf of);
 
 // "98 of 120 contacts converted, 22 left out; written to book.csv.kovalt.csv", with ", 3
 // warnings" before the "; " when the checks warned, ", which holds no contacts" after an output

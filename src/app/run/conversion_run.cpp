@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/run/changed_rows.h"
 #include "app/run/contact_checks.h"
 #include "app/run/export_into_rows.h"
 #include "app/run/output_file.h"
@@ -111,6 +112,7 @@ public:
     bool admit(const ContactSeen& contact) override {
         const std::size_t warnings = findings_->warnings.size();
         const std::size_t conflicts = findings_->conflicts.size();
+        const std::size_t notes = findings_->notes.size();
         if (!checks_.admit(contact)) return false;
         waiting_ = Waiting{export_index_, contact.line, {}};
         for (std::size_t i = warnings; i < findings_->warnings.size(); ++i) {
@@ -118,6 +120,9 @@ public:
         }
         for (std::size_t i = conflicts; i < findings_->conflicts.size(); ++i) {
             waiting_->notes.push_back("conflict: " + std::string(findings_->conflicts[i].reason));
+        }
+        for (std::size_t i = notes; i < findings_->notes.size(); ++i) {
+            waiting_->notes.push_back("note: " + std::string(findings_->notes[i].reason));
         }
         return true;
     }
@@ -143,11 +148,16 @@ private:
     std::optional<Waiting> waiting_;
 };
 
-// The rows of a run, gathered for its output, each contact checked on its way.
+// The rows of a run, gathered for its output, each contact checked on its way. A merge's rows
+// wait aside until every export is in.
 struct RunRows {
     RunRows(RunFiles& files, const ConversionForm& form, bool merging)
-        : checks(layout_of(form), merging) {
-        rows.spill_into(files.output ? files.output->early_sink() : &dry_run_rows);
+        : layout(layout_of(form)),
+          numbers(form.home_region),
+          checks(layout, merging, numbers, form.conflict_choices) {
+        RowSink* output = files.output ? files.output->early_sink() : &dry_run_rows;
+        if (merging) scratch.emplace(shown_output(form));
+        rows.spill_into(scratch ? &*scratch : output);
         if (!files.output && form.watcher) {
             watched.emplace(checks, *form.watcher);
             rows.show_rows_to(&*watched);
@@ -161,15 +171,35 @@ struct RunRows {
         checks.start_export(std::move(name), findings);
         if (watched) watched->start_export(index, findings);
     }
+    // The rows to write: a merge's with what later entries and choices changed.
+    Rows& final_rows(RunFiles& files, const ConversionForm& form) {
+        if (!scratch) return rows;
+        const RowChanges changes = checks.row_changes();
+        if (form.watcher) {
+            for (const auto& [contact, change] : changes)
+                form.watcher->row_changed(contact, change);
+        }
+        rows.spill();
+        merged.spill_into(files.output ? files.output->early_sink() : &dry_run_rows);
+        scratch->copy_into(merged, layout, changes);
+        return merged;
+    }
     static Layout layout_of(const ConversionForm& form) {
         const LayoutInfo* layout = layout_with_window_value(form.output_type);
         return layout ? layout->layout : Layout::normal;
     }
+    static std::string shown_output(const ConversionForm& form) {
+        return form.output_name.empty() ? form.output_path : form.output_name;
+    }
 
+    Layout layout;
     DiscardedRows dry_run_rows;
+    FaxNumbers numbers;
     ContactChecks checks;
     std::optional<WatchedRows> watched;
+    std::optional<ScratchRows> scratch;
     Rows rows;
+    Rows merged;
 };
 
 // Writes the rows and the report, then puts them in place.
@@ -209,7 +239,11 @@ Conversion convert(std::vector<RunExport>& exports, const ConversionForm& common
     RunRows run(files, common, merging);
     Conversion conversion{RunResult::failed, {}};
     ConversionReport& report = conversion.report;
-    if (merging) report.parts.resize(exports.size());  // once: the checks keep pointers into it
+    if (merging) {
+        report.parts.resize(exports.size());  // once: the checks keep pointers into it
+        report.home_region = common.home_region.empty() ? "none" : common.home_region;
+        trace.line("  --> Fax numbers compared as dialled in ", report.home_region);
+    }
     for (std::size_t i = 0; i < exports.size(); ++i) {
         RunExport& one = exports[i];
         failing = one.form;
@@ -229,10 +263,11 @@ Conversion convert(std::vector<RunExport>& exports, const ConversionForm& common
         return {RunResult::no_rows, {}};
     }
     if (report.records_read > 0) conversion.result = RunResult::succeeded;
-    report.rows_written = run.rows.size() - 1;
+    Rows& rows = run.final_rows(files, common);
+    report.rows_written = rows.size() - 1;
     report.output_path = common.output_name.empty() ? common.output_path : common.output_name;
     report.dry_run = common.dry_run;
-    if (files.output) write_files(files, run.rows, report, common, trace);
+    if (files.output) write_files(files, rows, report, common, trace);
     return conversion;
 }
 
@@ -293,7 +328,8 @@ RunOutcome announce(Conversion& conversion, RunUi& ui, Trace& trace) {
     ui.show_info(succeeded ? "Succeed!" : "Failed!", report_summary(report),
                  [&report] { return report_details(report); },
                  {report.rows_written, report.left_out_count(),
-                  report.duplicates_count() + report.conflicts_count() + report.warnings_count()});
+                  report.duplicates_count() + report.conflicts_count() + report.notes_count() +
+                      report.warnings_count()});
     return {conversion.result, std::move(conversion.report)};
 }
 

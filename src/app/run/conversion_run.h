@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/run/contact_merge.h"
 #include "app/run/conversion_report.h"
 #include "app/run/export_names.h"
 #include "app/run/run_ui.h"
@@ -25,6 +26,9 @@ public:
     // "conflict: ..."). The rows come in their order in the import.
     virtual void watch_row(std::size_t export_index, std::size_t line, std::string_view row,
                            const std::vector<std::string>& notes) = 0;
+    // Once every export is in: the row of the `contact`th contact watched (from 0) changes, as
+    // a merge brought later entries into it or a person left it out.
+    virtual void row_changed(std::size_t contact, const RowChange& change) = 0;
 };
 
 // The form's values as typed, untrimmed; an unchosen vendor or output type is "".
@@ -46,6 +50,10 @@ struct ConversionForm {
     bool dry_run = false;
     // A dry run shows its rows to it.
     RowWatcher* watcher = nullptr;
+    // Where fax numbers without a country code are dialled ("DE"; "" for nowhere), and what
+    // a person decided of a merge's conflicts.
+    std::string home_region = {};
+    std::vector<ConflictChoice> conflict_choices = {};
 };
 
 // The form as the run uses it: the name trimmed, each path as given when it names a file and

@@ -1,9 +1,12 @@
 #include "app/run/export_names.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <system_error>
 
+#include "converters/recognise.h"
 #include "platform/files.h"
 #include "reading/text.h"
 
@@ -52,6 +55,66 @@ std::vector<std::string> names_in_folders(const std::vector<std::string>& inputs
         names[i] = utf8_path(folder.filename()) + "-" + names[i];
     }
     return names;
+}
+
+namespace {
+
+bool has_export_extension(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string extension = name.substr(name.size() - 4);
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+    return extension == ".csv" || extension == ".abk";
+}
+
+bool is_folder(const std::string& path) {
+    std::error_code ignored;
+    return path != "-" && std::filesystem::is_directory(fs_path(path), ignored);
+}
+
+}  // namespace
+
+std::vector<std::string> exports_in_folder(const std::string& folder) {
+    std::vector<std::string> found;
+    std::error_code error;
+    namespace fs = std::filesystem;
+    for (fs::recursive_directory_iterator
+             it(fs_path(folder), fs::directory_options::skip_permission_denied, error),
+         end;
+         !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        if (!it->is_regular_file(ignored)) continue;
+        const std::string path = utf8_path(it->path());
+        const std::string name = utf8_path(it->path().filename());
+        if (!has_export_extension(name) || is_written_name(name)) continue;
+        std::FILE* readable = open_for_reading(path);
+        if (!readable) continue;
+        std::fclose(readable);
+        if (!is_kovalt_import(path)) found.push_back(path);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::vector<std::string> exports_of_inputs(const std::vector<std::string>& inputs,
+                                           std::vector<RepeatedExport>& repeated) {
+    std::vector<std::string> exports;
+    std::map<std::string, std::string> taken;  // file key: the input it was taken as
+    const auto take = [&](const std::string& input) {
+        if (input == "-") return exports.push_back(input);
+        const auto [first, added] = taken.emplace(file_key(input), input);
+        if (added) return exports.push_back(input);
+        repeated.push_back({input, first->second});
+    };
+    for (const std::string& input : inputs) {
+        if (!is_folder(input)) {
+            take(input);
+            continue;
+        }
+        for (const std::string& file : exports_in_folder(input)) take(file);
+    }
+    return exports;
 }
 
 }  // namespace ondrel

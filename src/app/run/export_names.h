@@ -25,4 +25,20 @@ std::string export_file_name(const std::string& input);
 // "floor2/AddressBook.csv" gives "floor2-AddressBook.csv".
 std::vector<std::string> names_in_folders(const std::vector<std::string>& inputs);
 
+// The exports in a folder and in the folders in it (a technician keeps one per printer), in
+// name order: readable regular files named *.csv or *.abk in any case, but for the files the
+// program writes and earlier imports.
+std::vector<std::string> exports_in_folder(const std::string& folder);
+
+// An INPUT left out of a run for being an export given before, under another name, a link
+// or within a folder given.
+struct RepeatedExport {
+    std::string input;
+    std::string same_as;
+};
+// The INPUTs, each folder replaced by the exports in it, each export once: the repeats go to
+// `repeated`. "-" is kept as it is.
+std::vector<std::string> exports_of_inputs(const std::vector<std::string>& inputs,
+                                           std::vector<RepeatedExport>& repeated);
+
 }  // namespace ondrel

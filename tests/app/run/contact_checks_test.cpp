@@ -2,28 +2,43 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ondrel {
 namespace {
 
-TEST(FaxNumberProblem, WhatAFaxCannotDial) {
+TEST(FaxNumberProblem, WhatAFaxCannotDialAndWhatTheNetworkRefuses) {
     struct Case {
+        const char* region;
         const char* number;
         std::optional<std::string> problem;
     };
     const Case cases[] = {
-        {"", std::nullopt},
-        {"+49 (30) 123-4567", std::nullopt},
-        {"030.123/45", std::nullopt},
-        {"*31#0312,,5p1w2W3P", std::nullopt},
-        {"555-CALL-NOW", "holds \"C\", which a fax cannot dial"},
-        {"0312 \xE2\x80\x93 45", "holds \"\xE2\x80\x93\", which a fax cannot dial"},
-        {"12", "has fewer than three digits"},
-        {"+ ( )", "has fewer than three digits"},
+        {"DE", "", std::nullopt},
+        {"DE", "+49 (30) 123-4567", std::nullopt},
+        {"DE", "030 1234567", std::nullopt},
+        {"DE", "*31#0312,,5p1w2W3P", std::nullopt},  // dialled as written, not read
+        {"DE", "555-CALL-NOW", "holds \"C\", which a fax cannot dial"},
+        {"DE", "0312 \xE2\x80\x93 45", "holds \"\xE2\x80\x93\", which a fax cannot dial"},
+        {"DE", "12", "is a local number of DE without its area code"},
+        {"DE", "+49 1", "is too short for a phone number"},
+        {"DE", "+49 30 12", "is not a valid number of DE"},
+        {"DE", "+49 30 1234 5678 9012 345", "is too long for a number of DE"},
+        {"DE", "+1 555 0100", "is a local number of US without its area code"},
+        {"DE", "+1 099 555 0100", "is not a valid number of US"},
+        {"DE", "+999 1234567", "has a country code that no phone network has"},
+        // Without a home region a number without its country code cannot be read: unchecked.
+        {"", "12", std::nullopt},
+        {"", "+49 30 12", "is not a valid number of DE"},
     };
-    for (const Case& c : cases) EXPECT_EQ(fax_number_problem(c.number), c.problem) << c.number;
+    for (const Case& c : cases) {
+        FaxNumbers numbers(c.region);
+        EXPECT_EQ(fax_number_problem(c.number, numbers), c.problem) << c.number;
+    }
 }
 
 TEST(EmailAddressProblem, WhatIsNotOneAddress) {
@@ -51,62 +66,189 @@ TEST(EmailAddressProblem, WhatIsNotOneAddress) {
     }
 }
 
-// The checks of a single conversion warn and leave nothing out; of a merge, they also leave
-// out what an earlier contact has already said, whatever its export.
-TEST(ContactChecks, DuplicatesAreLeftOutOfAMergeOnly) {
-    const ContactSeen anna{2, "", "Anna", "+49 30 1234", "anna@acme.example"};
-    const ContactSeen again{7, "", " ANNA ", "+49 (30) 12-34", "Anna@ACME.example"};
-    const ContactSeen other_mail{8, "", "Anna", "+49 30 1234", "anna@other.example"};
-    ExportFindings single_findings;
-    ContactChecks single(Layout::normal, false);
-    single.start_export("a.csv", single_findings);
-    EXPECT_TRUE(single.admit(anna));
-    EXPECT_TRUE(single.admit(again));
-    EXPECT_TRUE(single_findings.duplicates.empty());
+// Entries of one export, given as (line, name, fax, e-mail), through the checks of a merge.
+struct Merged {
+    ExportFindings findings;
+    std::vector<bool> written;
+    std::vector<std::pair<std::uint32_t, RowChange>> changes;
+};
 
-    ExportFindings first, second;
-    ContactChecks merge(Layout::normal, true);
-    merge.start_export("a.csv", first);
-    EXPECT_TRUE(merge.admit(anna));
-    merge.start_export("b.csv", second);
-    EXPECT_FALSE(merge.admit(again));
-    EXPECT_TRUE(merge.admit(other_mail));
-    ASSERT_EQ(second.duplicates.size(), 1u);
-    EXPECT_EQ(second.duplicates[0].line, 7u);
-    EXPECT_EQ(second.duplicate_of[0].export_index, 0u);
-    EXPECT_EQ(second.duplicate_of[0].line, 2u);
-    ASSERT_EQ(second.conflicts.size(), 1u);
-    EXPECT_EQ(second.conflicts[0].reason,
-              "the same name as a.csv line 2 with another fax number or e-mail address");
+struct Entry {
+    std::size_t line;
+    const char* name;
+    const char* fax;
+    const char* email;
+};
 
-    // Case is ignored in the letters of other alphabets too, and no two letters are taken for one.
-    ExportFindings letters;
-    ContactChecks folding(Layout::normal, true);
-    folding.start_export("c.csv", letters);
-    EXPECT_TRUE(folding.admit({2, "", "\xC5\x81\xC3\xB3\x64\xC5\xBA \xD0\x90", "0301", ""}));
-    EXPECT_FALSE(folding.admit({3, "", "\xC5\x82\xC3\x93\x44\xC5\xB9 \xD0\xB0", "0301", ""}));
-    EXPECT_TRUE(folding.admit({4, "", "\xC5\x83", "0302", ""}));  // not the small l with stroke
-    EXPECT_TRUE(folding.admit({5, "", "\xC5\x82", "0302", ""}));
+Merged merge(Layout layout, const std::vector<Entry>& entries, const char* region = "DE",
+             const std::vector<ConflictChoice>& choices = {}, ContactMerge::Hash hash = nullptr) {
+    Merged merged;
+    FaxNumbers numbers(region);
+    ContactChecks checks(layout, true, numbers, choices, hash);
+    checks.start_export("a.csv", merged.findings);
+    for (const Entry& e : entries) {
+        merged.written.push_back(checks.admit({e.line, "", e.name, e.fax, e.email}));
+    }
+    merged.changes = checks.row_changes();
+    return merged;
+}
 
-    // Speed dials: the name and the fax number decide.
-    ExportFindings dials;
-    ContactChecks speed(Layout::speed, true);
-    speed.start_export("a.csv", dials);
-    EXPECT_TRUE(speed.admit({2, "", "Anna", "0301234", ""}));
-    EXPECT_FALSE(speed.admit({3, "", "anna", "030 1234", ""}));
-    EXPECT_TRUE(speed.admit({4, "", "Anna", "0309999", ""}));
+// The checks of a single conversion warn and leave nothing out.
+TEST(ContactChecks, ASingleConversionLeavesNothingOut) {
+    ExportFindings findings;
+    FaxNumbers numbers("DE");
+    ContactChecks single(Layout::normal, false, numbers);
+    single.start_export("a.csv", findings);
+    EXPECT_TRUE(single.admit({2, "", "Anna", "+49 30 1234567", "anna@acme.example"}));
+    EXPECT_TRUE(single.admit({3, "", "Anna", "030 1234567", "anna@acme.example"}));
+    EXPECT_TRUE(single.admit({4, "", "Sales team", "", ""}));
+    EXPECT_TRUE(findings.duplicates.empty());
+    ASSERT_EQ(findings.warnings.size(), 1u);
+    EXPECT_EQ(findings.warnings[0].reason, "has neither a fax number nor an e-mail address");
+}
+
+// Which entries of a merge are one contact: written is the entry's own row; the rest are left
+// out as duplicates or brought into an earlier contact.
+TEST(ContactChecks, OnePersonsEntriesAreOneContact) {
+    struct Case {
+        const char* what;
+        std::vector<Entry> entries;
+        std::vector<bool> written;
+    };
+    const Case cases[] = {
+        {"one number as the network reads it",
+         {{2, "Anna", "+49 30 1234567", ""},
+          {3, "Anna", "030 1234567", ""},
+          {4, "Anna", "0301234567", ""},
+          {5, "Anna", "(030) 1234567", ""},
+          {6, "Anna", "0049 30 1234567", ""},
+          {7, "Anna", "\xEF\xBC\x90\xEF\xBC\x93\xEF\xBC\x90 1234567", ""}},
+         {true, false, false, false, false, false}},
+        {"names under Unicode",
+         {{2, "Mei\xC3\x9Fner", "0301", ""},
+          {3, "MEISSNER", "0301", ""},
+          {4,
+           "\xEF\xBC\xAD\xEF\xBC\xA5\xEF\xBC\xA9\xEF\xBC\xB3\xEF\xBC\xB3\xEF\xBC\xAE"
+           "\xEF\xBC\xA5\xEF\xBC\xB2",
+           "0301", ""},
+          {5, "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", "0302", ""},
+          {6, "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82", "0302", ""},
+          {7, "  anna \t m\xC3\xBCller ", "0303", ""},
+          {8, "Anna M\xC3\xBCller", "0303", ""}},
+         {true, false, false, true, false, true, false}},
+        {"a fax-only and an e-mail-only entry",
+         {{2, "Anna", "030 1234567", ""}, {3, "Anna", "", "anna@acme.example"}},
+         {true, false}},
+        {"vanity numbers stay apart",
+         {{2, "Shop", "1-800-FLOWERS", ""}, {3, "Shop", "1-800-FLORIST", ""}},
+         {true, true}},
+        {"full-width numbers stay apart",
+         {{2, "Yamada",
+           "\xEF\xBC\x90\xEF\xBC\x93\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x93"
+           "\xEF\xBC\x94\xEF\xBC\x95\xEF\xBC\x96\xEF\xBC\x97",
+           ""},
+          {3, "Yamada",
+           "\xEF\xBC\x90\xEF\xBC\x93\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x93"
+           "\xEF\xBC\x94\xEF\xBC\x95\xEF\xBC\x96\xEF\xBC\x98",
+           ""}},
+         {true, true}},
+        {"one fax machine for several names",
+         {{2, "Anna", "030 1234567", ""}, {3, "Ben", "030 1234567", ""}},
+         {true, true}},
+        {"nothing to dial or mail", {{2, "Group", "", ""}, {3, " ", "", ""}}, {false, false}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(merge(Layout::normal, c.entries).written, c.written) << c.what;
+    }
+}
+
+TEST(ContactChecks, LaterEntriesFillTheRowOfTheFirst) {
+    const Merged merged = merge(Layout::normal, {{2, "ANNA MÜLLER", "030 1234567", ""},
+                                                 {5, "Bob", "0307654321", ""},
+                                                 {7, "Anna Müller", "", "anna@acme.example"},
+                                                 {9, "anna müller", "+49 30 1234567", ""}});
+    EXPECT_EQ(merged.written, (std::vector<bool>{true, true, false, false}));
+    ASSERT_EQ(merged.changes.size(), 1u);
+    EXPECT_EQ(merged.changes[0].first, 0u);
+    const RowChange& change = merged.changes[0].second;
+    EXPECT_EQ(change.display_name, "Anna Müller");
+    EXPECT_EQ(change.email_address, "anna@acme.example");
+    EXPECT_FALSE(change.fax_number);
+    ASSERT_EQ(merged.findings.duplicate_of.size(), 2u);
+    EXPECT_EQ(merged.findings.duplicate_of[0].added,
+              DuplicateOf::email_address | DuplicateOf::display_name);
+    EXPECT_EQ(merged.findings.duplicate_of[1].added, 0);
+    EXPECT_EQ(merged.findings.duplicate_of[1].line, 2u);
+    EXPECT_TRUE(merged.findings.conflicts.empty());
+}
+
+TEST(ContactChecks, ConflictsAreWhatAPersonDecides) {
+    const std::vector<Entry> entries = {{2, "Anna", "030 1234567", "anna@acme.example"},
+                                        {3, "Anna", "030 7654321", ""},
+                                        {4, "Müller, Anna", "", "anna.m@acme.example"},
+                                        {5, "Anna Müller", "", "anna.m@acme.example"}};
+    const Merged kept = merge(Layout::normal, entries);
+    EXPECT_EQ(kept.written, (std::vector<bool>{true, true, true, true}));
+    ASSERT_EQ(kept.findings.conflicts.size(), 1u);
+    EXPECT_EQ(kept.findings.conflicts[0].reason,
+              "the same name as a.csv line 2 with another fax number (\"030 1234567\" there, "
+              "\"030 7654321\" here)");
+    ASSERT_EQ(kept.findings.notes.size(), 1u);
+    EXPECT_EQ(kept.findings.notes[0].line, 5u);
+
+    const Merged other = merge(Layout::normal, entries, "DE", {{0, 3, Keep::other}});
+    EXPECT_EQ(other.written, (std::vector<bool>{true, false, true, true}));
+    EXPECT_EQ(other.findings.left_out.size(), 1u);
+
+    const Merged this_one = merge(Layout::normal, entries, "DE", {{0, 3, Keep::this_one}});
+    EXPECT_EQ(this_one.written, (std::vector<bool>{true, true, true, true}));
+    ASSERT_EQ(this_one.changes.size(), 1u);
+    EXPECT_EQ(this_one.changes[0].first, 0u);
+    EXPECT_TRUE(this_one.changes[0].second.drop);
+    EXPECT_NE(std::string(this_one.findings.conflicts[0].reason).find("decided by hand"),
+              std::string::npos);
+}
+
+// Speed dials: one a person and number; none without a number.
+TEST(ContactChecks, SpeedDialsOneAPersonAndNumber) {
+    const Merged merged = merge(Layout::speed, {{2, "Anna", "0301234", ""},
+                                                {3, "anna", "030 1234", ""},
+                                                {4, "Anna", "0309999", ""},
+                                                {5, "Sales", "", ""}});
+    EXPECT_EQ(merged.written, (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(merged.findings.conflicts.size(), 1u);
+    ASSERT_EQ(merged.findings.left_out.size(), 1u);
+    EXPECT_EQ(merged.findings.left_out[0].reason, "no fax number to dial");
+}
+
+// Every name's key the same: the compared values still tell the contacts apart.
+TEST(ContactChecks, NoContactIsLostToAHash) {
+    const auto colliding = [](std::string_view) -> std::uint64_t { return 42; };
+    const Merged merged = merge(Layout::normal,
+                                {{2, "Anna", "0301", ""},
+                                 {3, "Bert", "0301", ""},
+                                 {4, "Anna", "0301", ""},
+                                 {5, "Bert", "", "bert@acme.example"}},
+                                "DE", {}, colliding);
+    EXPECT_EQ(merged.written, (std::vector<bool>{true, true, false, false}));
+    ASSERT_EQ(merged.changes.size(), 1u);
+    EXPECT_EQ(merged.changes[0].first, 1u);  // Bert's row gets the address
+    EXPECT_TRUE(merged.findings.conflicts.empty());
 }
 
 TEST(ContactChecks, ManyContactsAreToldApart) {
     ExportFindings findings;
-    ContactChecks merge(Layout::normal, true);
+    FaxNumbers numbers("");
+    ContactChecks merge(Layout::normal, true, numbers);
     merge.start_export("big.csv", findings);
-    for (int n = 0; n < 200000; ++n) {
+    for (int n = 0; n < 100000; ++n) {
         const std::string name = "Name " + std::to_string(n);
         const std::string fax = "030" + std::to_string(1000000 + n);
         ASSERT_TRUE(merge.admit({std::size_t(n + 2), "", name, fax, ""})) << n;
     }
-    EXPECT_FALSE(merge.admit({1, "", "Name 199999", "0301199999", ""}));
+    // Far back: read again from where the merge keeps them.
+    EXPECT_FALSE(merge.admit({1, "", "Name 12", "0301000012", ""}));
+    EXPECT_FALSE(merge.admit({1, "", "name 99999", "0301099999", ""}));
     EXPECT_TRUE(findings.conflicts.empty());
 }
 

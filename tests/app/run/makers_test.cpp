@@ -52,16 +52,19 @@ const Sample kSamples[] = {
     {"fujixerox", "Fuji Xerox", "book.csv",
      {"4 of 5 contacts converted, 1 left out",
       "line 7: \"Archive\": address type \"SMB\" is neither MAIL nor FAX\n"},
-     {"4 of 5 contacts converted, 1 left out",
-      "line 7: \"Archive\": address type \"SMB\" is neither MAIL nor FAX\n"}},
+     // An e-mail entry is a speed dial without a number.
+     {"4 of 5 contacts converted, 1 left out, 1 warning",
+      "line 7: \"Archive\": address type \"SMB\" is neither MAIL nor FAX\n"
+      "line 5: \"Anna M\xC3\xBCller\": warning: has no fax number to dial\n"}},
     {"xerox", "Xerox", "book.csv",
      {"4 of 5 contacts converted, 1 left out",
       "line 5: \"No Contact Data\": no fax number or e-mail address\n"},
      {"3 of 5 contacts converted, 2 left out",
       "line 3: \"Anna M\xC3\xBCller\": no fax number\nline 5: \"No Contact Data\": no fax number\n"}},
     {"lexmark", "Lexmark", "book.csv",
-     {"4 of 4 contacts converted, 0 left out, 1 warning",
-      "line 4: \"No Name\": warning: FaxNumber \"=0398765432\" holds \"=\", which a fax cannot dial\n"},
+     {"4 of 4 contacts converted, 0 left out, 2 warnings",
+      "line 4: \"No Name\": warning: FaxNumber \"=0398765432\" holds \"=\", which a fax cannot dial\n"
+      "line 5: \"Archive\": warning: has neither a fax number nor an e-mail address\n"},
      {"2 of 4 contacts converted, 2 left out, 1 warning",
       "line 3: \" M\xC3\xBCller\": no fax number\nline 5: \"Archive\": no fax number\n"
       "line 4: \"No Name\": warning: FaxSpeedDialEntries \"=0398765432\" holds \"=\", which a fax cannot dial\n"}},

@@ -47,6 +47,7 @@ protected:
                      Trace& trace) {
         ConversionForm shared{"", "", type, "Local", "fleet.csv"};
         shared.report_path = "report.csv";
+        shared.home_region = "DE";
         return run_merge(forms, shared, ui, trace, errors);
     }
 
@@ -64,11 +65,11 @@ TEST_F(Merge, AnOfficeOfThreeExportsGivesOneImport) {
     };
     const Case cases[] = {
         {"Normal", "expected-normal.csv", "expected-report-normal.csv",
-         "10 of 13 contacts from 3 exports converted, 0 left out, 3 duplicates, 3 conflicts, 4 "
-         "warnings; written to fleet.csv"},
+         "9 of 13 contacts from 3 exports converted, 0 left out, 4 duplicates, 4 warnings, fax "
+         "numbers as dialled in DE; written to fleet.csv"},
         {"Speed", "expected-speed.csv", "expected-report-speed.csv",
-         "8 of 13 contacts from 3 exports converted, 2 left out, 3 duplicates, 1 conflict, 2 "
-         "warnings; written to fleet.csv"},
+         "8 of 13 contacts from 3 exports converted, 2 left out, 3 duplicates, 2 warnings, fax "
+         "numbers as dialled in DE; written to fleet.csv"},
     };
     for (const Case& c : cases) {
         for (const bool quiet : {true, false}) {
@@ -83,7 +84,9 @@ TEST_F(Merge, AnOfficeOfThreeExportsGivesOneImport) {
             if (quiet) continue;
             // Each export's lines as its conversion writes them, then the rows once.
             const std::string trace = capture.take();
-            EXPECT_EQ(trace.find("Xerox converter created!\n"), 0u);
+            EXPECT_EQ(trace.find("  --> Fax numbers compared as dialled in DE\nXerox converter "
+                                 "created!\n"),
+                      0u);
             const std::size_t canon = trace.find("Canon converter created!\n");
             const std::size_t saving = trace.find("  --> Saving converted contacts in fleet.csv\n");
             EXPECT_LT(trace.find("Xerox converter created!\n", 1), canon);
@@ -97,8 +100,8 @@ TEST_F(Merge, AMergeOfOneExportLeavesOutItsOwnDuplicates) {
     testing::QuietTrace quiet;
     merge(exports({{"floor1/AddressBook.csv", "Xerox"}}), "Normal", quiet.trace);
     EXPECT_EQ(ui.last_summary,
-              "4 of 5 contacts from 1 export converted, 0 left out, 1 duplicate, 2 warnings; "
-              "written to fleet.csv");
+              "4 of 5 contacts from 1 export converted, 0 left out, 1 duplicate, 2 warnings, fax "
+              "numbers as dialled in DE; written to fleet.csv");
 }
 
 // Nothing of the merge is written when one of its exports fails, and the failure names it.

@@ -1,0 +1,115 @@
+#include "app/run/changed_rows.h"
+
+#include <algorithm>
+
+#include "converters/layouts.h"
+
+namespace ondrel {
+namespace {
+
+constexpr std::size_t kBuffered = std::size_t(4) << 20;
+
+// The fields of one of our own rows as written, quotes and all.
+std::vector<std::string_view> raw_fields(std::string_view row) {
+    std::vector<std::string_view> fields;
+    bool quoted = false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= row.size(); ++i) {
+        if (i < row.size() && row[i] == '"') quoted = !quoted;
+        if (i == row.size() || (!quoted && row[i] == ',')) {
+            fields.push_back(row.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return fields;
+}
+
+// The length of the first row of `text` with its CR LF (a CR LF in quotes is a value's), or 0
+// when the text ends before it does.
+std::size_t first_row_length(std::string_view text) {
+    bool quoted = false;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '"') quoted = !quoted;
+        if (!quoted && text[i] == '\r' && text[i + 1] == '\n') return i + 2;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string changed_row(std::string_view row, Layout layout, const RowChange& change) {
+    const std::vector<std::string_view> fields = raw_fields(row);
+    const bool speed = layout == Layout::speed;
+    // The columns' places in the layouts' headers.
+    const std::pair<std::size_t, const std::optional<std::string>*> columns[] = {
+        {speed ? 1u : 2u, &change.display_name},
+        {speed ? SIZE_MAX : 6u, &change.fax_number},
+        {speed ? SIZE_MAX : 7u, &change.email_address},
+    };
+    std::string changed;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) changed += ',';
+        const auto column = std::find_if(std::begin(columns), std::end(columns),
+                                         [i](const auto& c) { return c.first == i; });
+        if (column != std::end(columns) && *column->second) {
+            append_field(changed, **column->second);
+        } else {
+            changed.append(fields[i]);
+        }
+    }
+    return changed;
+}
+
+void ScratchRows::write_rows(std::span<const std::string_view> pieces) {
+    for (const std::string_view piece : pieces) buffer_.append(piece);
+    if (buffer_.size() >= kBuffered) flush();
+}
+
+void ScratchRows::flush() {
+    if (!file_) file_.emplace(needed_for_);
+    file_->append(buffer_.data(), buffer_.size());
+    buffer_.clear();
+}
+
+void ScratchRows::copy_into(Rows& out, Layout layout, const RowChanges& changes) {
+    auto change = changes.begin();
+    std::size_t row_number = 0;  // the header's is 0
+    const auto take = [&](std::string_view row) {
+        if (row.ends_with("\r\n")) row.remove_suffix(2);
+        const bool changed =
+            row_number > 0 && change != changes.end() && change->first == row_number - 1;
+        ++row_number;
+        if (!changed) return out.push_back(row);
+        const RowChange& made = (change++)->second;
+        if (!made.drop) out.push_back(changed_row(row, layout, made));
+    };
+    const auto take_rows = [&](std::string& text, bool last) {
+        std::string_view rest = text;
+        while (std::size_t length = first_row_length(rest)) {
+            take(rest.substr(0, length));
+            rest.remove_prefix(length);
+        }
+        if (last && !rest.empty()) take(rest);
+        text.erase(0, text.size() - rest.size());
+    };
+    if (file_) {
+        std::string text;
+        constexpr std::size_t kPiece = std::size_t(1) << 20;
+        for (std::uint64_t at = 0; at < file_->size();) {
+            const std::size_t size =
+                static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, file_->size() - at));
+            const std::size_t had = text.size();
+            text.resize(had + size);
+            file_->read_at(at, text.data() + had, size);
+            at += size;
+            take_rows(text, false);
+        }
+        text += buffer_;
+        buffer_.clear();
+        take_rows(text, true);
+        return;
+    }
+    take_rows(buffer_, true);
+}
+
+}  // namespace ondrel

@@ -1,0 +1,268 @@
+#include "app/run/contact_merge.h"
+
+#include <algorithm>
+#include <functional>
+#include <random>
+
+#include "errors/conversion_error.h"
+#include "reading/text.h"
+
+namespace ondrel {
+namespace {
+
+std::uint64_t standard_hash(std::string_view text) {
+    return std::hash<std::string_view>{}(text);
+}
+
+// Both hold the value and it differs.
+bool contradict(const std::string& a, const std::string& b) {
+    return !a.empty() && !b.empty() && a != b;
+}
+
+// The entry says nothing the contact does not.
+bool holds_nothing_more(const StoredContact& entry, const StoredContact& contact) {
+    return (entry.fax_key.empty() || entry.fax_key == contact.fax_key) &&
+           (entry.email_key.empty() || entry.email_key == contact.email_key);
+}
+
+std::string quoted_or_none(const std::string& value) {
+    return value.empty() ? std::string("none") : in_quotes(value);
+}
+
+}  // namespace
+
+ContactMerge::ContactMerge(Layout layout, FaxNumbers& numbers,
+                           const std::vector<ConflictChoice>& choices, Hash hash)
+    : layout_(layout), numbers_(numbers), hash_(hash ? hash : standard_hash) {
+    for (const ConflictChoice& choice : choices) {
+        choices_[{choice.export_index, choice.line}] = choice.keep;
+    }
+    // Unknown to an export, so that no export can be made whose names all fall together.
+    seed_ = hash ? 0 : (std::uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
+}
+
+void ContactMerge::start_export(std::string name, ExportFindings& findings) {
+    exports_.push_back(std::move(name));
+    findings_.push_back(&findings);
+}
+
+std::uint32_t ContactMerge::hash32(std::string_view text) const {
+    std::uint64_t hash = hash_(text) ^ seed_;
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdu;
+    hash ^= hash >> 33;
+    return static_cast<std::uint32_t>(hash);
+}
+
+StoredContact ContactMerge::entry_as_stored(const ContactSeen& entry) const {
+    StoredContact stored;
+    stored.export_index = static_cast<std::uint32_t>(exports_.size() - 1);
+    stored.line = static_cast<std::uint32_t>(entry.line);
+    stored.name_case = name_case(entry.display_name);
+    stored.name = folded_text(entry.display_name);
+    stored.display_name = std::string(entry.display_name);
+    if (!is_blank(entry.fax_number)) {
+        stored.fax_number = std::string(entry.fax_number);
+        stored.fax_key = numbers_.read(entry.fax_number).key;
+    }
+    if (layout_ != Layout::speed && !is_blank(entry.email_address)) {
+        stored.email_address = std::string(entry.email_address);
+        stored.email_key = folded_text(entry.email_address);
+    }
+    return stored;
+}
+
+StoredContact ContactMerge::contact(std::uint32_t number) const {
+    StoredContact stored = store_.get(contacts_[number].stored);
+    const auto change = changes_.find(number);
+    if (change == changes_.end()) return stored;
+    const Change& changed = change->second;
+    if (changed.row.display_name) stored.display_name = *changed.row.display_name;
+    if (changed.row.fax_number) stored.fax_number = *changed.row.fax_number;
+    if (changed.row.email_address) stored.email_address = *changed.row.email_address;
+    if (changed.fax_key) stored.fax_key = *changed.fax_key;
+    if (changed.email_key) stored.email_key = *changed.email_key;
+    if (changed.name_case) stored.name_case = *changed.name_case;
+    return stored;
+}
+
+bool ContactMerge::dropped(std::uint32_t number) const {
+    const auto change = changes_.find(number);
+    return change != changes_.end() && change->second.row.drop;
+}
+
+std::string ContactMerge::where(const StoredContact& contact) const {
+    return exports_[contact.export_index] + " line " + std::to_string(contact.line);
+}
+
+bool ContactMerge::admit(const ContactSeen& seen) {
+    ExportFindings& findings = *findings_.back();
+    const StoredContact entry = entry_as_stored(seen);
+    if (entry.fax_key.empty() && entry.email_key.empty()) {
+        findings.left_out.add(seen.line, seen.display_name,
+                              layout_ == Layout::speed
+                                  ? "no fax number to dial"
+                                  : "neither a fax number nor an e-mail address");
+        return false;
+    }
+    const std::uint32_t name_hash = hash32(entry.name);
+    std::optional<std::uint32_t> conflicting;
+    StoredContact conflicting_contact;
+    bool same_name = false;
+    for (const std::uint32_t number : by_name_.find(name_hash, contacts_)) {
+        if (dropped(number)) continue;
+        const StoredContact candidate = contact(number);
+        if (candidate.name != entry.name) continue;
+        same_name = true;
+        if (!contradict(entry.fax_key, candidate.fax_key) &&
+            !contradict(entry.email_key, candidate.email_key)) {
+            return take_into(number, candidate, entry, seen);
+        }
+        if (!conflicting) {
+            conflicting = number;
+            conflicting_contact = candidate;
+        }
+    }
+    if (conflicting && !decide_conflict(*conflicting, conflicting_contact, entry, seen)) {
+        return false;
+    }
+    if (!same_name) note_same_words(entry, seen);
+    const auto number = static_cast<std::uint32_t>(contacts_.size());
+    contacts_.push_back({store_.add(entry), name_hash, hash32(words_in_any_order(entry.name))});
+    by_name_.add(number, contacts_);
+    by_words_.add(number, contacts_);
+    return true;
+}
+
+// The entry is one more of the contact's: left out, its values and the better spelling of the
+// name brought into the contact's row.
+bool ContactMerge::take_into(std::uint32_t number, const StoredContact& contact,
+                             const StoredContact& entry, const ContactSeen& seen) {
+    DuplicateOf of{contact.export_index, contact.line, 0};
+    if (!holds_nothing_more(entry, contact)) {
+        Change& change = changes_[number];
+        if (contact.fax_key.empty() && !entry.fax_key.empty()) {
+            change.row.fax_number = entry.fax_number;
+            change.fax_key = entry.fax_key;
+            of.added |= DuplicateOf::fax_number;
+        }
+        if (contact.email_key.empty() && !entry.email_key.empty()) {
+            change.row.email_address = entry.email_address;
+            change.email_key = entry.email_key;
+            of.added |= DuplicateOf::email_address;
+        }
+    }
+    if (contact.name_case == NameCase::one_case && entry.name_case == NameCase::mixed) {
+        Change& change = changes_[number];
+        change.row.display_name = entry.display_name;
+        change.name_case = NameCase::mixed;
+        of.added |= DuplicateOf::display_name;
+    }
+    ExportFindings& findings = *findings_.back();
+    findings.duplicates.add(seen.line, seen.display_name, "");
+    findings.duplicate_of.push_back(of);
+    return false;
+}
+
+// The same name with another fax number or e-mail address: noted on the later entry, and
+// both kept unless a person chose one. Whether the entry is written.
+bool ContactMerge::decide_conflict(std::uint32_t number, const StoredContact& contact,
+                                   const StoredContact& entry, const ContactSeen& seen) {
+    std::string what;
+    const auto side_by_side = [&](const char* value, const std::string& there,
+                                  const std::string& here) {
+        if (!what.empty()) what += " and ";
+        what += std::string("another ") + value + " (" + quoted_or_none(there) + " there, " +
+                quoted_or_none(here) + " here)";
+    };
+    if (contradict(entry.fax_key, contact.fax_key)) {
+        side_by_side("fax number", contact.fax_number, entry.fax_number);
+    }
+    if (contradict(entry.email_key, contact.email_key)) {
+        side_by_side("e-mail address", contact.email_address, entry.email_address);
+    }
+    std::string reason = "the same name as " + where(contact) + " with " + what;
+    const auto choice = choices_.find({entry.export_index, entry.line});
+    const Keep keep = choice == choices_.end() ? Keep::both : choice->second;
+    if (choice != choices_.end()) {
+        reason += keep == Keep::both       ? "; decided by hand: both kept"
+                  : keep == Keep::this_one ? "; decided by hand: this one kept"
+                                           : "; decided by hand: the other kept";
+    }
+    ExportFindings& findings = *findings_.back();
+    findings.conflicts.add(seen.line, seen.display_name, reason);
+    if (keep == Keep::other) {
+        findings.left_out.add(seen.line, seen.display_name,
+                              "left out by hand for " + where(contact) + " in a conflict");
+        return false;
+    }
+    if (keep == Keep::this_one) {
+        changes_[number].row.drop = true;
+        findings_[contact.export_index]->left_out.add(
+            contact.line, contact.display_name,
+            "left out by hand for " + where(entry) + " in a conflict");
+    }
+    return true;
+}
+
+// A new name that is an earlier one's words in another order, with a number or address of
+// that one's: perhaps one person, which a person must tell.
+void ContactMerge::note_same_words(const StoredContact& entry, const ContactSeen& seen) {
+    const std::string words = words_in_any_order(entry.name);
+    for (const std::uint32_t number : by_words_.find(hash32(words), contacts_)) {
+        if (dropped(number)) continue;
+        const StoredContact other = contact(number);
+        if (other.name == entry.name || words_in_any_order(other.name) != words) continue;
+        const bool shares = (!entry.fax_key.empty() && entry.fax_key == other.fax_key) ||
+                            (!entry.email_key.empty() && entry.email_key == other.email_key);
+        if (!shares) continue;
+        findings_.back()->notes.add(seen.line, seen.display_name,
+                                    "may be the same person as " + in_quotes(other.display_name) +
+                                        " of " + where(other) + ", whose number or address it has");
+        return;
+    }
+}
+
+std::vector<std::pair<std::uint32_t, RowChange>> ContactMerge::row_changes() const {
+    std::vector<std::pair<std::uint32_t, RowChange>> changes;
+    changes.reserve(changes_.size());
+    for (const auto& [number, change] : changes_) changes.emplace_back(number, change.row);
+    std::sort(changes.begin(), changes.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return changes;
+}
+
+void ContactMerge::Index::add(std::uint32_t contact, const std::deque<Contact>& contacts) {
+    if (4 * (used_ + 1) > 3 * slots_.size()) grow(contacts);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = contacts[contact].*hash_ & mask;
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = contact + 1;
+    ++used_;
+}
+
+std::vector<std::uint32_t> ContactMerge::Index::find(std::uint32_t hash,
+                                                     const std::deque<Contact>& contacts) const {
+    std::vector<std::uint32_t> found;
+    if (slots_.empty()) return found;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+        if (contacts[slots_[slot] - 1].*hash_ == hash) found.push_back(slots_[slot] - 1);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+void ContactMerge::Index::grow(const std::deque<Contact>& contacts) {
+    const std::vector<std::uint32_t> old = std::move(slots_);
+    slots_.assign(old.empty() ? 1024 : 2 * old.size(), 0);
+    const std::size_t mask = slots_.size() - 1;
+    for (const std::uint32_t held : old) {
+        if (held == 0) continue;
+        std::size_t slot = contacts[held - 1].*hash_ & mask;
+        while (slots_[slot] != 0) slot = (slot + 1) & mask;
+        slots_[slot] = held;
+    }
+}
+
+}  // namespace ondrel
