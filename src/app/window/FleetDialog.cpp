@@ -19,8 +19,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -31,9 +33,33 @@
 #include "app/window/focus_frame.h"
 #include "converters/layouts.h"
 #include "converters/makers.h"
+#include "matching/fax_numbers.h"
+#include "platform/system_region.h"
 
 namespace ondrel {
 namespace {
+
+// A conflict's choice, picked from a list by mouse (a double click) or keyboard (F2, the
+// arrows, Enter).
+class ChoiceDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex&) const override {
+        auto* menu = new QComboBox(parent);
+        menu->setObjectName("choice_menu");
+        menu->addItems(FleetTable::choice_words());
+        return menu;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        auto* menu = static_cast<QComboBox*>(editor);
+        menu->setCurrentText(index.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        model->setData(index, static_cast<QComboBox*>(editor)->currentText(), Qt::EditRole);
+    }
+};
 
 constexpr int kExportColumn = 0;
 
@@ -189,6 +215,7 @@ QWidget* FleetDialog::build_import() {
     output_row->addWidget(browse_button_);
     form->addRow("Output &type:", type_menu_);
     form->addRow("Address &book name:", book_name_);
+    form->addRow("Home re&gion:", build_region_menu());
     form->addRow("Write:", choices);
     auto* output_label = new QLabel("&Output:");
     output_label->setBuddy(output_path_);
@@ -216,6 +243,34 @@ QWidget* FleetDialog::build_import() {
     return box;
 }
 
+// Where fax numbers without a country code are dialled: the system's region, none, or one
+// chosen, remembered between starts.
+QComboBox* FleetDialog::build_region_menu() {
+    region_menu_ = named(new QComboBox, "region_menu");
+    region_menu_->setToolTip(
+        "Fax numbers without a country code are read as dialled in this region, to tell when "
+        "two entries hold one number");
+    const std::string system = known_region(system_region()).value_or("");
+    region_menu_->addItem(
+        system.empty() ? QString("The system's (none)") : "The system's (" + q(system) + ")",
+        QString());
+    region_menu_->addItem("None (numbers with a country code only)", QString("none"));
+    for (const std::string& region : known_regions()) region_menu_->addItem(q(region), q(region));
+    const QString remembered = QSettings().value("fleet/home_region").toString();
+    const int at = region_menu_->findData(remembered);
+    region_menu_->setCurrentIndex(at < 0 ? 0 : at);
+    const auto choose = [this, system] {
+        const QString chosen = region_menu_->currentData().toString();
+        QSettings().setValue("fleet/home_region", chosen);
+        controller_.set_home_region(chosen.isEmpty()   ? system
+                                    : chosen == "none" ? std::string()
+                                                       : chosen.toStdString());
+    };
+    connect(region_menu_, &QComboBox::currentIndexChanged, this, choose);
+    choose();
+    return region_menu_;
+}
+
 QWidget* FleetDialog::build_table() {
     auto* box = new QWidget;
     auto* grid = new QGridLayout(box);
@@ -227,6 +282,7 @@ QWidget* FleetDialog::build_table() {
     only_problems_ = named(new QCheckBox("Only problem&s"), "only_problems");
     table_view_ = named(new QTableView, "table_view");
     table_view_->setModel(&controller_.table());
+    table_view_->setItemDelegate(new ChoiceDelegate(table_view_));
     table_view_->setSortingEnabled(true);
     table_view_->sortByColumn(-1, Qt::AscendingOrder);
     show_rows_of_one_line(table_view_);
@@ -274,10 +330,10 @@ QWidget* FleetDialog::build_actions() {
 // Tab through the controls in reading order; Alt and the underlined letter; Ctrl+W closes.
 void FleetDialog::set_up_keyboard() {
     const std::vector<QWidget*> order = {
-        export_list_,        add_files_button_, add_folder_button_, remove_button_,  maker_menu_,
-        only_problems_,      table_view_,       type_menu_,         book_name_,      merge_choice_,
-        per_export_choice_,  output_path_,      browse_button_,     convert_button_, cancel_button_,
-        save_report_button_, close_button_};
+        export_list_,   add_files_button_,   add_folder_button_, remove_button_, maker_menu_,
+        only_problems_, table_view_,         type_menu_,         book_name_,     region_menu_,
+        merge_choice_,  per_export_choice_,  output_path_,       browse_button_, convert_button_,
+        cancel_button_, save_report_button_, close_button_};
     for (QWidget* widget : order) widget->setFocusPolicy(Qt::StrongFocus);
     show_focus_frame(export_list_);
     show_focus_frame(table_view_);
@@ -374,8 +430,8 @@ void FleetDialog::show_state() {
     const bool running = controller_.state() == FleetController::State::converting;
     for (QWidget* widget : std::initializer_list<QWidget*>{
              export_list_, add_files_button_, add_folder_button_, remove_button_, maker_menu_,
-             type_menu_, merge_choice_, per_export_choice_, output_path_, browse_button_,
-             convert_button_, save_report_button_, close_button_}) {
+             type_menu_, region_menu_, merge_choice_, per_export_choice_, output_path_,
+             browse_button_, convert_button_, save_report_button_, close_button_}) {
         widget->setEnabled(!running);
     }
     const LayoutInfo* layout = layout_with_window_value(controller_.choices().output_type);

@@ -51,6 +51,7 @@ protected:
 private:
     void fit_on_screen();
     void build();
+    QComboBox* build_region_menu();
     QWidget* build_exports();
     QWidget* build_import();
     QWidget* build_table();
@@ -85,6 +86,7 @@ private:
     QComboBox* maker_menu_ = nullptr;
     QComboBox* type_menu_ = nullptr;
     QLineEdit* book_name_ = nullptr;
+    QComboBox* region_menu_ = nullptr;
     QRadioButton* merge_choice_ = nullptr;
     QRadioButton* per_export_choice_ = nullptr;
     QLineEdit* output_path_ = nullptr;

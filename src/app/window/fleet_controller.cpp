@@ -11,6 +11,8 @@
 #include "app/run/export_names.h"
 #include "converters/layouts.h"
 #include "converters/recognise.h"
+#include "matching/fax_numbers.h"
+#include "platform/system_region.h"
 
 namespace ondrel {
 namespace {
@@ -156,6 +158,7 @@ struct FleetController::Forms {
 FleetController::FleetController(Trace& trace, std::ostream& errors, QObject* parent)
     : QObject(parent), trace_(trace), errors_(errors) {
     choices_.output_type = kLayouts.front().window_value;
+    choices_.home_region = known_region(system_region()).value_or("");
 }
 
 bool FleetController::looking() const {
@@ -225,6 +228,13 @@ void FleetController::set_output(const QString& output) {
     choices_.output = output;
 }
 
+void FleetController::set_home_region(const std::string& region) {
+    if (region == choices_.home_region) return;
+    choices_.home_region = region;
+    // The numbers' warnings change with it.
+    schedule_look(true);
+}
+
 void FleetController::schedule_look(bool exports_too) {
     if (exports_too) {
         exports_.mark_unread();
@@ -285,6 +295,7 @@ bool FleetController::look_at_exports() {
         } else {
             ConversionForm form{looked.path.toStdString(), looked.maker.toStdString(),
                                 choices_.output_type, choices_.book_name, kNoFile};
+            form.home_region = choices_.home_region;
             form.dry_run = true;
             LookUi ui(*this);
             const RunOutcome outcome = run_conversion(form, ui, silent, nowhere);
@@ -311,6 +322,7 @@ FleetController::Forms FleetController::forms_of(const std::vector<std::size_t>&
     Forms forms;
     forms.shared.output_type = choices_.output_type;
     forms.shared.addr_name = choices_.book_name;
+    forms.shared.home_region = choices_.home_region;
     const std::string output = choices_.output.trimmed().toStdString();
     std::vector<std::string> inputs;
     for (const std::size_t i : chosen) inputs.push_back(exports_[i].path.toStdString());
@@ -475,6 +487,7 @@ FleetConversion FleetController::convert() {
         }
     };
     if (choices_.merging) {
+        forms.shared.conflict_choices = table_.choices();
         const RunOutcome outcome = run_merge(forms.exports, forms.shared, ui, trace_, errors_);
         note(outcome, q(forms.shared.output_path), {}, "");
         if (outcome.report) {

@@ -27,6 +27,8 @@ struct FleetChoices {
     bool merging = true;
     // The merge's file, or the folder of one import each ("": each beside its export).
     QString output;
+    // Where fax numbers without a country code are dialled ("DE"; "" for nowhere).
+    std::string home_region;
 };
 
 // What a conversion wrote and what failed, for the dialog's boxes.
@@ -68,6 +70,7 @@ public:
     void set_book_name(const std::string& name);
     void set_merging(bool merging);
     void set_output(const QString& output);
+    void set_home_region(const std::string& region);
 
     // Where each import goes: the merge's file, or the file of each ready export.
     QStringList output_files() const;

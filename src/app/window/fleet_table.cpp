@@ -1,4 +1,6 @@
 #include "app/window/fleet_table.h"
+
+#include "app/run/changed_rows.h"
 #include "reading/csv_reader.h"
 
 #include <QApplication>
@@ -32,10 +34,13 @@ void ImportLook::reserve(std::size_t export_bytes) {
 
 void ImportLook::add(std::uint32_t export_index, std::size_t line, Kind kind, std::string_view row,
                      std::string_view note) {
-    entries.push_back({export_index, static_cast<std::uint32_t>(line), kind,
-                       kind != Kind::written || !note.empty(), text.size(),
-                       static_cast<std::uint32_t>(row.size()),
-                       static_cast<std::uint32_t>(note.size())});
+    entries.push_back(
+        {export_index, static_cast<std::uint32_t>(line), kind,
+         kind != Kind::written || !note.empty(),
+         kind == Kind::written && (note.starts_with("conflict: ") ||
+                                   note.find("; conflict: ") != std::string_view::npos),
+         text.size(), static_cast<std::uint32_t>(row.size()),
+         static_cast<std::uint32_t>(note.size())});
     text += row;
     text += note;
 }
@@ -44,7 +49,38 @@ void ImportLook::watch_row(std::size_t export_index, std::size_t line, std::stri
                            const std::vector<std::string>& notes) {
     std::string note;
     for (const std::string& one : notes) note += (note.empty() ? "" : "; ") + one;
+    written_.push_back(static_cast<std::uint32_t>(entries.size()));
     add(static_cast<std::uint32_t>(export_index), line, Kind::written, row, note);
+}
+
+void ImportLook::row_changed(std::size_t contact, const RowChange& change) {
+    if (contact >= written_.size()) return;
+    Entry& entry = entries[written_[contact]];
+    const std::string row = text.substr(entry.begin, entry.size);
+    std::string note = text.substr(entry.begin + entry.size, entry.note_size);
+    if (change.drop) {
+        // Left out by a person's choice: shown as what is left out is.
+        entry.kind = Kind::left_out;
+        entry.noted = true;
+        note = "by hand, in a conflict";
+        const std::vector<std::string> fields = read_csv_fields(row, ',');
+        const auto name = std::find(header_names.begin(), header_names.end(), "DisplayName");
+        const auto at = static_cast<std::size_t>(name - header_names.begin());
+        const std::string shown = at < fields.size() ? fields[at] : std::string();
+        entry.begin = text.size();
+        entry.size = static_cast<std::uint32_t>(shown.size());
+        entry.note_size = static_cast<std::uint32_t>(note.size());
+        text += shown;
+        text += note;
+        return;
+    }
+    const bool speed = std::find(header_names.begin(), header_names.end(), "FaxSpeedDialEntries") !=
+                       header_names.end();
+    const std::string changed = changed_row(row, speed ? Layout::speed : Layout::normal, change);
+    entry.begin = text.size();
+    entry.size = static_cast<std::uint32_t>(changed.size());
+    text += changed;
+    text += note;
 }
 
 void ImportLook::add_left_out(const ConversionReport& report) {
@@ -61,12 +97,11 @@ void ImportLook::add_left_out(const ConversionReport& report) {
         const ExportPart& part = report.parts[i];
         add_list(i, part.left_out);
         for (std::size_t d = 0; d < part.findings.duplicates.size(); ++d) {
-            const DuplicateOf of = part.findings.duplicate_of[d];
             const LeftOut duplicate = part.findings.duplicates[d];
             add(i, duplicate.line, Kind::duplicate, duplicate.name,
-                "duplicate of " + report.parts[of.export_index].name + " line " +
-                    std::to_string(of.line));
+                duplicate_reason(report, part.findings.duplicate_of[d]));
         }
+        add_list(i, part.findings.left_out);
     }
 }
 
@@ -86,6 +121,9 @@ void FleetTable::set_up_columns() {
         placed[field] = true;
     }
     columns_.push_back({Column::What::note, 0, "Problem"});
+    const bool conflicts = std::any_of(look_.entries.begin(), look_.entries.end(),
+                                       [](const ImportLook::Entry& e) { return e.conflict; });
+    if (conflicts) columns_.push_back({Column::What::choice, 0, "Conflict"});
     for (std::size_t field = 0; field < names.size(); ++field) {
         if (!placed[field]) columns_.push_back({Column::What::field, field, q(names[field])});
     }
@@ -94,6 +132,7 @@ void FleetTable::set_up_columns() {
 void FleetTable::show_look(ImportLook look) {
     beginResetModel();
     look_ = std::move(look);
+    choices_.clear();
     set_up_columns();
     order_.resize(look_.entries.size());
     std::iota(order_.begin(), order_.end(), 0u);
@@ -158,6 +197,13 @@ QString FleetTable::cell(const ImportLook::Entry& entry, const Column& column) c
             if (entry.kind == ImportLook::Kind::left_out) return "left out: " + note;
             return note;
         }
+        case Column::What::choice: {
+            if (!entry.conflict) return {};
+            const auto index = static_cast<std::uint32_t>(&entry - look_.entries.data());
+            const auto chosen = choices_.find(index);
+            return choice_words()[static_cast<int>(chosen == choices_.end() ? Keep::both
+                                                                            : chosen->second)];
+        }
         case Column::What::field:
             break;
     }
@@ -177,6 +223,7 @@ QVariant FleetTable::data(const QModelIndex& index, int role) const {
     const Column& column = columns_[static_cast<std::size_t>(index.column())];
     switch (role) {
         case Qt::DisplayRole:
+        case Qt::EditRole:
             return cell(entry, column);
         case Qt::ToolTipRole:
             return entry.noted ? cell(entry, {Column::What::note, 0, {}}) : QVariant();
@@ -220,10 +267,51 @@ int FleetTable::column_chars(int column) const {
             return 6;
         case Column::What::note:
             return 60;
+        case Column::What::choice:
+            return 16;
         case Column::What::field:
             break;
     }
     return shown.title == "EmailAddress" ? 26 : 18;
+}
+
+QStringList FleetTable::choice_words() {
+    return {"keep both", "keep this one", "keep the other"};
+}
+
+int FleetTable::choice_column() const {
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        if (columns_[i].what == Column::What::choice) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::vector<ConflictChoice> FleetTable::choices() const {
+    std::vector<ConflictChoice> chosen;
+    for (const auto& [index, keep] : choices_) {
+        if (keep == Keep::both) continue;
+        const ImportLook::Entry& entry = look_.entries[index];
+        chosen.push_back({entry.export_index, entry.line, keep});
+    }
+    return chosen;
+}
+
+Qt::ItemFlags FleetTable::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (!index.isValid() || index.row() >= rowCount() || index.column() != choice_column()) {
+        return flags;
+    }
+    const ImportLook::Entry& entry = look_.entries[visible_[static_cast<std::size_t>(index.row())]];
+    return entry.conflict ? flags | Qt::ItemIsEditable : flags;
+}
+
+bool FleetTable::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+    const int keep = choice_words().indexOf(value.toString());
+    if (keep < 0) return false;
+    choices_[visible_[static_cast<std::size_t>(index.row())]] = static_cast<Keep>(keep);
+    emit dataChanged(index, index);
+    return true;
 }
 
 void FleetTable::sort(int column_index, Qt::SortOrder order) {

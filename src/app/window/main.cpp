@@ -46,6 +46,9 @@ int main(int argc, char** argv) {
     ondrel::keep_standard_streams_open();
     if (answers_on_the_console(argc, argv)) return 0;
     QApplication app(argc, argv);
+    // Where the choices remembered between starts are kept.
+    QCoreApplication::setOrganizationName("Ondrel");
+    QCoreApplication::setApplicationName("ondrel");
     QApplication::setWindowIcon(QIcon(":/ondrel.png"));
     // Lets the desktop match the window to its launcher and icon.
     QGuiApplication::setDesktopFileName("org.ondrel.Ondrel");

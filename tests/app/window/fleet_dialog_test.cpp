@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -110,6 +111,8 @@ private:
     }
 
 private slots:
+    // The region chosen is remembered where a test's settings go, not the user's.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() {
         dialogs = std::make_unique<FakeDialogs>();
         trace_text = std::make_unique<std::ostringstream>();
@@ -118,6 +121,8 @@ private slots:
         dialog = std::make_unique<FleetDialog>(nullptr, *dialogs, *trace, *errors);
         dialog->show();
         dir = std::make_unique<ondrel::testing::TempDir>();
+        // The figures do not hang on the region of the machine the tests run on.
+        choose(widget<QComboBox>("region_menu"), "DE");
     }
     void cleanup() {
         dialog.reset();
@@ -138,7 +143,7 @@ private slots:
             QCOMPARE(list_cell(row, 6), QString("ready"));
         }
         QCOMPARE(list_cell(0, 5), QString("2"));  // warnings
-        QCOMPARE(list_cell(1, 4), QString("1"));  // a duplicate of floor1's contacts
+        QCOMPARE(list_cell(1, 4), QString("2"));  // floor1's contacts again
         // Another maker chosen by hand: the export fails, and says whose it looks like.
         select(2);
         choose(widget<QComboBox>("maker_menu"), "Sharp");
@@ -179,7 +184,7 @@ private slots:
         QCOMPARE(table_cell(0, "FaxNumber"), QString("+49 30 1234567"));
         QVERIFY(widget<QLabel>("table_caption")
                     ->text()
-                    .startsWith("10 of 13 contacts from 3 exports converted"));
+                    .startsWith("9 of 13 contacts from 3 exports converted"));
         int duplicates = 0, warnings = 0;
         for (int row = 0; row < dialog->controller().table().rowCount(); ++row) {
             const QString problem = table_cell(row, "Problem");
@@ -190,7 +195,8 @@ private slots:
                             .data(dialog->controller().table().index(row, 0), Qt::ForegroundRole)
                             .isValid());
             }
-            if (problem.contains("warning: FaxNumber \"12\" has fewer than three digits"))
+            if (problem.contains(
+                    "warning: FaxNumber \"12\" is a local number of DE without its area code"))
                 ++warnings;
         }
         QCOMPARE(duplicates, 3);
@@ -379,8 +385,9 @@ private slots:
         QList<QWidget*> order;
         for (const char* name :
              {"export_list", "add_files_button", "add_folder_button", "remove_button", "maker_menu",
-              "only_problems", "table_view", "type_menu", "book_name", "merge_choice",
-              "per_export_choice", "output_path", "browse_button", "convert_button"}) {
+              "only_problems", "table_view", "type_menu", "book_name", "region_menu",
+              "merge_choice", "per_export_choice", "output_path", "browse_button",
+              "convert_button"}) {
             order << widget<QWidget>(name);
         }
         for (qsizetype i = 0; i + 1 < order.size(); ++i) {
