@@ -30,7 +30,8 @@ echo "both programs are long-path aware and set no code page"
 zip=$(realpath "$build"/ondrel-*-win64.zip)
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && unzip -q "$zip")
-for file in ondrel-convert.exe README.txt ondrel-convert.txt THIRD-PARTY.txt LICENSE.GPL3.txt; do
+for file in ondrel-convert.exe README.txt ondrel-convert.txt THIRD-PARTY.txt LICENSE.GPL3.txt \
+    ICU-LICENSE.txt libphonenumber-LICENSE.txt protobuf-LICENSE.txt abseil-LICENSE.txt; do
     [ -e "$work/unpacked/$file" ] || fail "$file is missing from $zip"
 done
 [ -e "$work/unpacked/README.md" ] && fail "the developers' README is in $zip"
