@@ -286,6 +286,37 @@ private slots:
                     .find("floor2-AddressBook.csv.report.csv") != std::string::npos);
     }
 
+    // One name with two numbers: the person picks which to keep, in the table's list.
+    void aConflictIsDecidedInTheTable() {
+        const char* header = "DisplayName,LastName,FirstName,FaxNumber,E-mailAddress,Company\r\n";
+        const QString a = QString::fromStdString(
+            dir->write("first.csv", std::string(header) + "Anna,,,030 1111111,,\r\n"));
+        const QString b = QString::fromStdString(
+            dir->write("second.csv", std::string(header) + "Anna,,,030 2222222,,\r\n"));
+        add({a, b});
+        ondrel::FleetTable& table = dialog->controller().table();
+        const int choice = table.choice_column();
+        QVERIFY(choice >= 0);
+        QCOMPARE(table.rowCount(), 2);
+        QCOMPARE(table_cell(1, "Conflict"), QString("keep both"));
+        QVERIFY(!(table.flags(table.index(0, choice)) & Qt::ItemIsEditable));
+        // The list opens on the conflict's row, and what is picked in it is the choice.
+        auto* view = widget<QTableView>("table_view");
+        view->setCurrentIndex(table.index(1, choice));
+        view->edit(table.index(1, choice));
+        auto* menu = view->findChild<QComboBox*>("choice_menu");
+        QVERIFY(menu);
+        menu->setCurrentText("keep the other");
+        view->itemDelegate()->setModelData(menu, &table, table.index(1, choice));
+        QCOMPARE(table_cell(1, "Conflict"), QString("keep the other"));
+        const QString output = QString::fromStdString(dir->file("office.csv"));
+        widget<QLineEdit>("output_path")->setText(output);
+        convert();
+        const std::string written = read(output);
+        QVERIFY2(written.find("030 1111111") != std::string::npos, written.c_str());
+        QVERIFY2(written.find("030 2222222") == std::string::npos, written.c_str());
+    }
+
     void anExistingImportIsReplacedOnlyWhenTheUserSaysSo() {
         add(fixture_paths("fleet", {"floor1/AddressBook.csv", "reception.abk"}));
         const QString output = QString::fromStdString(dir->write("office.csv", "earlier\r\n"));
