@@ -69,7 +69,10 @@ std::string region_of(const PhoneNumber& number) {
     std::string region;
     phone_numbers().GetRegionCodeForCountryCode(number.country_code(), &region);
     if (region.empty() || region == "ZZ" || region == "001") {
-        return "+" + std::to_string(number.country_code());
+        // Built up, not "+" + ...: GCC 12 warns wrongly of that at -O3 (-Wrestrict).
+        std::string code(1, '+');
+        code += std::to_string(number.country_code());
+        return code;
     }
     return region;
 }
