@@ -1,6 +1,7 @@
 // Runs ondrel-convert's code in the test process, with its streams captured.
 #pragma once
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,7 +15,13 @@ struct Outcome {
     std::string out, err;
 };
 
-inline Outcome cli(const std::vector<std::string>& args) {
+// Without --region of its own, a run reads numbers for no region, whatever the machine's (Wine
+// gives the user a region).
+inline Outcome cli(std::vector<std::string> args) {
+    const bool region = std::any_of(args.begin(), args.end(), [](const std::string& arg) {
+        return arg.rfind("--region", 0) == 0;
+    });
+    if (!region) args.insert(args.begin(), {"--region", "none"});
     std::ostringstream out, err;
     const int status = run_cli(args, out, err);
     return {status, out.str(), err.str()};
