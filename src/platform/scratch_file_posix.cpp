@@ -14,8 +14,8 @@ struct ScratchFile::Handle {
     int fd = -1;
 };
 
-ScratchFile::ScratchFile(std::string needed_for)
-    : needed_for_(std::move(needed_for)), handle_(std::make_unique<Handle>()) {
+void ScratchFile::make_file() {
+    handle_ = std::make_unique<Handle>();
     std::string name = (temporary_folder(needed_for_) / "ondrel-scratch-XXXXXX").string();
     handle_->fd = ::mkstemp(name.data());
     if (handle_->fd < 0) fail("make");
@@ -23,24 +23,28 @@ ScratchFile::ScratchFile(std::string needed_for)
     ::unlink(name.c_str());
 }
 
+ScratchFile::ScratchFile(std::string needed_for, std::size_t kept_in_memory)
+    : needed_for_(std::move(needed_for)), kept_in_memory_(kept_in_memory) {}
+
 ScratchFile::~ScratchFile() {
-    if (handle_->fd >= 0) ::close(handle_->fd);
+    if (handle_ && handle_->fd >= 0) ::close(handle_->fd);
 }
 
-void ScratchFile::append(const char* data, std::size_t size) {
+void ScratchFile::write_file(const char* data, std::size_t size) {
+    std::uint64_t offset = on_disk_;
     while (size > 0) {
-        const ssize_t written = ::pwrite(handle_->fd, data, size, static_cast<off_t>(size_));
+        const ssize_t written = ::pwrite(handle_->fd, data, size, static_cast<off_t>(offset));
         if (written < 0) {
             if (errno == EINTR) continue;
             fail("write");
         }
         data += written;
         size -= static_cast<std::size_t>(written);
-        size_ += static_cast<std::uint64_t>(written);
+        offset += static_cast<std::uint64_t>(written);
     }
 }
 
-void ScratchFile::read_at(std::uint64_t offset, char* into, std::size_t size) const {
+void ScratchFile::read_file(std::uint64_t offset, char* into, std::size_t size) const {
     while (size > 0) {
         const ssize_t count = ::pread(handle_->fd, into, size, static_cast<off_t>(offset));
         if (count < 0 && errno == EINTR) continue;

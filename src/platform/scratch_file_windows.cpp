@@ -22,8 +22,8 @@ OVERLAPPED at_offset(std::uint64_t offset) {
 
 }  // namespace
 
-ScratchFile::ScratchFile(std::string needed_for)
-    : needed_for_(std::move(needed_for)), handle_(std::make_unique<Handle>()) {
+void ScratchFile::make_file() {
+    handle_ = std::make_unique<Handle>();
     const std::wstring folder = temporary_folder(needed_for_).native();
     wchar_t name[MAX_PATH + 1];
     if (GetTempFileNameW(folder.c_str(), L"ond", 0, name) == 0) fail("make");
@@ -37,23 +37,27 @@ ScratchFile::ScratchFile(std::string needed_for)
     }
 }
 
+ScratchFile::ScratchFile(std::string needed_for, std::size_t kept_in_memory)
+    : needed_for_(std::move(needed_for)), kept_in_memory_(kept_in_memory) {}
+
 ScratchFile::~ScratchFile() {
-    if (handle_->file != INVALID_HANDLE_VALUE) CloseHandle(handle_->file);
+    if (handle_ && handle_->file != INVALID_HANDLE_VALUE) CloseHandle(handle_->file);
 }
 
-void ScratchFile::append(const char* data, std::size_t size) {
+void ScratchFile::write_file(const char* data, std::size_t size) {
+    std::uint64_t offset = on_disk_;
     while (size > 0) {
         const DWORD part = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));
-        OVERLAPPED where = at_offset(size_);
+        OVERLAPPED where = at_offset(offset);
         DWORD written = 0;
         if (!WriteFile(handle_->file, data, part, &written, &where) || written == 0) fail("write");
         data += written;
         size -= written;
-        size_ += written;
+        offset += written;
     }
 }
 
-void ScratchFile::read_at(std::uint64_t offset, char* into, std::size_t size) const {
+void ScratchFile::read_file(std::uint64_t offset, char* into, std::size_t size) const {
     while (size > 0) {
         const DWORD part = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));
         OVERLAPPED where = at_offset(offset);

@@ -7,8 +7,6 @@
 namespace ondrel {
 namespace {
 
-constexpr std::size_t kBuffered = std::size_t(4) << 20;
-
 // The fields of one of our own rows as written, quotes and all.
 std::vector<std::string_view> raw_fields(std::string_view row) {
     std::vector<std::string_view> fields;
@@ -61,14 +59,7 @@ std::string changed_row(std::string_view row, Layout layout, const RowChange& ch
 }
 
 void ScratchRows::write_rows(std::span<const std::string_view> pieces) {
-    for (const std::string_view piece : pieces) buffer_.append(piece);
-    if (buffer_.size() >= kBuffered) flush();
-}
-
-void ScratchRows::flush() {
-    if (!file_) file_.emplace(needed_for_);
-    file_->append(buffer_.data(), buffer_.size());
-    buffer_.clear();
+    for (const std::string_view piece : pieces) file_.append(piece.data(), piece.size());
 }
 
 void ScratchRows::copy_into(Rows& out, Layout layout, const RowChanges& changes) {
@@ -83,33 +74,24 @@ void ScratchRows::copy_into(Rows& out, Layout layout, const RowChanges& changes)
         const RowChange& made = (change++)->second;
         if (!made.drop) out.push_back(changed_row(row, layout, made));
     };
-    const auto take_rows = [&](std::string& text, bool last) {
+    // A piece at a time; a row cut at a piece's end waits for the next.
+    std::string text;
+    constexpr std::size_t kPiece = std::size_t(1) << 20;
+    for (std::uint64_t at = 0; at < file_.size();) {
+        const auto size =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, file_.size() - at));
+        const std::size_t had = text.size();
+        text.resize(had + size);
+        file_.read_at(at, text.data() + had, size);
+        at += size;
         std::string_view rest = text;
-        while (std::size_t length = first_row_length(rest)) {
+        while (const std::size_t length = first_row_length(rest)) {
             take(rest.substr(0, length));
             rest.remove_prefix(length);
         }
-        if (last && !rest.empty()) take(rest);
         text.erase(0, text.size() - rest.size());
-    };
-    if (file_) {
-        std::string text;
-        constexpr std::size_t kPiece = std::size_t(1) << 20;
-        for (std::uint64_t at = 0; at < file_->size();) {
-            const std::size_t size =
-                static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, file_->size() - at));
-            const std::size_t had = text.size();
-            text.resize(had + size);
-            file_->read_at(at, text.data() + had, size);
-            at += size;
-            take_rows(text, false);
-        }
-        text += buffer_;
-        buffer_.clear();
-        take_rows(text, true);
-        return;
     }
-    take_rows(buffer_, true);
+    if (!text.empty()) take(text);
 }
 
 }  // namespace ondrel

@@ -2,6 +2,7 @@
 // fill in its row, and a person may leave it out.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -26,7 +27,8 @@ std::string changed_row(std::string_view row, Layout layout, const RowChange& ch
 // Where a merge's rows go as they are made: memory, then a scratch file past a few megabytes.
 class ScratchRows : public RowSink {
 public:
-    explicit ScratchRows(std::string needed_for) : needed_for_(std::move(needed_for)) {}
+    explicit ScratchRows(std::string needed_for)
+        : file_(std::move(needed_for), std::size_t(4) << 20) {}
     void write_rows(std::span<const std::string_view> pieces) override;
 
     // Every row kept, the header first, with the changes (sorted by contact, the header's row
@@ -34,10 +36,7 @@ public:
     void copy_into(Rows& out, Layout layout, const RowChanges& changes);
 
 private:
-    void flush();
-    std::string needed_for_;
-    std::optional<ScratchFile> file_;
-    std::string buffer_;
+    ScratchFile file_;
 };
 
 }  // namespace ondrel

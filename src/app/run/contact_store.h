@@ -1,10 +1,9 @@
 // What a merge keeps of each contact it wrote: the values it compares and where the contact
 // comes from, in a scratch file beside the run (a million contacts would not fit the memory a
-// merge may take); only its last megabyte stays in memory.
+// merge may take).
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "matching/name_key.h"
@@ -27,16 +26,14 @@ struct StoredContact {
 class ContactStore {
 public:
     // `needed_for` names the run in the message of a scratch file that cannot be written.
-    explicit ContactStore(std::string needed_for) : needed_for_(std::move(needed_for)) {}
+    explicit ContactStore(std::string needed_for) : file_(std::move(needed_for)) {}
 
     // Where it is kept.
     std::uint64_t add(const StoredContact& contact);
     StoredContact get(std::uint64_t at) const;
 
 private:
-    std::string needed_for_;
-    std::optional<ScratchFile> file_;  // made when the first megabyte is full
-    std::string buffer_;               // what comes after the file's end
+    ScratchFile file_;
 };
 
 }  // namespace ondrel
