@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
@@ -53,27 +52,6 @@ std::size_t total_size(const std::vector<ConversionForm>& forms) {
             static_cast<std::size_t>(std::max<qint64>(0, QFileInfo(q(form.input_path)).size()));
     }
     return bytes;
-}
-
-bool is_export_name(const QString& name) {
-    const QString lower = name.toLower();
-    if (!lower.endsWith(".csv") && !lower.endsWith(".abk")) return false;
-    return !is_written_name(name.toStdString());
-}
-
-// The exports in a folder and the folders in it (a technician keeps one per printer), in
-// name order; earlier imports are no exports.
-QStringList exports_in_folder(const QString& folder) {
-    QStringList found;
-    QDirIterator files(folder, QDir::Files | QDir::Readable, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        if (is_export_name(files.fileName()) && !is_kovalt_import(path.toStdString())) {
-            found << path;
-        }
-    }
-    found.sort();
-    return found;
 }
 
 void fail_for_want_of_maker(FleetExport& e) {
@@ -179,7 +157,11 @@ void FleetController::add(const QStringList& files_or_folders) {
     if (converting()) return;
     QStringList files;
     for (const QString& given : files_or_folders) {
-        files << (QFileInfo(given).isDir() ? exports_in_folder(given) : QStringList{given});
+        if (!QFileInfo(given).isDir()) {
+            files << given;
+            continue;
+        }
+        for (const std::string& found : exports_in_folder(given.toStdString())) files << q(found);
     }
     if (!exports_.add(files)) return;
     if (selected_ < 0) selected_ = 0;
