@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/system_region.h"
 #include "reading/text.h"
 
 namespace ondrel {
@@ -130,6 +131,10 @@ std::optional<std::string> known_region(std::string_view code) {
     const auto& regions = known_regions();
     if (!std::binary_search(regions.begin(), regions.end(), upper)) return std::nullopt;
     return upper;
+}
+
+std::string system_home_region() {
+    return known_region(system_region()).value_or("");
 }
 
 FaxNumbers::FaxNumbers(std::string home_region) : home_region_(std::move(home_region)) {}

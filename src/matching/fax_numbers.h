@@ -15,6 +15,8 @@ namespace ondrel {
 const std::vector<std::string>& known_regions();
 // `code` in capitals when phone numbers know it as a region ("de" gives "DE"), else none.
 std::optional<std::string> known_region(std::string_view code);
+// The system's region when phone numbers know it, else "" (none).
+std::string system_home_region();
 
 class FaxNumbers {
 public:

@@ -34,7 +34,6 @@
 #include "converters/layouts.h"
 #include "converters/makers.h"
 #include "matching/fax_numbers.h"
-#include "platform/system_region.h"
 
 namespace ondrel {
 namespace {
@@ -250,7 +249,7 @@ QComboBox* FleetDialog::build_region_menu() {
     region_menu_->setToolTip(
         "Fax numbers without a country code are read as dialled in this region, to tell when "
         "two entries hold one number");
-    const std::string system = known_region(system_region()).value_or("");
+    const std::string system = system_home_region();
     region_menu_->addItem(
         system.empty() ? QString("The system's (none)") : "The system's (" + q(system) + ")",
         QString());

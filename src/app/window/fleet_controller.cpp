@@ -11,7 +11,6 @@
 #include "converters/layouts.h"
 #include "converters/recognise.h"
 #include "matching/fax_numbers.h"
-#include "platform/system_region.h"
 
 namespace ondrel {
 namespace {
@@ -136,7 +135,7 @@ struct FleetController::Forms {
 FleetController::FleetController(Trace& trace, std::ostream& errors, QObject* parent)
     : QObject(parent), trace_(trace), errors_(errors) {
     choices_.output_type = kLayouts.front().window_value;
-    choices_.home_region = known_region(system_region()).value_or("");
+    choices_.home_region = system_home_region();
 }
 
 bool FleetController::looking() const {
