@@ -16,7 +16,6 @@
 #include "matching/fax_numbers.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "platform/system_region.h"
 #include "platform/system_text.h"
 #include "reading/decoding.h"
 #include "reading/text.h"
@@ -184,11 +183,6 @@ void check_encoding(const Options& options) {
     }
 }
 
-bool is_folder(const std::string& path) {
-    std::error_code ignored;
-    return std::filesystem::is_directory(fs_path(std::string(trim(path))), ignored);
-}
-
 // The INPUTs with each wildcard pattern replaced by the files it matches, where the program
 // expands them (Windows).
 std::vector<std::string> expanded_inputs(const std::vector<std::string>& inputs) {
@@ -209,7 +203,7 @@ std::vector<std::string> expanded_inputs(const std::vector<std::string>& inputs)
 // know it.
 std::string home_region_of(const std::string& given) {
     if (equals_ignoring_ascii_case(given, "none")) return {};
-    if (given.empty()) return known_region(system_region()).value_or("");
+    if (given.empty()) return system_home_region();
     if (const auto region = known_region(trim(given))) return *region;
     throw UsageError{"--region " + in_quotes(given) +
                      " is no region that phone numbers know: give two letters of ISO 3166 "

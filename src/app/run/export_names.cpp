@@ -68,12 +68,13 @@ bool has_export_extension(const std::string& name) {
     return extension == ".csv" || extension == ".abk";
 }
 
-bool is_folder(const std::string& path) {
-    std::error_code ignored;
-    return path != "-" && std::filesystem::is_directory(fs_path(path), ignored);
-}
-
 }  // namespace
+
+bool is_folder(const std::string& path) {
+    const std::string trimmed(trim(path));
+    std::error_code ignored;
+    return trimmed != "-" && std::filesystem::is_directory(fs_path(trimmed), ignored);
+}
 
 std::vector<std::string> exports_in_folder(const std::string& folder) {
     std::vector<std::string> found;

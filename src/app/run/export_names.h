@@ -25,6 +25,9 @@ std::string export_file_name(const std::string& input);
 // "floor2/AddressBook.csv" gives "floor2-AddressBook.csv".
 std::vector<std::string> names_in_folders(const std::vector<std::string>& inputs);
 
+// Whether the path, without white space at its ends, names a folder ("-" never does).
+bool is_folder(const std::string& path);
+
 // The exports in a folder and in the folders in it (a technician keeps one per printer), in
 // name order: readable regular files named *.csv or *.abk in any case, but for the files the
 // program writes and earlier imports.
