@@ -1,12 +1,11 @@
 #include "matching/fax_numbers.h"
 
 #include <phonenumbers/phonenumberutil.h>
-#include <unicode/bytestream.h>
-#include <unicode/normalizer2.h>
 
 #include <algorithm>
 #include <set>
 
+#include "matching/name_key.h"
 #include "platform/system_region.h"
 #include "reading/text.h"
 
@@ -20,24 +19,9 @@ const PhoneNumberUtil& phone_numbers() {
     return *PhoneNumberUtil::GetInstance();
 }
 
-// Full-width and other compatibility digits as ASCII ones.
-std::string nfkc(std::string_view text) {
-    if (std::all_of(text.begin(), text.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        return std::string(text);
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFKCInstance(status);
-    if (U_FAILURE(status)) return std::string(text);
-    std::string normalized;
-    icu::StringByteSink<std::string> sink(&normalized);
-    normalizer->normalizeUTF8(0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())),
-                              sink, nullptr, status);
-    return U_FAILURE(status) ? std::string(text) : normalized;
-}
-
 // The number without what only sets its digits apart for the eye.
 std::string cleaned(std::string_view number) {
+    // Full-width and other compatibility digits as ASCII ones.
     const std::string normalized = nfkc(number);
     std::string kept;
     kept.reserve(normalized.size());
@@ -57,13 +41,6 @@ bool is_plain_number(const std::string& text) {
     return text.size() > first &&
            std::all_of(text.begin() + static_cast<std::ptrdiff_t>(first), text.end(),
                        [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string folded_ascii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    }
-    return text;
 }
 
 std::string region_of(const PhoneNumber& number) {
@@ -149,7 +126,7 @@ const FaxNumbers::Reading& FaxNumbers::read(std::string_view number) {
 }
 
 FaxNumbers::Reading FaxNumbers::read_anew(const std::string& text) const {
-    if (!is_plain_number(text)) return {folded_ascii(text), std::nullopt};
+    if (!is_plain_number(text)) return {folded_text(text), std::nullopt};
     // Without a home region only numbers with their country code can be read.
     if (home_region_.empty() && !text.starts_with('+')) return {text, std::nullopt};
     PhoneNumber number;

@@ -6,7 +6,6 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
-#include <stdexcept>
 #include <vector>
 
 #include "reading/text.h"
@@ -14,19 +13,24 @@
 namespace ondrel {
 namespace {
 
-const icu::Normalizer2& nfkc_casefold() {
-    static const icu::Normalizer2* const normalizer = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        const icu::Normalizer2* made = icu::Normalizer2::getNFKCCasefoldInstance(status);
-        if (U_FAILURE(status)) throw std::runtime_error(u_errorName(status));
-        return made;
-    }();
-    return *normalizer;
-}
-
 bool is_ascii(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+using NormalizerGetter = const icu::Normalizer2* (*)(UErrorCode&);
+
+// The text under one of ICU's normalizations. Text reaches here decoded, so valid; should ICU
+// refuse it all the same, the text as it is still compares exactly.
+std::string normalized(std::string_view text, NormalizerGetter get) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* normalizer = get(status);
+    if (U_FAILURE(status)) return std::string(text);
+    std::string result;
+    icu::StringByteSink<std::string> sink(&result);
+    normalizer->normalizeUTF8(0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())),
+                              sink, nullptr, status);
+    return U_FAILURE(status) ? std::string(text) : result;
 }
 
 // Each run of white space one space, none at the ends.
@@ -51,23 +55,20 @@ std::string collapse_white_space(std::string_view text) {
 }  // namespace
 
 std::string folded_text(std::string_view text) {
-    if (is_ascii(text)) {
-        // NFKC leaves ASCII as it is, and its case folding is that of A to Z.
-        std::string folded = collapse_white_space(text);
-        for (char& c : folded) {
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        }
-        return folded;
+    if (!is_ascii(text)) {
+        return collapse_white_space(normalized(text, icu::Normalizer2::getNFKCCasefoldInstance));
     }
-    std::string normalized;
-    icu::StringByteSink<std::string> sink(&normalized);
-    UErrorCode status = U_ZERO_ERROR;
-    nfkc_casefold().normalizeUTF8(
-        0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink, nullptr, status);
-    // Text reaches here decoded, so valid; should ICU refuse it all the same, the text as it is
-    // still compares exactly.
-    if (U_FAILURE(status)) return collapse_white_space(text);
-    return collapse_white_space(normalized);
+    // NFKC leaves ASCII as it is, and its case folding is that of A to Z.
+    std::string folded = collapse_white_space(text);
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+    return folded;
+}
+
+std::string nfkc(std::string_view text) {
+    if (is_ascii(text)) return std::string(text);
+    return normalized(text, icu::Normalizer2::getNFKCInstance);
 }
 
 std::string words_in_any_order(std::string_view folded) {

@@ -11,6 +11,9 @@ namespace ondrel {
 // space: "  MEIẞNER\tAnna" and "meissner anna" give the same text, "ＯΔΟΣ" and "οδος" too.
 std::string folded_text(std::string_view text);
 
+// NFKC alone: compatibility characters as their plain forms ("０３０" gives "030", "ﬁ" "fi").
+std::string nfkc(std::string_view text);
+
 // A folded name's words (split at white space and commas) sorted, each once a space apart:
 // "müller, anna" and "anna müller" give the same.
 std::string words_in_any_order(std::string_view folded);
