@@ -72,27 +72,9 @@ std::size_t ConversionReport::left_out_count() const {
     });
 }
 
-std::size_t ConversionReport::notes_count() const {
-    return sum(*this, [](const LeftOutList&, const ExportFindings& findings) {
-        return findings.notes.size();
-    });
-}
-
-std::size_t ConversionReport::duplicates_count() const {
-    return sum(*this, [](const LeftOutList&, const ExportFindings& findings) {
-        return findings.duplicates.size();
-    });
-}
-
-std::size_t ConversionReport::conflicts_count() const {
-    return sum(*this, [](const LeftOutList&, const ExportFindings& findings) {
-        return findings.conflicts.size();
-    });
-}
-
-std::size_t ConversionReport::warnings_count() const {
-    return sum(*this, [](const LeftOutList&, const ExportFindings& findings) {
-        return findings.warnings.size();
+std::size_t ConversionReport::findings_count(LeftOutList ExportFindings::*list) const {
+    return sum(*this, [list](const LeftOutList&, const ExportFindings& findings) {
+        return (findings.*list).size();
     });
 }
 

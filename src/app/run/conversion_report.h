@@ -38,10 +38,12 @@ struct ConversionReport {
     bool merged() const { return !parts.empty(); }
     // Every contact left out, duplicate, conflict and warning, of every export.
     std::size_t left_out_count() const;
-    std::size_t duplicates_count() const;
-    std::size_t conflicts_count() const;
-    std::size_t warnings_count() const;
-    std::size_t notes_count() const;
+    std::size_t duplicates_count() const { return findings_count(&ExportFindings::duplicates); }
+    std::size_t conflicts_count() const { return findings_count(&ExportFindings::conflicts); }
+    std::size_t warnings_count() const { return findings_count(&ExportFindings::warnings); }
+    std::size_t notes_count() const { return findings_count(&ExportFindings::notes); }
+    // One of the findings' lists, over every export.
+    std::size_t findings_count(LeftOutList ExportFindings::*list) const;
 };
 
 // Why a duplicate was left out: "duplicate of floor1/AddressBook.csv line 4", or "brought into
