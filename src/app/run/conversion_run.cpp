@@ -1,5 +1,6 @@
 #include "app/run/conversion_run.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -67,6 +68,11 @@ RunOutcome no_converter(RunUi& ui, Trace& trace, const std::string& vendor) {
     const std::string message = "Program Error! - vendor";
     ui.show_error("Error", message);
     return {RunResult::no_converter, {}, message};
+}
+
+// The output as messages name it: its path, or "standard output".
+std::string shown_output(const ConversionForm& form) {
+    return form.output_name.empty() ? form.output_path : form.output_name;
 }
 
 // Where the rows of a dry run go: counted, never kept.
@@ -156,7 +162,11 @@ struct RunRows {
           numbers(form.home_region),
           checks(layout, merging, numbers, form.conflict_choices) {
         RowSink* output = files.output ? files.output->early_sink() : &dry_run_rows;
-        if (merging) scratch.emplace(shown_output(form));
+        // A merge's rows wait until every export is in; a dry run's are only counted.
+        if (merging && files.output) {
+            scratch.emplace(shown_output(form));
+            merged.spill_into(output);
+        }
         rows.spill_into(scratch ? &*scratch : output);
         if (!files.output && form.watcher) {
             watched.emplace(checks, *form.watcher);
@@ -171,25 +181,31 @@ struct RunRows {
         checks.start_export(std::move(name), findings);
         if (watched) watched->start_export(index, findings);
     }
-    // The rows to write: a merge's with what later entries and choices changed.
-    Rows& final_rows(RunFiles& files, const ConversionForm& form) {
-        if (!scratch) return rows;
+    // The rows to write, with what a merge's later entries and choices changed, and how many
+    // contacts they hold.
+    struct Finished {
+        Rows& rows;
+        std::size_t contacts;
+    };
+    Finished finish(const ConversionForm& form) {
         const RowChanges changes = checks.row_changes();
         if (form.watcher) {
             for (const auto& [contact, change] : changes)
                 form.watcher->row_changed(contact, change);
         }
+        if (!scratch) {
+            const auto dropped =
+                std::count_if(changes.begin(), changes.end(),
+                              [](const auto& change) { return change.second.drop; });
+            return {rows, rows.size() - 1 - static_cast<std::size_t>(dropped)};
+        }
         rows.spill();
-        merged.spill_into(files.output ? files.output->early_sink() : &dry_run_rows);
         scratch->copy_into(merged, layout, changes);
-        return merged;
+        return {merged, merged.size() - 1};
     }
     static Layout layout_of(const ConversionForm& form) {
         const LayoutInfo* layout = layout_with_window_value(form.output_type);
         return layout ? layout->layout : Layout::normal;
-    }
-    static std::string shown_output(const ConversionForm& form) {
-        return form.output_name.empty() ? form.output_path : form.output_name;
     }
 
     Layout layout;
@@ -263,11 +279,11 @@ Conversion convert(std::vector<RunExport>& exports, const ConversionForm& common
         return {RunResult::no_rows, {}};
     }
     if (report.records_read > 0) conversion.result = RunResult::succeeded;
-    Rows& rows = run.final_rows(files, common);
-    report.rows_written = rows.size() - 1;
-    report.output_path = common.output_name.empty() ? common.output_path : common.output_name;
+    const RunRows::Finished finished = run.finish(common);
+    report.rows_written = finished.contacts;
+    report.output_path = shown_output(common);
     report.dry_run = common.dry_run;
-    if (files.output) write_files(files, rows, report, common, trace);
+    if (files.output) write_files(files, finished.rows, report, common, trace);
     return conversion;
 }
 

@@ -104,6 +104,31 @@ TEST_F(Merge, AMergeOfOneExportLeavesOutItsOwnDuplicates) {
               "numbers as dialled in DE; written to fleet.csv");
 }
 
+// A person's choice of a conflict: the earlier entry's row goes, in the import and in the count
+// of a dry run alike.
+TEST_F(Merge, AConflictDecidedByHandLeavesTheOtherOut) {
+    const std::string header = "DisplayName,LastName,FirstName,FaxNumber,E-mailAddress,Company\r\n";
+    dir.write("fleet/first.csv", header + "Anna,,,030 1111111,,\r\nBen,,,030 3333333,,\r\n");
+    dir.write("fleet/second.csv", header + "Anna,,,030 2222222,,\r\n");
+    testing::QuietTrace quiet;
+    for (const bool dry_run : {true, false}) {
+        ConversionForm shared{"", "", "Normal", "Local", "fleet.csv"};
+        shared.home_region = "DE";
+        shared.dry_run = dry_run;
+        shared.conflict_choices = {{1, 2, Keep::this_one}};
+        const RunOutcome outcome =
+            run_merge(exports({{"first.csv", "Xerox"}, {"second.csv", "Xerox"}}), shared, ui,
+                      quiet.trace, errors);
+        ASSERT_TRUE(outcome.report) << errors.str();
+        EXPECT_EQ(outcome.report->rows_written, 2u) << dry_run;
+        EXPECT_EQ(outcome.report->left_out_count(), 1u);
+    }
+    const std::string written = testing::read_file("fleet.csv");
+    EXPECT_EQ(written.find("030 1111111"), std::string::npos) << written;
+    EXPECT_NE(written.find("030 2222222"), std::string::npos) << written;
+    EXPECT_NE(written.find("030 3333333"), std::string::npos) << written;
+}
+
 // Nothing of the merge is written when one of its exports fails, and the failure names it.
 TEST_F(Merge, AnExportThatFailsInTheMiddleFailsTheMergeAndWritesNothing) {
     dir.write("fleet/fleet.csv", "the earlier import\r\n");
