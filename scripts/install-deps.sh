@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building and testing Ondrel needs, when missing.
 # Usage: scripts/install-deps.sh [--to-run]
-#   --to-run   only what building and starting the two programs needs (compiler, CMake, Qt)
+#   --to-run   only what building and starting the two programs needs (compiler, CMake, Qt,
+#              ICU, libphonenumber)
 set -euo pipefail
 
 # Building and starting the window and the command.
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev libgl-dev libicu-dev libphonenumber-dev
+    qt6-base-dev libgl-dev libicu-dev libphonenumber-dev libprotobuf-dev
 )
 if [ "${1:-}" != "--to-run" ]; then
     # The tests, the sanitizers and fuzzing, the package's checks, the Windows programs under
