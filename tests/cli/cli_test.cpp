@@ -230,7 +230,8 @@ TEST(CliProcess, RunsEndToEnd) {
     testing::TempDir dir;
     const std::string book = dir.write("book.abk", kBook);
     const std::string convert = testing::shell_path(ONDREL_CONVERT);
-    const std::string command = convert + " -v Canon -t normal " + book + " > " +
+    // No region: the figures are not the machine's (Wine gives the user one).
+    const std::string command = convert + " -v Canon -t normal --region none " + book + " > " +
                                 dir.file("stdout") + " 2> " + dir.file("stderr");
     EXPECT_EQ(testing::shell_exit_code(command), 0);
     EXPECT_EQ(
