@@ -106,8 +106,11 @@ bool ContactMerge::admit(const ContactSeen& seen) {
         return false;
     }
     const std::uint32_t name_hash = hash32(entry.name);
-    std::optional<std::uint32_t> conflicting;
+    std::optional<std::uint32_t> taken_into, conflicting;
     StoredContact conflicting_contact;
+    // The values of the name's contacts that came without the other one: the entry is one
+    // with them, whichever contact they are in.
+    StoredContact alone;
     bool same_name = false;
     for (const std::uint32_t number : by_name_.find(name_hash, contacts_)) {
         if (dropped(number)) continue;
@@ -116,42 +119,75 @@ bool ContactMerge::admit(const ContactSeen& seen) {
         same_name = true;
         if (!contradict(entry.fax_key, candidate.fax_key) &&
             !contradict(entry.email_key, candidate.email_key)) {
-            return take_into(number, candidate, entry, seen);
+            // Every contact that the entry fits gets what it adds; the first one counts it.
+            if (taken_into) {
+                fill(number, candidate, entry);
+            } else {
+                taken_into = number;
+                take_into(number, candidate, entry, seen);
+            }
+            continue;
         }
         if (!conflicting) {
             conflicting = number;
             conflicting_contact = candidate;
         }
+        if (contacts_[number].fax_alone && alone.fax_key.empty()) {
+            alone.fax_number = candidate.fax_number;
+            alone.fax_key = candidate.fax_key;
+        }
+        if (contacts_[number].email_alone && alone.email_key.empty()) {
+            alone.email_address = candidate.email_address;
+            alone.email_key = candidate.email_key;
+        }
+    }
+    if (taken_into) {
+        note_alone_values(*taken_into, entry);
+        return false;
     }
     if (conflicting && !decide_conflict(*conflicting, conflicting_contact, entry, seen)) {
         return false;
     }
     if (!same_name) note_same_words(entry, seen);
     const auto number = static_cast<std::uint32_t>(contacts_.size());
-    contacts_.push_back({store_.add(entry), name_hash, hash32(words_in_any_order(entry.name))});
+    contacts_.push_back(
+        {store_.add(entry), 0, 0, name_hash, hash32(words_in_any_order(entry.name))});
     by_name_.add(number, contacts_);
     by_words_.add(number, contacts_);
+    note_alone_values(number, entry);
+    fill(number, entry, alone);
     return true;
+}
+
+void ContactMerge::note_alone_values(std::uint32_t number, const StoredContact& entry) {
+    if (entry.email_key.empty()) contacts_[number].fax_alone = 1;
+    if (entry.fax_key.empty()) contacts_[number].email_alone = 1;
+}
+
+// What the entry holds and the contact lacks, brought into the contact's row.
+std::uint8_t ContactMerge::fill(std::uint32_t number, const StoredContact& contact,
+                                const StoredContact& entry) {
+    std::uint8_t added = 0;
+    if (holds_nothing_more(entry, contact)) return added;
+    Change& change = changes_[number];
+    if (contact.fax_key.empty() && !entry.fax_key.empty()) {
+        change.row.fax_number = entry.fax_number;
+        change.fax_key = entry.fax_key;
+        added |= DuplicateOf::fax_number;
+    }
+    if (contact.email_key.empty() && !entry.email_key.empty()) {
+        change.row.email_address = entry.email_address;
+        change.email_key = entry.email_key;
+        added |= DuplicateOf::email_address;
+    }
+    return added;
 }
 
 // The entry is one more of the contact's: left out, its values and the better spelling of the
 // name brought into the contact's row.
-bool ContactMerge::take_into(std::uint32_t number, const StoredContact& contact,
+void ContactMerge::take_into(std::uint32_t number, const StoredContact& contact,
                              const StoredContact& entry, const ContactSeen& seen) {
-    DuplicateOf of{contact.export_index, contact.line, 0};
-    if (!holds_nothing_more(entry, contact)) {
-        Change& change = changes_[number];
-        if (contact.fax_key.empty() && !entry.fax_key.empty()) {
-            change.row.fax_number = entry.fax_number;
-            change.fax_key = entry.fax_key;
-            of.added |= DuplicateOf::fax_number;
-        }
-        if (contact.email_key.empty() && !entry.email_key.empty()) {
-            change.row.email_address = entry.email_address;
-            change.email_key = entry.email_key;
-            of.added |= DuplicateOf::email_address;
-        }
-    }
+    DuplicateOf of{contact.export_index, contact.line, fill(number, contact, entry)};
     if (contact.name_case == NameCase::one_case && entry.name_case == NameCase::mixed) {
         Change& change = changes_[number];
         change.row.display_name = entry.display_name;
@@ -161,7 +197,6 @@ bool ContactMerge::take_into(std::uint32_t number, const StoredContact& contact,
     ExportFindings& findings = *findings_.back();
     findings.duplicates.add(seen.line, seen.display_name, "");
     findings.duplicate_of.push_back(of);
-    return false;
 }
 
 // The same name with another fax number or e-mail address: noted on the later entry, and

@@ -82,7 +82,11 @@ public:
 private:
     // 16 bytes a contact written, and its two indexes' slots.
     struct Contact {
-        std::uint64_t stored;
+        std::uint64_t stored : 62;
+        // The contact's fax number (e-mail address) came in an entry without the other value
+        // too: that entry is one with any contact of the name, whatever its other value.
+        std::uint64_t fax_alone : 1;
+        std::uint64_t email_alone : 1;
         std::uint32_t name_hash;
         std::uint32_t words_hash;
     };
@@ -112,8 +116,11 @@ private:
     StoredContact entry_as_stored(const ContactSeen& entry) const;
     StoredContact contact(std::uint32_t number) const;
     bool dropped(std::uint32_t number) const;
-    bool take_into(std::uint32_t number, const StoredContact& contact, const StoredContact& entry,
+    void take_into(std::uint32_t number, const StoredContact& contact, const StoredContact& entry,
                    const ContactSeen& seen);
+    std::uint8_t fill(std::uint32_t number, const StoredContact& contact,
+                      const StoredContact& entry);
+    void note_alone_values(std::uint32_t number, const StoredContact& entry);
     bool decide_conflict(std::uint32_t number, const StoredContact& contact,
                          const StoredContact& entry, const ContactSeen& seen);
     void note_same_words(const StoredContact& entry, const ContactSeen& seen);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -180,6 +182,45 @@ TEST(ContactChecks, LaterEntriesFillTheRowOfTheFirst) {
     EXPECT_EQ(merged.findings.duplicate_of[1].added, 0);
     EXPECT_EQ(merged.findings.duplicate_of[1].line, 2u);
     EXPECT_TRUE(merged.findings.conflicts.empty());
+}
+
+// The (fax, e-mail) of each contact written, its row's changes applied, in order.
+std::vector<std::pair<std::string, std::string>> written_contacts(const std::vector<Entry>& entries,
+                                                                  const Merged& merged) {
+    std::vector<std::pair<std::string, std::string>> contacts;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (merged.written[i]) contacts.emplace_back(entries[i].fax, entries[i].email);
+    }
+    for (const auto& [number, change] : merged.changes) {
+        if (change.fax_number) contacts.at(number).first = *change.fax_number;
+        if (change.email_address) contacts.at(number).second = *change.email_address;
+    }
+    std::sort(contacts.begin(), contacts.end());
+    return contacts;
+}
+
+// An entry of a fax number alone (or an address alone) contradicts no contact of its name
+// with that number: it is one with each of them, whichever came first.
+TEST(ContactChecks, AnEntryOfOneValueIsOneWithEveryContactOfItsName) {
+    const Entry both{2, "Anna", "030 1111111", "anna@acme.example"};
+    const Entry fax_alone{3, "Anna", "030 1111111", ""};
+    const Entry other_address{4, "Anna", "", "anna@branch.example"};
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"030 1111111", "anna@acme.example"}, {"030 1111111", "anna@branch.example"}};
+    const std::vector<Entry> orders[] = {
+        {both, fax_alone, other_address}, {both, other_address, fax_alone},
+        {fax_alone, both, other_address}, {fax_alone, other_address, both},
+        {other_address, both, fax_alone}, {other_address, fax_alone, both}};
+    for (const std::vector<Entry>& order : orders) {
+        const Merged merged = merge(Layout::normal, order);
+        EXPECT_EQ(written_contacts(order, merged), expected) << order[0].line << order[1].line;
+        EXPECT_EQ(merged.findings.conflicts.size(), 1u);
+    }
+    // Without an entry of the number alone, the other address stays without it.
+    const std::vector<Entry> no_fax_alone = {both, other_address};
+    EXPECT_EQ(written_contacts(no_fax_alone, merge(Layout::normal, no_fax_alone)),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"", "anna@branch.example"}, {"030 1111111", "anna@acme.example"}}));
 }
 
 TEST(ContactChecks, ConflictsAreWhatAPersonDecides) {
