@@ -1,5 +1,5 @@
-// The office of tests/fixtures/office: its twelve exports, listed once in exports.txt, in the
-// order they are merged.
+// An office of tests/fixtures (office, people): its exports, listed once in its exports.txt, in
+// the order they are merged.
 #pragma once
 
 #include <fstream>
@@ -8,7 +8,7 @@
 
 namespace ondrel::testing {
 
-// Each export's path, from the folder given (tests/fixtures/office).
+// Each export's path, from the office's folder.
 inline std::vector<std::string> office_exports(const std::string& office_folder) {
     std::ifstream list(office_folder + "/exports.txt");
     std::vector<std::string> paths;
