@@ -95,7 +95,10 @@ std::string report_summary(const ConversionReport& report) {
     if (report.merged() || report.warnings_count() > 0) {
         summary += ", " + counted(report.warnings_count(), "warning", "warnings");
     }
-    if (report.merged()) summary += ", fax numbers as dialled in " + report.home_region;
+    if (report.merged()) {
+        summary += report.home_region.empty() ? std::string(", no home region for fax numbers")
+                                              : ", fax numbers as dialled in " + report.home_region;
+    }
     if (report.output_path.empty()) return summary;
     if (report.dry_run) {
         return summary + "; would write " + std::to_string(report.rows_written) + " contacts to " +

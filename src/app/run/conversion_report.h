@@ -29,7 +29,7 @@ struct ConversionReport {
     // Where the rows went (or, in a dry run, would go); empty when not told.
     std::string output_path = {};
     bool dry_run = false;
-    // A merge: where its fax numbers were compared as dialled ("DE", or "none").
+    // A merge: where its fax numbers were compared as dialled ("DE"; "" for no region).
     std::string home_region = {};
     // A merge: each of its exports, with what was left out and found of it (the lists above
     // then stay empty).

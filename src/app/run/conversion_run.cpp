@@ -257,8 +257,14 @@ Conversion convert(std::vector<RunExport>& exports, const ConversionForm& common
     ConversionReport& report = conversion.report;
     if (merging) {
         report.parts.resize(exports.size());  // once: the checks keep pointers into it
-        report.home_region = common.home_region.empty() ? "none" : common.home_region;
-        trace.line("  --> Fax numbers compared as dialled in ", report.home_region);
+        report.home_region = common.home_region;
+        if (report.home_region.empty()) {
+            trace.line(
+                "  --> No home region: fax numbers without a country code compared as "
+                "written");
+        } else {
+            trace.line("  --> Fax numbers compared as dialled in ", report.home_region);
+        }
     }
     for (std::size_t i = 0; i < exports.size(); ++i) {
         RunExport& one = exports[i];

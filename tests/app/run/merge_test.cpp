@@ -104,6 +104,19 @@ TEST_F(Merge, AMergeOfOneExportLeavesOutItsOwnDuplicates) {
               "numbers as dialled in DE; written to fleet.csv");
 }
 
+// Without a home region the trace and the result line say so, in words.
+TEST_F(Merge, AMergeWithoutAHomeRegionSaysSo) {
+    testing::TraceCapture capture;
+    ConversionForm shared{"", "", "Normal", "Local", "fleet.csv"};
+    run_merge(exports({{"floor1/AddressBook.csv", "Xerox"}}), shared, ui, capture.trace, errors);
+    EXPECT_EQ(ui.last_summary,
+              "4 of 5 contacts from 1 export converted, 0 left out, 1 duplicate, 2 warnings, no "
+              "home region for fax numbers; written to fleet.csv");
+    EXPECT_EQ(capture.take().find("  --> No home region: fax numbers without a country code "
+                                  "compared as written\n"),
+              0u);
+}
+
 // A person's choice of a conflict: the earlier entry's row goes, in the import and in the count
 // of a dry run alike.
 TEST_F(Merge, AConflictDecidedByHandLeavesTheOtherOut) {
