@@ -105,17 +105,21 @@ bool ContactMerge::admit(const ContactSeen& seen) {
                                   : "neither a fax number nor an e-mail address");
         return false;
     }
-    const std::uint32_t name_hash = hash32(entry.name);
+    const std::uint32_t words_hash = hash32(words_in_any_order(entry.name));
+    std::vector<StoredContact> same_words;
     std::optional<std::uint32_t> taken_into, conflicting;
     StoredContact conflicting_contact;
     // The values of the name's contacts that came without the other one: the entry is one
     // with them, whichever contact they are in.
     StoredContact alone;
     bool same_name = false;
-    for (const std::uint32_t number : by_name_.find(name_hash, contacts_)) {
+    for (const std::uint32_t number : by_words_.find(words_hash, contacts_)) {
         if (dropped(number)) continue;
-        const StoredContact candidate = contact(number);
-        if (candidate.name != entry.name) continue;
+        StoredContact candidate = contact(number);
+        if (candidate.name != entry.name) {
+            same_words.push_back(std::move(candidate));
+            continue;
+        }
         same_name = true;
         if (!contradict(entry.fax_key, candidate.fax_key) &&
             !contradict(entry.email_key, candidate.email_key)) {
@@ -148,11 +152,9 @@ bool ContactMerge::admit(const ContactSeen& seen) {
     if (conflicting && !decide_conflict(*conflicting, conflicting_contact, entry, seen)) {
         return false;
     }
-    if (!same_name) note_same_words(entry, seen);
+    if (!same_name) note_same_words(entry, seen, same_words);
     const auto number = static_cast<std::uint32_t>(contacts_.size());
-    contacts_.push_back(
-        {store_.add(entry), 0, 0, name_hash, hash32(words_in_any_order(entry.name))});
-    by_name_.add(number, contacts_);
+    contacts_.push_back({store_.add(entry), 0, 0, words_hash});
     by_words_.add(number, contacts_);
     note_alone_values(number, entry);
     fill(number, entry, alone);
@@ -241,13 +243,14 @@ bool ContactMerge::decide_conflict(std::uint32_t number, const StoredContact& co
 }
 
 // A new name that is an earlier one's words in another order, with a number or address of
-// that one's: perhaps one person, which a person must tell.
-void ContactMerge::note_same_words(const StoredContact& entry, const ContactSeen& seen) {
+// that one's: perhaps one person, which a person must tell. `same_words`: the contacts of other
+// names whose words hash alike.
+void ContactMerge::note_same_words(const StoredContact& entry, const ContactSeen& seen,
+                                   const std::vector<StoredContact>& same_words) {
+    if (same_words.empty()) return;
     const std::string words = words_in_any_order(entry.name);
-    for (const std::uint32_t number : by_words_.find(hash32(words), contacts_)) {
-        if (dropped(number)) continue;
-        const StoredContact other = contact(number);
-        if (other.name == entry.name || words_in_any_order(other.name) != words) continue;
+    for (const StoredContact& other : same_words) {
+        if (words_in_any_order(other.name) != words) continue;
         const bool shares = (!entry.fax_key.empty() && entry.fax_key == other.fax_key) ||
                             (!entry.email_key.empty() && entry.email_key == other.email_key);
         if (!shares) continue;
@@ -267,36 +270,46 @@ std::vector<std::pair<std::uint32_t, RowChange>> ContactMerge::row_changes() con
     return changes;
 }
 
+// Where a hash's search starts among a part's slots: the bits below the part's, scaled to
+// the slots (which need not be a power of two).
+std::size_t ContactMerge::Index::first_slot(std::uint32_t hash, std::size_t slots) {
+    const std::uint32_t within = hash << kPartBits;
+    return static_cast<std::size_t>((std::uint64_t(within) * slots) >> 32);
+}
+
+void ContactMerge::Index::put(std::vector<std::uint32_t>& slots, std::uint32_t hash,
+                              std::uint32_t held) {
+    std::size_t slot = first_slot(hash, slots.size());
+    while (slots[slot] != 0) slot = slot + 1 == slots.size() ? 0 : slot + 1;
+    slots[slot] = held;
+}
+
 void ContactMerge::Index::add(std::uint32_t contact, const std::deque<Contact>& contacts) {
-    if (4 * (used_ + 1) > 3 * slots_.size()) grow(contacts);
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t slot = contacts[contact].*hash_ & mask;
-    while (slots_[slot] != 0) slot = (slot + 1) & mask;
-    slots_[slot] = contact + 1;
-    ++used_;
+    const std::uint32_t hash = contacts[contact].words_hash;
+    Part& part = parts_[hash >> (32 - kPartBits)];
+    if (8 * (part.used + 1) > 7 * part.cells.size()) grow(part, contacts);
+    put(part.cells, hash, contact + 1);
+    ++part.used;
 }
 
 std::vector<std::uint32_t> ContactMerge::Index::find(std::uint32_t hash,
                                                      const std::deque<Contact>& contacts) const {
     std::vector<std::uint32_t> found;
-    if (slots_.empty()) return found;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = hash & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
-        if (contacts[slots_[slot] - 1].*hash_ == hash) found.push_back(slots_[slot] - 1);
+    const std::vector<std::uint32_t>& slots = parts_[hash >> (32 - kPartBits)].cells;
+    if (slots.empty()) return found;
+    for (std::size_t slot = first_slot(hash, slots.size()); slots[slot] != 0;
+         slot = slot + 1 == slots.size() ? 0 : slot + 1) {
+        if (contacts[slots[slot] - 1].words_hash == hash) found.push_back(slots[slot] - 1);
     }
     std::sort(found.begin(), found.end());
     return found;
 }
 
-void ContactMerge::Index::grow(const std::deque<Contact>& contacts) {
-    const std::vector<std::uint32_t> old = std::move(slots_);
-    slots_.assign(old.empty() ? 1024 : 2 * old.size(), 0);
-    const std::size_t mask = slots_.size() - 1;
+void ContactMerge::Index::grow(Part& part, const std::deque<Contact>& contacts) {
+    const std::vector<std::uint32_t> old = std::move(part.cells);
+    part.cells.assign(old.empty() ? 64 : old.size() + old.size() / 2, 0);
     for (const std::uint32_t held : old) {
-        if (held == 0) continue;
-        std::size_t slot = contacts[held - 1].*hash_ & mask;
-        while (slots_[slot] != 0) slot = (slot + 1) & mask;
-        slots_[slot] = held;
+        if (held != 0) put(part.cells, contacts[held - 1].words_hash, held);
     }
 }
 

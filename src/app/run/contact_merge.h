@@ -4,6 +4,7 @@
 // both kept, unless a person decided otherwise.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -80,30 +81,39 @@ public:
     std::vector<std::pair<std::uint32_t, RowChange>> row_changes() const;
 
 private:
-    // 16 bytes a contact written, and its two indexes' slots.
+    // 12 bytes a contact written, and its slot in the index.
+#pragma pack(push, 4)
     struct Contact {
         std::uint64_t stored : 62;
         // The contact's fax number (e-mail address) came in an entry without the other value
         // too: that entry is one with any contact of the name, whatever its other value.
         std::uint64_t fax_alone : 1;
         std::uint64_t email_alone : 1;
-        std::uint32_t name_hash;
+        // Of the name's words in any order: the same name has the same words, and a name in
+        // another order is a candidate for a note.
         std::uint32_t words_hash;
     };
-    // Contacts by a hash: slots hold the contact's number + 1, 0 for none.
+#pragma pack(pop)
+    // Contacts by their hash: slots hold the contact's number + 1, 0 for none. In parts by the
+    // hash's top bits, each grown on its own by half again, so that the slots stay seven
+    // eighths to seven twelfths full and growing never holds two copies of the whole.
     class Index {
     public:
-        explicit Index(std::uint32_t Contact::*hash) : hash_(hash) {}
         void add(std::uint32_t contact, const std::deque<Contact>& contacts);
         // Every contact with the hash, in the order they were written.
         std::vector<std::uint32_t> find(std::uint32_t hash,
                                         const std::deque<Contact>& contacts) const;
 
     private:
-        void grow(const std::deque<Contact>& contacts);
-        std::uint32_t Contact::*hash_;
-        std::vector<std::uint32_t> slots_;
-        std::size_t used_ = 0;
+        static constexpr int kPartBits = 6;
+        struct Part {
+            std::vector<std::uint32_t> cells;
+            std::size_t used = 0;
+        };
+        static std::size_t first_slot(std::uint32_t hash, std::size_t cells);
+        static void put(std::vector<std::uint32_t>& cells, std::uint32_t hash, std::uint32_t held);
+        void grow(Part& part, const std::deque<Contact>& contacts);
+        std::array<Part, std::size_t(1) << kPartBits> parts_;
     };
     // What changed of a written contact since it was stored.
     struct Change {
@@ -123,7 +133,8 @@ private:
     void note_alone_values(std::uint32_t number, const StoredContact& entry);
     bool decide_conflict(std::uint32_t number, const StoredContact& contact,
                          const StoredContact& entry, const ContactSeen& seen);
-    void note_same_words(const StoredContact& entry, const ContactSeen& seen);
+    void note_same_words(const StoredContact& entry, const ContactSeen& seen,
+                         const std::vector<StoredContact>& same_words);
     std::string where(const StoredContact& contact) const;
     std::uint32_t hash32(std::string_view text) const;
 
@@ -136,8 +147,7 @@ private:
     std::vector<ExportFindings*> findings_;
     ContactStore store_{"the merge"};
     std::deque<Contact> contacts_;  // every contact written, in order: no copy of all as it grows
-    Index by_name_{&Contact::name_hash};
-    Index by_words_{&Contact::words_hash};
+    Index by_words_;
     std::unordered_map<std::uint32_t, Change> changes_;
 };
 
