@@ -8,9 +8,10 @@
 # Usage: scripts/bench.sh [SIZES...]   (default: 10000 100000 1000000)
 #        scripts/bench.sh shapes         the shapes of export that once cost far more than
 #                                        their size, against their bound
-#        scripts/bench.sh merge          a merge of 10 exports of 100,000 contacts of three
-#                                        makers, a third of them shared with the next export,
-#                                        against converting the ten one by one
+#        scripts/bench.sh merge [SIZES]  a merge of 10 exports of SIZES contacts each (100,000
+#                                        and 500,000) of three makers, a third of them shared
+#                                        with the next export, against converting the ten one
+#                                        by one, and the memory a contact kept
 #        scripts/bench.sh window         the fleet dialog (offscreen) with an export of 300,000
 #                                        contacts: the time until its table shows, and the
 #                                        longest pause of the event loop while it converts
@@ -44,7 +45,7 @@ elif [ "${1:-}" = merge ]; then
     shift
 fi
 sizes=("$@")
-[ ${#sizes[@]} -eq 0 ] && sizes=(10000 100000 1000000)
+[ ${#sizes[@]} -eq 0 ] && ! $merge && sizes=(10000 100000 1000000)
 need=()
 [ -x /usr/bin/time ] || need+=(time)
 dpkg-query -W -f='${Status}' libbenchmark-dev 2>/dev/null | grep -q "ok installed" || need+=(libbenchmark-dev)
@@ -125,45 +126,58 @@ if $shapes; then
 fi
 
 if $merge; then
+    # Ten exports of each size given (contacts an export; default 100,000 and 500,000: a
+    # million and five million in all).
+    [ ${#sizes[@]} -eq 0 ] && sizes=(100000 500000)
     makers=(Xerox Sharp Canon)
-    inputs=()
-    for ((k = 0; k < 10; k++)); do
-        vendor=${makers[$((k % 3))]}
-        build-bench/bench/ondrel-make-export "$vendor" 100000 "$work/export-$k" $((k * 66667))
-        inputs+=("$work/export-$k")
-    done
-    merge_run() { "$convert" -q --merge -v auto -t normal -o "$work/fleet.csv" "${inputs[@]}" >/dev/null 2>&1; }
-    one_by_one() {
-        for input in "${inputs[@]}"; do
-            "$convert" -q -v auto -t normal -o "$work/one.csv" "$input" >/dev/null 2>&1
-        done
-    }
-    merge_run  # warms the page cache
     local_cpu() { local TIMEFORMAT='%3U %3S'; { time "$@"; } 2>&1 | awk '{ printf "%.4f", $1 + $2 }'; }
-    : >"$work/merge-times"
-    : >"$work/single-times"
-    for ((r = 0; r < 5; r++)); do
-        local_cpu merge_run >>"$work/merge-times"
-        echo >>"$work/merge-times"
-        local_cpu one_by_one >>"$work/single-times"
-        echo >>"$work/single-times"
-    done
     median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-    merge_s=$(median <"$work/merge-times")
-    single_s=$(median <"$work/single-times")
-    peak_kb=$({ /usr/bin/time -f %M "$convert" -q --merge -v auto -t normal -o "$work/fleet.csv" \
-        "${inputs[@]}" 2>&1 >/dev/null || true; } | tail -n 1)
-    summary=$("$convert" -q --merge -v auto -t normal -o "$work/fleet.csv" "${inputs[@]}" 2>&1 | tail -n 1)
-    echo "| merge CPU s | one by one CPU s | ratio | peak MiB |"
-    echo "|---|---|---|---|"
-    awk -v m="$merge_s" -v s="$single_s" -v p="$peak_kb" 'BEGIN {
-        printf "| %.3f | %.3f | %.2f | %.1f |\n", m, s, m / s, p / 1024 }'
+    echo "| contacts | kept | merge CPU s | one by one CPU s | ratio | CPU µs a contact | peak MiB |"
+    echo "|---|---|---|---|---|---|---|"
+    : >"$work/merge-rows"
+    for size in "${sizes[@]}"; do
+        inputs=()
+        for ((k = 0; k < 10; k++)); do
+            vendor=${makers[$((k % 3))]}
+            build-bench/bench/ondrel-make-export "$vendor" "$size" "$work/export-$k" $((k * size * 2 / 3))
+            inputs+=("$work/export-$k")
+        done
+        merge_run() { "$convert" -q --merge -v auto -t normal -o "$work/fleet.csv" "${inputs[@]}" >/dev/null 2>&1; }
+        one_by_one() {
+            for input in "${inputs[@]}"; do
+                "$convert" -q -v auto -t normal -o "$work/one.csv" "$input" >/dev/null 2>&1
+            done
+        }
+        : >"$work/merge-times"
+        : >"$work/single-times"
+        for ((r = 0; r < 3; r++)); do
+            local_cpu merge_run >>"$work/merge-times"
+            echo >>"$work/merge-times"
+            local_cpu one_by_one >>"$work/single-times"
+            echo >>"$work/single-times"
+        done
+        merge_s=$(median <"$work/merge-times")
+        single_s=$(median <"$work/single-times")
+        peak_kb=$({ /usr/bin/time -f %M "$convert" -q --merge -v auto -t normal -o "$work/fleet.csv" \
+            "${inputs[@]}" 2>&1 >/dev/null || true; } | tail -n 1)
+        kept=$("$convert" -q --merge -v auto -t normal -o "$work/fleet.csv" "${inputs[@]}" 2>&1 |
+            awk '/ of [0-9]+ contacts/ { print $1; exit }')
+        echo "$((size * 10)) $kept $merge_s $single_s $peak_kb" >>"$work/merge-rows"
+        awk -v n=$((size * 10)) -v k="$kept" -v m="$merge_s" -v s="$single_s" -v p="$peak_kb" 'BEGIN {
+            printf "| %d | %d | %.3f | %.3f | %.2f | %.2f | %.1f |\n", n, k, m, s, m / s, m / n * 1e6, p / 1024 }'
+        rm -f "${inputs[@]}" "$work/fleet.csv" "$work/one.csv"
+    done
     echo
-    echo "$summary"
-    echo
-    awk -v m="$merge_s" -v s="$single_s" -v p="$peak_kb" 'BEGIN {
-        print "- merge at most 1.5 times one by one: " (m <= 1.5 * s ? "met" : "missed")
-        print "- merge peak at most 64 MiB: " (p / 1024 <= 64 ? "met" : "missed") }'
+    # The memory a contact kept: the growth of the peak over the growth of the contacts kept
+    # from the smallest size to the largest, so that what any run holds does not count.
+    awk 'NR == 1 { k0 = $2; p0 = $5 } { k = $2; p = $5; if ($3 > 1.5 * $4) slow = slow " " $1 }
+        END {
+            print "- merge at most 1.5 times one by one at every size: " (slow == "" ? "met" : "missed at" slow)
+            if (NR > 1) {
+                b = (p - p0) * 1024 / (k - k0)
+                printf "- at most 48 bytes of memory a contact kept: %s (%.1f)\n", (b <= 48 ? "met" : "missed"), b
+            }
+        }' "$work/merge-rows"
     exit 0
 fi
 
