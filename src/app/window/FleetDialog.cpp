@@ -501,7 +501,14 @@ void FleetDialog::convert_clicked() {
 }
 
 void FleetDialog::show_conversion(const FleetConversion& done) {
-    if (!done.written.isEmpty()) {
+    if (!done.refused.isEmpty()) {
+        dialogs_.error_box(this, "Error",
+                           "Nothing was written: " +
+                               QString(done.refused.size() == 1 ? "an export of the list failed"
+                                                                : "exports of the list failed") +
+                               ".\n" + done.refused.join('\n') +
+                               "\nRemove it from the list, or mend it, and convert again.");
+    } else if (!done.written.isEmpty()) {
         const QString message =
             (done.written.size() == 1 ? QString("1 import written:\n")
                                       : QString("%1 imports written:\n").arg(done.written.size())) +
@@ -511,7 +518,8 @@ void FleetDialog::show_conversion(const FleetConversion& done) {
         dialogs_.info_box(this, message, lines.join('\n'), done.details,
                           !done.failures.isEmpty() || done.wrote_no_contacts);
     } else if (!done.failures.isEmpty()) {
-        dialogs_.error_box(this, "Error", "Conversion failed: " + done.failures.join('\n'));
+        // Each failure is the box text of its run, "Conversion failed: ..." already.
+        dialogs_.error_box(this, "Error", done.failures.join('\n'));
     }
 }
 

@@ -443,6 +443,17 @@ FleetConversion FleetController::convert() {
     FleetConversion done;
     const std::vector<std::size_t> chosen = exports_.ready_rows();
     if (state_ != State::idle || chosen.empty()) return done;
+    // "converted" tells of this run alone: a run that fails or is refused leaves none of the one
+    // before.
+    for (const std::size_t i : chosen) {
+        exports_.change(i, [](FleetExport& e) {
+            if (e.state == FleetExport::State::converted) e.state = FleetExport::State::ready;
+        });
+    }
+    for (const FleetExport& e : exports_.exports()) {
+        if (e.state == FleetExport::State::failed) done.refused << e.path + ": " + e.message;
+    }
+    if (!done.refused.isEmpty()) return done;
     Forms forms = forms_of(chosen);
     stop_ = false;
     reports_.clear();

@@ -36,6 +36,9 @@ struct FleetConversion {
     QStringList written;    // the imports' paths
     QStringList summaries;  // a line each
     QStringList failures;
+    // The exports of the list that failed before the conversion ("path: why"): then nothing
+    // was converted or written, as the command writes nothing when one of its exports fails.
+    QStringList refused;
     QString details;
     bool cancelled = false;
     bool wrote_no_contacts = false;

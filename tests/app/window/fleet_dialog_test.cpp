@@ -286,6 +286,51 @@ private slots:
                     .find("floor2-AddressBook.csv.report.csv") != std::string::npos);
     }
 
+    // An export of the list that failed stops the merge and the batch alike: nothing is
+    // written, the box names the export and why; removed, the others convert.
+    void anExportThatFailedWritesNothing() {
+        add(fixture_paths("fleet", {"floor1/AddressBook.csv", "reception.abk"}));
+        widget<QLineEdit>("output_path")->setText(file("office.csv"));
+        convert();
+        QCOMPARE(dialog->exports()[0].state, FleetExport::State::converted);
+        fs::remove(dir->path() / "office.csv");
+        const QString broken = QString::fromStdString(
+            dir->write("broken.csv", "DisplayName,FaxNumber\r\n\"never closed,0301234567\r\n"));
+        add({broken});
+        select(2);
+        choose(widget<QComboBox>("maker_menu"), "Xerox");
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->looking(), 20000);
+        QCOMPARE(dialog->exports()[2].state, FleetExport::State::failed);
+        widget<QLineEdit>("output_path")->setText(file("office.csv"));
+        for (const char* choice : {"merge_choice", "per_export_choice"}) {
+            QTest::mouseClick(widget<QRadioButton>(choice), Qt::LeftButton);
+            if (QString(choice) == "per_export_choice") {
+                widget<QLineEdit>("output_path")->setText(dir->path().string().c_str());
+            }
+            dialogs->boxes.clear();
+            convert();
+            QCOMPARE(dialogs->boxes.size(), 1);
+            const QString box = dialogs->boxes.front();
+            QVERIFY2(box.startsWith("error Error: Nothing was written: an export of the list "
+                                    "failed.\n" +
+                                    broken + ": "),
+                     qPrintable(box));
+            QVERIFY2(box.contains("never closed"), qPrintable(box));
+            QCOMPARE(ondrel::testing::TempDir::listing_of(dir->path().string()),
+                     std::string("broken.csv\n"));
+            // Nothing of the run before is told as if this one had converted it.
+            QCOMPARE(dialog->exports()[0].state, FleetExport::State::ready);
+        }
+        select(2);
+        QTest::mouseClick(widget<QPushButton>("remove_button"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->looking(), 20000);
+        dialogs->boxes.clear();
+        convert();
+        QCOMPARE(dialogs->boxes.size(), 1);
+        QVERIFY2(dialogs->boxes.front().startsWith("info 2 imports written:"),
+                 qPrintable(dialogs->boxes.front()));
+    }
+
     // One name with two numbers: the person picks which to keep, in the table's list.
     void aConflictIsDecidedInTheTable() {
         const char* header = "DisplayName,LastName,FirstName,FaxNumber,E-mailAddress,Company\r\n";
