@@ -345,8 +345,19 @@ private slots:
         QCOMPARE(table.rowCount(), 2);
         QCOMPARE(table_cell(1, "Conflict"), QString("keep both"));
         QVERIFY(!(table.flags(table.index(0, choice)) & Qt::ItemIsEditable));
-        // The list opens on the conflict's row, and what is picked in it is the choice.
+        // By keyboard: F2 opens the list on the conflict's row, Down and Return pick.
         auto* view = widget<QTableView>("table_view");
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        view->setFocus();
+        view->setCurrentIndex(table.index(1, choice));
+        QTest::keyClick(view, Qt::Key_F2);
+        QComboBox* typed = view->findChild<QComboBox*>("choice_menu");
+        QVERIFY(typed);
+        QTest::keyClick(typed, Qt::Key_Down);
+        QTest::keyClick(typed, Qt::Key_Return);
+        QTRY_COMPARE(table_cell(1, "Conflict"), QString("keep this one"));
+        // By mouse: what is picked in the list is the choice.
         view->setCurrentIndex(table.index(1, choice));
         view->edit(table.index(1, choice));
         auto* menu = view->findChild<QComboBox*>("choice_menu");
