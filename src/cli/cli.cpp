@@ -169,9 +169,7 @@ std::string vendor_label_of(const std::string& name) {
                      " (or their labels, or auto)"};
 }
 
-void check_encoding(const Options& options) {
-    const std::string& name = options.form.text_encoding;
-    if (name.empty()) return;
+void check_encoding(const Options& options, const std::string& name) {
     const std::string codeset = canonical_codeset(name);
     if (codeset.empty() || (!is_built_in_codeset(codeset) && !system_has_codec(codeset))) {
         throw UsageError{"unknown text encoding \"" + name + "\""};
@@ -181,6 +179,49 @@ void check_encoding(const Options& options) {
         throw UsageError{"--encoding is for comma-separated exports; " + std::string(maker->label) +
                          " exports have a fixed encoding"};
     }
+}
+
+// --encoding ENC reads every export in ENC (but valid UTF-8); --encoding PATH=ENC reads the
+// INPUT at PATH in ENC, whatever its bytes. Encodings have no "=" in their names; paths may.
+// The encodings of single INPUTs, by their file's key.
+std::map<std::string, std::string> encodings_of_inputs(Options& options) {
+    std::map<std::string, std::string> of_input;
+    options.form.text_encoding.clear();
+    for (const std::string& given : options.encodings) {
+        const std::size_t equals = given.rfind('=');
+        const std::string name = equals == std::string::npos ? given : given.substr(equals + 1);
+        check_encoding(options, name);
+        if (equals == std::string::npos) {
+            if (!options.form.text_encoding.empty()) {
+                throw UsageError{
+                    "--encoding is given twice for every export; give PATH=ENC for "
+                    "one export"};
+            }
+            options.form.text_encoding = name;
+            continue;
+        }
+        const std::string path = given.substr(0, equals);
+        const std::string key = file_key(path);
+        const bool an_input =
+            std::any_of(options.inputs.begin(), options.inputs.end(),
+                        [&](const std::string& input) { return file_key(input) == key; });
+        if (path.empty() || !an_input) {
+            throw UsageError{"--encoding " + in_quotes(given) + " names no INPUT"};
+        }
+        of_input[key] = name;
+    }
+    return of_input;
+}
+
+void set_export_encodings(Options& options) {
+    options.export_encodings = encodings_of_inputs(options);
+}
+
+// The encoding given for this INPUT alone, or "".
+std::string own_encoding(const Options& options, const std::string& input) {
+    if (options.export_encodings.empty()) return {};
+    const auto found = options.export_encodings.find(file_key(input));
+    return found == options.export_encodings.end() ? std::string() : found->second;
 }
 
 // The INPUTs with each wildcard pattern replaced by the files it matches, where the program
@@ -228,7 +269,7 @@ Options parse_and_check(const std::vector<std::string>& args) {
     }
     options.form.output_type = output_type_of(options.form.output_type);
     options.form.vendor = vendor_label_of(options.form.vendor);
-    check_encoding(options);
+    set_export_encodings(options);
     const auto standard_input = std::find(options.inputs.begin(), options.inputs.end(), "-");
     if (standard_input != options.inputs.end() && options.inputs.size() > 1) {
         throw UsageError{"standard input (-) can only be the one INPUT"};
@@ -405,9 +446,11 @@ int convert_merged(const Options& options, CommandUi& ui, Trace& trace, std::ost
     ConversionForm common = options.form;
     if (trim(common.output_path) == "-") common.output_name = kStandardOutput;
     std::vector<ConversionForm> exports;
-    for (const std::string& input : options.inputs) {
+    for (std::size_t i = 0; i < options.inputs.size(); ++i) {
+        const std::string& input = options.inputs[i];
         ConversionForm form = common;
         form.input_path = input;
+        form.export_encoding = own_encoding(options, input);
         if (input == "-") {
             form.input_path = standard_input_as_file();
             form.input_name = kDash;
@@ -475,6 +518,7 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     Trace trace(options.quiet ? nowhere : (import_on_output ? err : out),
                 options.quiet ? nullptr : &err);
     options.form.hint_encoding_option = true;
+    options.form.find_encoding = options.merge || options.inputs.size() > 1;
     options.form.dry_run = options.dry_run;
     const bool reporting = !options.form.report_path.empty();
     if (options.merge) {
@@ -489,9 +533,9 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (options.inputs.size() == 1) {
         CommandUi ui(err, "", reporting, trace);
         try {
-            return convert_one(form_of_one_input(options.form, options.inputs.front()), ui, trace,
-                               err)
-                .status;
+            ConversionForm form = form_of_one_input(options.form, options.inputs.front());
+            form.export_encoding = own_encoding(options, options.inputs.front());
+            return convert_one(form, ui, trace, err).status;
         } catch (const ConversionError& error) {
             err << escape_controls(error.what()) << '\n';
             return kExitConversionFailed;
@@ -504,8 +548,9 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     for (std::size_t i = 0; i < options.inputs.size(); ++i) {
         const std::string& input = options.inputs[i];
         CommandUi ui(err, escape_controls(input) + ": ", reporting, trace);
-        const ExportResult result =
-            convert_one(form_in_batch(options.form, input, names[i]), ui, trace, err);
+        ConversionForm form = form_in_batch(options.form, input, names[i]);
+        form.export_encoding = own_encoding(options, input);
+        const ExportResult result = convert_one(form, ui, trace, err);
         status = std::max(status, result.status);
         if (result.status == kExitSucceeded) ++converted;
         contacts += result.contacts_written;

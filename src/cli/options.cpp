@@ -14,6 +14,8 @@ struct KnownOption {
     const char* long_name;
     std::string* (*value)(Options& options);  // nullptr for a flag
     bool* (*flag)(Options& options);
+    // For an option that may be given again: each value, in order.
+    std::vector<std::string>* (*values)(Options& options) = nullptr;
 };
 
 const KnownOption kOptions[] = {
@@ -22,7 +24,8 @@ const KnownOption kOptions[] = {
     {'n', "name", [](Options& o) { return &o.form.addr_name; }, nullptr},
     {'o', "output", [](Options& o) { return &o.form.output_path; }, nullptr},
     {0, "report", [](Options& o) { return &o.form.report_path; }, nullptr},
-    {0, "encoding", [](Options& o) { return &o.form.text_encoding; }, nullptr},
+    {0, "encoding", [](Options& o) { return &o.form.text_encoding; }, nullptr,
+     [](Options& o) { return &o.encodings; }},
     {0, "region", [](Options& o) { return &o.region; }, nullptr},
     {0, "dry-run", nullptr, [](Options& o) { return &o.dry_run; }},
     {0, "merge", nullptr, [](Options& o) { return &o.merge; }},
@@ -83,6 +86,7 @@ void read_long_option(const std::string& arg, ArgumentReader& reader, Options& o
     }
     *known.value(options) =
         equals != std::string::npos ? arg.substr(equals + 1) : reader.value_for(shown);
+    if (known.values) known.values(options)->push_back(*known.value(options));
 }
 
 // "-qv canon", "-vcanon": flags, then perhaps one option whose value is the rest or the next

@@ -2,6 +2,7 @@
 // "-vcanon"), "--name=value" or "--name value", and any unambiguous prefix of a long name.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct Options {
     std::vector<std::string> inputs;
     // As given: "" for the system's, "none" for none.
     std::string region;
+    // Each --encoding as given: ENC for every export, or PATH=ENC for one; then the INPUTs'
+    // own, by their files' keys.
+    std::vector<std::string> encodings;
+    std::map<std::string, std::string> export_encodings = {};
     // INPUTs left out for being an export given before.
     std::vector<RepeatedExport> repeated = {};
     bool quiet = false;

@@ -9,6 +9,7 @@
 
 #include "converters/maker.h"
 #include "reading/export_file.h"
+#include "reading/file_reading.h"
 #include "records/contact_record.h"
 #include "records/left_out.h"
 #include "records/rows.h"
@@ -25,8 +26,8 @@ inline constexpr const char* kNoFax = "no fax number";
 struct ReadingSetup {
     // The export, opened once for the whole run; nullptr: csv_to_dictlist opens its file_name.
     ExportFile* file = nullptr;
-    // The text encoding of a comma-separated export; empty for the system's default.
-    std::string text_encoding;
+    // The text encoding asked for a comma-separated export; none for the system's default.
+    TextEncoding text_encoding;
     // Where the readers send the records as they read them, a batch at a time; nullptr keeps
     // them all in the list that csv_to_dictlist returns.
     RecordSink* records = nullptr;

@@ -162,11 +162,18 @@ std::optional<std::string> recognise_head(std::string_view bytes, bool cut_off,
             fitting.push_back(maker);
         }
     }
-    const std::string_view whole_lines = whole_lines_of(bytes, cut_off);
+    std::string_view whole_lines = whole_lines_of(bytes, cut_off);
+    // A byte-order mark names the encoding and is no part of the header.
+    std::string codeset = codeset_of_mark(whole_lines);
+    if (codeset == "UTF-8") whole_lines.remove_prefix(3);
+    if (codeset.empty())
+        codeset = encoding.empty() ? system_encoding_name() : canonical_codeset(encoding);
     std::string text;
     if (fits([&] {
-            text = decoded_head(whole_lines, encoding.empty() ? system_encoding_name()
-                                                              : canonical_codeset(encoding));
+            text = codeset == "UTF-16"
+                       ? decode_utf16(whole_lines.substr(0, whole_lines.size() & ~std::size_t(1)),
+                                      codeset)
+                       : decoded_head(whole_lines, codeset);
             return true;
         })) {
         if (const Maker* maker = best_comma_separated_maker(text)) fitting.push_back(maker);

@@ -8,10 +8,10 @@
 namespace ondrel {
 namespace {
 
-std::string codeset_of(ByteSource& bytes, Encoding encoding, const std::string& codeset) {
+std::string codeset_of(ByteSource& bytes, Encoding encoding, const TextEncoding& given) {
     if (encoding == Encoding::windows1252) return "CP1252";
     if (encoding == Encoding::utf8) return "UTF-8";
-    return codeset_for_export(bytes, codeset, system_encoding_name());
+    return codeset_for_export(bytes, given, system_encoding_name());
 }
 
 // What a DecodeError in the text of `bytes` becomes: the line that holds the bad byte.
@@ -38,8 +38,8 @@ void trace_kept_lines(TextSource& text, bool (*keep_line)(std::string_view), Tra
 }  // namespace
 
 ExportReading::ExportReading(ByteSource& bytes, const std::string& path, Encoding encoding,
-                             const std::string& codeset, bool check_first)
-    : codeset_(codeset_of(bytes, encoding, codeset)),
+                             const TextEncoding& given, bool check_first)
+    : codeset_(codeset_of(bytes, encoding, given)),
       text_(bytes, codeset_),
       failure_([&bytes, path, encoding, read_as = codeset_](const DecodeError& error) {
           return decoding_failure(bytes, path, encoding, read_as, error);
@@ -63,12 +63,16 @@ void ExportReading::check_if(bool check_first) {
 }
 
 RecordList read_comma_separated(ByteSource& bytes, const std::string& file_name,
-                                bool (*keep_line)(std::string_view), const std::string& encoding,
+                                bool (*keep_line)(std::string_view), const TextEncoding& encoding,
                                 Trace& trace, RecordSink* sink) {
     ExportReading reading(bytes, file_name, Encoding::system_default, encoding, !trace.silent());
-    if (encoding.empty() && reading.codeset() != system_encoding_name()) {
+    if (encoding.name.empty() && reading.codeset() != system_encoding_name()) {
         trace.line("Read as ", reading.codeset(), " (the export is valid ", reading.codeset(),
                    "), not as the system's ", system_encoding_name());
+    } else if (!encoding.name.empty() && !encoding.exact &&
+               reading.codeset() != canonical_codeset(encoding.name)) {
+        trace.line("Read as ", reading.codeset(), " (the export is valid ", reading.codeset(),
+                   "), not as ", encoding.name, " as given");
     }
     // The kept lines are traced first, from a reading of their own.
     if (keep_line && !trace.silent()) {

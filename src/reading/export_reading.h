@@ -9,6 +9,7 @@
 #include "errors/conversion_error.h"
 #include "errors/decode_error.h"
 #include "reading/export_file.h"
+#include "reading/file_reading.h"
 #include "reading/text_stream.h"
 #include "records/contact_record.h"
 #include "records/trace.h"
@@ -21,14 +22,14 @@ enum class Encoding { windows1252, utf8, system_default };
 // ConversionError naming the file, the line and the byte offset, and for the system's default
 // encoding an encoding to suggest; it comes before any other failure of the reading, and with
 // `check_first` (for a reading that traces what it reads) before anything is read at all.
-// `codeset` (when given) replaces the system's default encoding.
+// `given` (when named) is read as codeset_for_export decides.
 class ExportReading {
 public:
     // What a DecodeError becomes, for a reader that counts its lines its own way.
     using Failure = std::function<ConversionError(const DecodeError&)>;
 
     ExportReading(ByteSource& bytes, const std::string& path, Encoding encoding,
-                  const std::string& codeset = {}, bool check_first = true);
+                  const TextEncoding& given = {}, bool check_first = true);
     // The text in `codeset`, as ExportText reads it, failing with `failure`.
     ExportReading(ByteSource& bytes, const std::string& codeset, bool check_first, Failure failure);
 
@@ -59,13 +60,13 @@ private:
     Failure failure_;
 };
 
-// Decodes the export (`encoding`, or the system's default encoding when empty) and parses it
+// Decodes the export (in the codeset that codeset_for_export decides) and parses it
 // comma-separated, the records going to `sink` as they are read, when given. With a line
 // filter (`keep_line`), the kept lines are traced first, each as "effective: " with its line
 // end, then "<n>lines are saved in the temp file": the words of the scratch copy that earlier
 // versions wrote, which users' scripts look for.
 RecordList read_comma_separated(ByteSource& bytes, const std::string& file_name,
-                                bool (*keep_line)(std::string_view), const std::string& encoding,
+                                bool (*keep_line)(std::string_view), const TextEncoding& encoding,
                                 Trace& trace, RecordSink* sink = nullptr);
 
 }  // namespace ondrel

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "reading/byte_scan.h"
 #include "reading/decoding.h"
+#include "reading/encoding_detection.h"
 #include "reading/text.h"
 
 namespace ondrel {
@@ -146,20 +147,36 @@ std::size_t line_of_offset(std::string_view bytes, std::size_t offset, const std
     return line_of_offset(in_memory, offset, codeset);
 }
 
-std::string codeset_for_export(ByteSource& bytes, const std::string& given,
+std::string codeset_of_mark(std::string_view head) {
+    if (head.starts_with("\xEF\xBB\xBF")) return "UTF-8";
+    if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) return "UTF-16";
+    return {};
+}
+
+std::string codeset_for_export(ByteSource& bytes, const TextEncoding& given,
                                const std::string& system) {
-    if (!given.empty()) return canonical_codeset(given);
-    if (system == "UTF-8") return system;
+    if (given.exact && !given.name.empty()) return canonical_codeset(given.name);
+    char head[3] = {};
+    const std::size_t head_size =
+        static_cast<std::size_t>(std::min<std::uint64_t>(3, bytes.size()));
+    bytes.read(0, head, head_size);
+    if (std::string marked = codeset_of_mark(std::string_view(head, head_size)); !marked.empty()) {
+        return marked;
+    }
     // Most printers write UTF-8 whatever the system's code page: text that is valid UTF-8 and
     // not plain ASCII would be mangled by a single-byte code page, or refused by a double-byte
     // one.
-    if (!is_ascii(bytes) && is_valid_utf8(bytes)) return "UTF-8";
+    if ((system != "UTF-8" || !given.name.empty()) && !is_ascii(bytes) && is_valid_utf8(bytes)) {
+        return "UTF-8";
+    }
+    if (!given.name.empty()) return canonical_codeset(given.name);
     return system;
 }
 
 std::string encoding_to_suggest(ByteSource& bytes, const std::string& failed) {
     if (failed != "UTF-8" && is_valid_utf8(bytes)) return "utf-8";
-    if (failed != "CP1252") return "windows-1252";
+    const std::optional<FoundEncoding> found = found_encoding(bytes);
+    if (found && found->codeset != failed) return found->name;
     return {};
 }
 

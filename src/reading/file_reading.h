@@ -14,13 +14,24 @@ namespace ondrel {
 // Reads at most `max_bytes` from the start of a file.
 std::string read_file_head(const std::string& path, std::size_t max_bytes);
 
-// The codeset of a comma-separated export: the one `given`; else, on a system whose encoding
-// is not UTF-8, UTF-8 for bytes that are valid UTF-8 and not plain ASCII; else `system`.
-std::string codeset_for_export(ByteSource& bytes, const std::string& given,
+// The text encoding asked for a comma-separated export: `name` (as --encoding takes it, ""
+// for none), `exact` when it was given for this export alone.
+struct TextEncoding {
+    std::string name;
+    bool exact = false;
+};
+
+// The codeset of a comma-separated export, decided for it alone: the one given for it exactly;
+// else its byte-order mark (UTF-8, UTF-16); else UTF-8 for bytes that are valid UTF-8 and not
+// plain ASCII (never mangled by an encoding given for every export); else the one given; else
+// `system`.
+std::string codeset_for_export(ByteSource& bytes, const TextEncoding& given,
                                const std::string& system);
+// The codeset that a byte-order mark at the start of `head` names, or "".
+std::string codeset_of_mark(std::string_view head);
 
 // An encoding other than the `failed` codeset that the bytes may be in, as --encoding takes
-// it: "utf-8" for valid UTF-8, else "windows-1252", else "" when that one failed.
+// it: "utf-8" for valid UTF-8, else the one the detector finds, else "".
 std::string encoding_to_suggest(ByteSource& bytes, const std::string& failed);
 
 // Fails naming the file, the line and the column of a NUL character in `text`, if any: a NUL

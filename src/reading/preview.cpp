@@ -54,8 +54,8 @@ std::vector<std::string> read_first_lines(const std::string& path, std::size_t c
             // As the conversion reads it: UTF-8 that is not plain ASCII as UTF-8 on a system
             // of another code page, where most printers' exports would show mangled.
             BytesInMemory head_bytes(head);
-            text = decode_with_codeset(head,
-                                       codeset_for_export(head_bytes, {}, system_encoding_name()));
+            text = decode_with_codeset(
+                head, codeset_for_export(head_bytes, TextEncoding{}, system_encoding_name()));
         } catch (const DecodeError& error) {
             throw ConversionError(path, line_of_offset(head, error.offset), error.what());
         }

@@ -71,10 +71,18 @@ bool LineStream::next(TextLine& line) {
 }
 
 ExportText::ExportText(ByteSource& bytes, const std::string& codeset)
-    : bytes_(bytes), decoder_(codeset) {}
+    : bytes_(bytes), decoder_(codeset) {
+    // The mark says which encoding the text is in, and is no part of it.
+    if (codeset == "UTF-8" && bytes.size() >= 3) {
+        char head[3];
+        bytes.read(0, head, 3);
+        if (std::string_view(head, 3) == "\xEF\xBB\xBF") first_ = 3;
+    }
+    offset_ = first_;
+}
 
 void ExportText::rewind() {
-    offset_ = 0;
+    offset_ = first_;
     pending_.clear();
     decoder_.restart();
     through_ = false;

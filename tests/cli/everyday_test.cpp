@@ -183,9 +183,8 @@ TEST(Encoding, NamesTheEncodingOfACommaSeparatedExport) {
         cli({"-v", "sharp", "-t", "normal", "-o", dir.file("other.csv"), book});
     EXPECT_EQ(undecodable.status, 3);
     EXPECT_THAT(undecodable.err,
-                StartsWith(book + ": line 2: byte 0xFC at offset 30 is not valid UTF-8 (if the "
-                                  "export uses another encoding, give it with --encoding, e.g. "
-                                  "--encoding windows-1252)\n"));
+                StartsWith(book + ": line 2: byte 0xFC at offset 30 is not valid UTF-8 (it looks "
+                                  "like windows-1252: --encoding windows-1252 reads it so)\n"));
     const Outcome fixed = cli({"-v", "km", "-t", "normal", "--encoding", "utf-8", book});
     EXPECT_EQ(fixed.status, 2);
     EXPECT_THAT(fixed.err, StartsWith("ondrel-convert: --encoding is for comma-separated exports; "

@@ -151,43 +151,48 @@ TEST(WrongMakerEarly, TheFailureNamesTheMakerTheFileLooksLike) {
     }
 }
 
+// The hint names the encoding the export looks like and the option that reads it so; valid
+// UTF-8 is read as UTF-8 whatever encoding is given for every export.
 TEST(Encodings, TheHintSuggestsAnEncodingOtherThanTheOneThatFailed) {
     testing::TempDir dir;
     const std::string header = "name,fax-number,mail-address\r\n";
     // "Á" is C3 81 in UTF-8; 0x81 is no Windows-1252 character, 0xFC is "ü" there.
     const std::string utf8 = dir.write("utf8.csv", header + "\xC3\x81gi,0301,\r\n");
     const std::string latin = dir.write("latin.csv", header + "M\xFCller,0301,\r\n");
-    const std::string neither = dir.write("neither.csv", header + "\x81\xFC,0301,\r\n");
-    const std::string hint =
-        " (if the export uses another encoding, give it with --encoding, "
-        "e.g. --encoding ";
+    const std::string neither = dir.write("neither.csv", header + "\x01\x81\xFC,0301,\r\n");
     struct Case {
         std::vector<std::string> options;
         std::string input;
-        std::string description;
+        std::string description;  // "" for a conversion that succeeds
     };
     const Case cases[] = {
         {{},
          latin,
-         latin + ": line 2: byte 0xFC at offset 31 is not valid UTF-8" + hint + "windows-1252)"},
-        {{"--encoding", "windows-1252"},
+         latin + ": line 2: byte 0xFC at offset 31 is not valid UTF-8 (it looks like "
+                 "windows-1252: --encoding windows-1252 reads it so)"},
+        {{"--encoding", "windows-1252"}, utf8, ""},
+        {{"--encoding", "ascii"}, utf8, ""},
+        {{"--encoding", utf8 + "=windows-1252"},
          utf8,
-         utf8 + ": line 2: byte 0x81 at offset 31 is not valid Windows-1252" + hint + "utf-8)"},
+         utf8 + ": line 2: byte 0x81 at offset 31 is not valid Windows-1252 (it looks like "
+                "utf-8: --encoding utf-8 reads it so)"},
         {{"--encoding", "windows-1252"},
          neither,
-         neither + ": line 2: byte 0x81 at offset 30 is not valid Windows-1252"},
-        {{"--encoding", "ascii"},
-         utf8,
-         utf8 + ": line 2: byte 0xC3 at offset 30 is not valid ASCII" + hint + "utf-8)"},
+         neither + ": line 2: byte 0x81 at offset 31 is not valid Windows-1252"},
         {{"--encoding", "us-ascii"},
          latin,
-         latin + ": line 2: byte 0xFC at offset 31 is not valid ASCII" + hint + "windows-1252)"},
+         latin + ": line 2: byte 0xFC at offset 31 is not valid ASCII (it looks like "
+                 "windows-1252: --encoding windows-1252 reads it so)"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"-q", "-v", "sharp", "-t", "normal"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         args.push_back(c.input);
         const Outcome result = cli(args);
+        if (c.description.empty()) {
+            EXPECT_EQ(result.status, 0) << result.err;
+            continue;
+        }
         EXPECT_EQ(result.status, 3) << c.description;
         EXPECT_EQ(result.err,
                   c.description + "\nError: Conversion failed: " + c.description + "\n");
@@ -202,7 +207,7 @@ TEST(Encodings, AutoRecognisesAnExportInAnotherEncoding) {
     const Outcome plain = cli({"-v", "auto", "-t", "normal", latin});
     EXPECT_EQ(plain.status, 3);
     EXPECT_THAT(plain.out, StartsWith("Recognised: Sharp\n"));
-    EXPECT_THAT(plain.err, HasSubstr("not valid UTF-8 (if the export uses another encoding"));
+    EXPECT_THAT(plain.err, HasSubstr("not valid UTF-8 (it looks like windows-1252"));
     const Outcome given = cli({"-v", "auto", "-t", "normal", "--encoding", "windows-1252", latin});
     EXPECT_EQ(given.status, 0) << given.err;
     EXPECT_THAT(testing::read_file(latin + ".kovalt.csv"), HasSubstr("Single,,Müller,,,,0301,"));

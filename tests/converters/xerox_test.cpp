@@ -57,15 +57,13 @@ TEST_F(XeroxTest, DisplayNameIsRequiredOnlyForRecordsThatPass) {
 }
 
 TEST_F(XeroxTest, ColumnNamesAreMatchedExactly) {
-    // Without the hyphen there are no e-mail addresses; a byte-order mark hides the first name.
+    // Without the hyphen there are no e-mail addresses; a byte-order mark tells the encoding
+    // and is no part of the first name.
     EXPECT_THAT(body(normal("DisplayName,FaxNumber,EmailAddress\nA,,a@x\nB,1,b@x\n")),
                 ElementsAre("Single,,B,,,,1,,,,21,NA,,,,,,Local,Local,,"));
-    EXPECT_EQ(failure([&] {
-                  normal(
-                      "\xEF\xBB\xBF"
-                      "DisplayName,FaxNumber\nA,1\n");
-              }),
-              "line 2: the record has no \"DisplayName\" value");
+    EXPECT_THAT(body(normal("\xEF\xBB\xBF"
+                            "DisplayName,FaxNumber\nA,1\n")),
+                ElementsAre("Single,,A,,,,1,,,,21,NA,,,,,,Local,Local,,"));
 }
 
 TEST_F(XeroxTest, ReadingTracesEveryRecordAndWritesNothing) {

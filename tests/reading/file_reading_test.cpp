@@ -1,4 +1,5 @@
 #include "reading/file_reading.h"
+#include "reading/encoding_detection.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -54,21 +55,42 @@ TEST(LineOfOffset, CountsEachKindOfLineEndOnce) {
     EXPECT_EQ(line_of_offset("a\r\nb\rc\nd", 7), 4u);
 }
 
-// Most printers write UTF-8 whatever the system's code page is.
-TEST(CodesetForExport, UnmarkedUtf8IsReadAsUtf8OnSystemsThatUseAnotherEncoding) {
+// Each export's encoding is decided for it alone. Most printers write UTF-8 whatever the
+// system's code page is, and valid UTF-8 is mangled by no encoding given for every export.
+TEST(CodesetForExport, EachExportIsReadInItsOwnEncoding) {
     struct Case {
         const char* what;
-        std::string bytes, given, system, expected;
+        std::string bytes;
+        TextEncoding given;
+        std::string system, expected;
     };
     const Case cases[] = {
-        {"UTF-8 under code page 1252", "Anna M\xC3\xBCller", "", "CP1252", "UTF-8"},
-        {"UTF-8 under code page 932", "\xE3\x80\x80,1", "", "CP932", "UTF-8"},
-        {"plain ASCII keeps the system's", "Anna Muller", "", "CP1252", "CP1252"},
-        {"not UTF-8 keeps the system's", "Anna M\xFCller", "", "CP1252", "CP1252"},
-        {"code page 932 keeps the system's", "\x93\xFA\x96\x7B", "", "CP932", "CP932"},
-        {"a UTF-8 system is unchanged", "M\xFCller", "", "UTF-8", "UTF-8"},
-        {"--encoding decides", "Anna M\xC3\xBCller", "windows-1252", "CP1252", "CP1252"},
-        {"--encoding decides on UTF-8 systems", "M\xFCller", "latin1", "UTF-8", "latin1"},
+        {"UTF-8 under code page 1252", "Anna M\xC3\xBCller", {}, "CP1252", "UTF-8"},
+        {"UTF-8 under code page 932", "\xE3\x80\x80,1", {}, "CP932", "UTF-8"},
+        {"plain ASCII keeps the system's", "Anna Muller", {}, "CP1252", "CP1252"},
+        {"not UTF-8 keeps the system's", "Anna M\xFCller", {}, "CP1252", "CP1252"},
+        {"code page 932 keeps the system's", "\x93\xFA\x96\x7B", {}, "CP932", "CP932"},
+        {"a UTF-8 system is unchanged", "M\xFCller", {}, "UTF-8", "UTF-8"},
+        {"a UTF-8 mark decides", "\xEF\xBB\xBFM\xC3\xBCller", {"windows-1252"}, "CP1252", "UTF-8"},
+        {"a UTF-16 mark decides", std::string("\xFF\xFEM\0", 4), {}, "UTF-8", "UTF-16"},
+        {"big-endian UTF-16 too", std::string("\xFE\xFF\0M", 4), {}, "CP1252", "UTF-16"},
+        {"--encoding decides what is not UTF-8",
+         "Anna M\xFCller",
+         {"windows-1252"},
+         "UTF-8",
+         "CP1252"},
+        {"--encoding decides plain ASCII", "Anna Muller", {"latin1"}, "UTF-8", "latin1"},
+        {"valid UTF-8 is not read in the encoding given for all",
+         "Anna M\xC3\xBCller",
+         {"windows-1252"},
+         "UTF-8",
+         "UTF-8"},
+        {"an encoding given for this export reads it",
+         "Anna M\xC3\xBCller",
+         {"windows-1252", true},
+         "UTF-8",
+         "CP1252"},
+        {"over its mark too", "\xEF\xBB\xBFM\xC3\xBCller", {"latin1", true}, "UTF-8", "latin1"},
     };
     for (const Case& c : cases) {
         BytesInMemory bytes(c.bytes);
@@ -84,8 +106,43 @@ TEST(EncodingToSuggest, NamesAnotherEncodingThanTheOneThatFailed) {
     EXPECT_EQ(suggested("M\xFCller", "UTF-8"), "windows-1252");
     EXPECT_EQ(suggested("\xC3\x81gi", "CP1252"), "utf-8");
     EXPECT_EQ(suggested("\xC3\x81gi", "ASCII"), "utf-8");
-    EXPECT_EQ(suggested("\x81\xFC", "CP1252"), "");
-    EXPECT_EQ(suggested("\x81\xFC", "CP932"), "windows-1252");
+    // The detector's: a pair of bytes that only a double-byte encoding reads, and nothing for
+    // bytes that no printer's encoding reads as text.
+    EXPECT_EQ(suggested("\x81\xFC", "CP1252"), "gbk");
+    EXPECT_EQ(suggested("M\xFCller", "CP1252"), "");
+    EXPECT_EQ(suggested("\x01\x81\xFC\x02", "UTF-8"), "");
+}
+
+// The detector names the encodings printers write, and is sure only of one that reads the
+// whole export into text of names.
+TEST(FoundEncoding, NamesThePrintersEncodingsItIsSureOf) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* name;  // "" for none
+        bool sure;
+    };
+    const std::string header = "name,fax-number\r\n";
+    const Case cases[] = {
+        {"Windows-1252",
+         header + "J\xFCrgen Wei\xDF,0301\r\nZo\xEB \xD8"
+                  "deg\xE5rd,0302\r\n",
+         "windows-1252", true},
+        {"Windows-1251",
+         header + "\xC8\xE2\xE0\xED \xCF\xE5\xF2\xF0\xEE\xE2,0301\r\n\xCE\xEB\xFC\xE3\xE0 "
+                  "\xD1\xEC\xE8\xF0\xED\xEE\xE2\xE0,0302\r\n",
+         "windows-1251", true},
+        {"ISO-2022-JP", header + "\x1B$B;3ED\x1B(B,0301\r\n", "iso-2022-jp", true},
+        {"control characters are no text", header + "\x01\x02\x81\x82,0301\r\n", "", false},
+    };
+    for (const Case& c : cases) {
+        BytesInMemory bytes(c.bytes);
+        const std::optional<FoundEncoding> found = found_encoding(bytes);
+        EXPECT_EQ(found ? found->name : "", c.name) << c.what;
+        if (found) {
+            EXPECT_EQ(found->sure, c.sure) << c.what;
+        }
+    }
 }
 
 }  // namespace

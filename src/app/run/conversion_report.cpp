@@ -98,6 +98,11 @@ std::string report_summary(const ConversionReport& report) {
     if (report.merged()) {
         summary += report.home_region.empty() ? std::string(", no home region for fax numbers")
                                               : ", fax numbers as dialled in " + report.home_region;
+        for (const ExportPart& part : report.parts) {
+            if (!part.read_as.empty()) summary += ", " + part.name + " read as " + part.read_as;
+        }
+    } else if (!report.read_as.empty()) {
+        summary += ", read as " + report.read_as;
     }
     if (report.output_path.empty()) return summary;
     if (report.dry_run) {

@@ -17,6 +17,7 @@ namespace ondrel {
 struct ExportPart {
     std::string name;
     std::size_t records_read = 0;
+    std::string read_as = {};  // the encoding found for it and read in, if any
     LeftOutList left_out;
     ExportFindings findings;
 };
@@ -29,6 +30,8 @@ struct ConversionReport {
     // Where the rows went (or, in a dry run, would go); empty when not told.
     std::string output_path = {};
     bool dry_run = false;
+    // A single conversion: the encoding found for the export and read in, if any.
+    std::string read_as = {};
     // A merge: where its fax numbers were compared as dialled ("DE"; "" for no region).
     std::string home_region = {};
     // A merge: each of its exports, with what was left out and found of it (the lists above

@@ -277,6 +277,13 @@ Conversion convert(std::vector<RunExport>& exports, const ConversionForm& common
         ExportRead read = read_into(run.rows, *one.maker, *one.converter, *one.form, trace, ui, i);
         part.records_read = read.records_read;
         (merging ? part.left_out : report.left_out) = std::move(read.left_out);
+        if (!read.read_as.empty()) {
+            (merging ? part.read_as : report.read_as) = read.read_as;
+            (merging ? part.findings : report.findings)
+                .notes.add(1, "",
+                           "read as " + read.read_as +
+                               ", the encoding found for it: it is not valid in its own");
+        }
         report.records_read += read.records_read;
     }
     failing = nullptr;
@@ -308,11 +315,14 @@ std::string failure_description(const std::exception& error, const ConversionFor
             description.replace(at, form.input_path.size(), form.input_name);
         }
     }
+    // What reads this export, and no other, in the encoding it looks like.
     if (form.hint_encoding_option && named.is_decoding_failure() &&
         !named.other_encoding().empty()) {
-        description +=
-            " (if the export uses another encoding, give it with --encoding, e.g. --encoding " +
-            named.other_encoding() + ")";
+        const std::string& other = named.other_encoding();
+        description += " (it looks like " + other + ": --encoding ";
+        description += form.find_encoding
+                           ? shown_name(form) + "=" + other + " reads this export so)"
+                           : other + " reads it so)";
     }
     return escape_controls(description);
 }
@@ -426,6 +436,7 @@ RunOutcome run_merge(const std::vector<ConversionForm>& exports, const Conversio
         form.input_name = typed.input_name;
         form.vendor = typed.vendor;
         form.text_encoding = typed.text_encoding;
+        form.export_encoding = typed.export_encoding;
         form = resolve_form(form);
         // A merge has many exports: the message names the one it is about.
         if (const auto problem = form_problem(form)) {

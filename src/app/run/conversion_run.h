@@ -42,7 +42,13 @@ struct ConversionForm {
     // (empty: the system's), and a hint at --encoding when the export cannot be decoded.
     std::string report_path = {};
     std::string text_encoding = {};
+    // The text encoding of this export alone (--encoding PATH=ENC, or the one found for it in
+    // a merge or a batch): it reads the export whatever its bytes look like.
+    std::string export_encoding = {};
     bool hint_encoding_option = false;
+    // A merge or a batch: an export that is not valid in the encoding it would be read in, and
+    // that the detector is sure of, is read in the one found.
+    bool find_encoding = false;
     // What messages call the input and the output when not their paths ("-" for the standard
     // streams); a dry run writes nothing.
     std::string input_name = {};

@@ -5,6 +5,8 @@
 #include "converters/layouts.h"
 #include "converters/recognise.h"
 #include "errors/conversion_error.h"
+#include "reading/decoding.h"
+#include "reading/encoding_detection.h"
 #include "reading/export_file.h"
 #include "reading/text.h"
 
@@ -69,6 +71,37 @@ bool holds_a_column(const Maker& maker, const RecordList& records, Layout layout
                                           : "the header has none of the columns of a ") +
                          maker.label + " export (" + telling_columns(maker, layout) + ")";
     throw ConversionError(form.input_path, line, reason + other_maker_note(maker, file, form));
+}
+
+// The encoding the export is read in: the one given for it alone, else the one for all.
+TextEncoding encoding_of(const ConversionForm& form) {
+    if (!form.export_encoding.empty()) return {form.export_encoding, true};
+    return {form.text_encoding, false};
+}
+
+bool decodes(ByteSource& bytes, const std::string& codeset) {
+    try {
+        ExportText(bytes, codeset).check();
+        return true;
+    } catch (const DecodeError&) {
+        return false;
+    }
+}
+
+// In a merge or a batch, the encoding that a comma-separated export that is not valid in its
+// own is found to be in, when the detector is sure of it.
+std::optional<FoundEncoding> encoding_found_for(ExportFile& file, const Maker& maker,
+                                                const ConversionForm& form) {
+    if (!form.find_encoding || maker.format != ExportFormat::comma_separated) return std::nullopt;
+    const TextEncoding given = encoding_of(form);
+    if (given.exact) return std::nullopt;
+    if (decodes(file, codeset_for_export(file, given, system_encoding_name())) &&
+        !holds_iso2022_escape(file)) {
+        return std::nullopt;
+    }
+    std::optional<FoundEncoding> found = found_encoding(file);
+    if (!found || !found->sure) return std::nullopt;
+    return found;
 }
 
 }  // namespace
@@ -188,7 +221,13 @@ ExportRead read_into(Rows& rows, const Maker& maker, Converter& converter,
     ExportFile file(form.input_path);
     const LayoutInfo* layout = layout_with_window_value(form.output_type);
     RecordBatches batches(maker, converter, layout, file, form, trace, ui, export_index);
-    const ReadingSetup setup{&file, form.text_encoding, &batches, &rows, true};
+    ReadingSetup setup{&file, encoding_of(form), &batches, &rows, true};
+    std::string read_as;
+    if (const std::optional<FoundEncoding> found = encoding_found_for(file, maker, form)) {
+        setup.text_encoding = {found->name, true};
+        read_as = found->name;
+        trace.line(shown_name(form), " read as ", read_as);
+    }
     converter.set_up(setup);
     const bool read_twice = !trace.silent();
     batches.map_while_reading(!read_twice);
@@ -200,7 +239,7 @@ ExportRead read_into(Rows& rows, const Maker& maker, Converter& converter,
     if (records_read == 0) {
         trace.line("ERRRRRRRRORRRRRR1");
         batches.map_if_unmapped(records);
-        return {0, converter.take_left_out()};
+        return {0, converter.take_left_out(), read_as};
     }
     batches.check_after_reading();
     if (read_twice && layout) {
@@ -216,7 +255,7 @@ ExportRead read_into(Rows& rows, const Maker& maker, Converter& converter,
         batches.check_after_reading();
     }
     batches.map_if_unmapped(records);
-    return {records_read, converter.take_left_out()};
+    return {records_read, converter.take_left_out(), read_as};
 }
 
 }  // namespace ondrel

@@ -25,6 +25,8 @@ const std::string& shown_name(const ConversionForm& form);
 struct ExportRead {
     std::size_t records_read = 0;
     LeftOutList left_out;
+    // The encoding it was read in when found for it ("windows-1252"), else "".
+    std::string read_as = {};
 };
 
 // Reads the export and adds its rows to `rows`. Quiet, the export is read once, each batch of

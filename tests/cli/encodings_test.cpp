@@ -1,0 +1,113 @@
+// Each export read in its own encoding: a merge or a batch reads an export in the encoding the
+// detector is sure of and says so; a single conversion fails naming it and the option that
+// reads it so; --encoding PATH=ENC reads one export in ENC.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "run_command.h"
+#include "support/temp_dir.h"
+
+namespace ondrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::cli;
+using ::testing::HasSubstr;
+using testing::Outcome;
+
+const fs::path kEncodings = fs::path(ONDREL_FIXTURES) / "encodings";
+
+std::string fixture(const std::string& name) {
+    return (kEncodings / name).string();
+}
+
+// Sharp exports in the encodings printers write, each merged with a UTF-8 export.
+TEST(ExportEncodings, AMergeReadsEachExportInItsOwnEncoding) {
+    struct Case {
+        const char* encoding;
+        const char* first_name;  // in UTF-8
+    };
+    const Case cases[] = {
+        {"windows-1252", "Jürgen Weiß"},
+        {"windows-1250", "Łukasz Wiśniewski"},
+        {"windows-1251", "Иван Петров"},
+        {"iso-8859-7", "Ζωή Παππά"},
+        {"shift_jis", "山田 太郎"},
+        {"euc-jp", "山田 太郎"},
+        {"iso-2022-jp", "山田 太郎"},
+        {"gbk", "王伟"},
+        {"big5", "王偉"},
+        {"euc-kr", "김민준"},
+    };
+    testing::TempDir dir;
+    const std::string utf8 = fixture("office-utf8.csv");
+    for (const Case& c : cases) {
+        const std::string input = fixture(std::string(c.encoding) + ".csv");
+        const Outcome found = cli({"-q", "--merge", "-v", "auto", "-t", "normal", "--region", "DE",
+                                   "-o", dir.file("found.csv"), utf8, input});
+        EXPECT_EQ(found.status, 0) << c.encoding << found.err;
+        EXPECT_THAT(found.err, HasSubstr(", " + input + " read as " + c.encoding + "; written"))
+            << c.encoding;
+        const std::string written = testing::read_file(dir.file("found.csv"));
+        EXPECT_THAT(written, HasSubstr(std::string(",") + c.first_name + ",")) << c.encoding;
+        EXPECT_THAT(written, HasSubstr(",Anna Müller,")) << c.encoding;
+        // Given for that export alone, the same import.
+        const Outcome given =
+            cli({"-q", "--merge", "-v", "auto", "-t", "normal", "--region", "DE", "--encoding",
+                 input + "=" + c.encoding, "-o", dir.file("given.csv"), utf8, input});
+        EXPECT_EQ(given.status, 0) << c.encoding << given.err;
+        EXPECT_EQ(testing::read_file(dir.file("given.csv")), written) << c.encoding;
+    }
+}
+
+// The report says which export was read in an encoding found for it; a batch reads it so too.
+TEST(ExportEncodings, TheReportAndABatchTellTheEncodingFound) {
+    testing::TempDir dir;
+    const std::string input = fixture("windows-1252.csv");
+    const Outcome merged = cli({"-q", "--merge", "-v", "auto", "-t", "normal", "--region", "DE",
+                                "-o", dir.file("office.csv"), "--report", dir.file("report.csv"),
+                                fixture("office-utf8.csv"), input});
+    EXPECT_EQ(merged.status, 0) << merged.err;
+    EXPECT_THAT(testing::read_file(dir.file("report.csv")),
+                HasSubstr(input + ",1,,\"note: read as windows-1252, the encoding found for it: "
+                                  "it is not valid in its own\"\r\n"));
+    const Outcome batch = cli({"-q", "-v", "sharp", "-t", "normal", "-o", dir.path().string(),
+                               input, fixture("shift_jis.csv")});
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    EXPECT_THAT(batch.err, HasSubstr(", read as windows-1252; written"));
+    EXPECT_THAT(batch.err, HasSubstr(", read as shift_jis; written"));
+}
+
+// A single conversion is read as it always was: it fails, and says what reads it.
+TEST(ExportEncodings, ASingleConversionNamesTheEncodingFound) {
+    const std::string input = fixture("windows-1252.csv");
+    const Outcome single = cli({"-q", "-v", "sharp", "-t", "normal", "-o", "-", input});
+    EXPECT_EQ(single.status, 3);
+    EXPECT_THAT(single.err, HasSubstr("is not valid UTF-8 (it looks like windows-1252: --encoding "
+                                      "windows-1252 reads it so)"));
+}
+
+// An export the detector finds nothing for fails the merge, naming it; nothing is written.
+TEST(ExportEncodings, AnExportOfNoEncodingFoundFailsTheMerge) {
+    testing::TempDir dir;
+    const std::string unknown = dir.write(
+        "unknown.csv",
+        "search-string,name,fax-number,mail-address,category\r\nk,\x01\x81\xFE,0301,,1\r\n");
+    const Outcome merged = cli({"-q", "--merge", "-v", "auto", "-t", "normal", "-o",
+                                dir.file("office.csv"), fixture("office-utf8.csv"), unknown});
+    EXPECT_EQ(merged.status, 3);
+    EXPECT_THAT(merged.err, HasSubstr(unknown + ": line 2: byte 0x81"));
+    EXPECT_FALSE(fs::exists(dir.file("office.csv")));
+    // --encoding PATH=ENC names an INPUT; another path is a usage error.
+    const Outcome stray =
+        cli({"-q", "--merge", "-v", "auto", "-t", "normal", "--encoding",
+             dir.file("nowhere.csv") + "=latin1", "-o", dir.file("office.csv"), unknown});
+    EXPECT_EQ(stray.status, 2);
+    EXPECT_THAT(stray.err, HasSubstr("names no INPUT"));
+}
+
+}  // namespace
+}  // namespace ondrel
