@@ -90,6 +90,21 @@ TEST(ExportEncodings, ASingleConversionNamesTheEncodingFound) {
                                       "windows-1252 reads it so)"));
 }
 
+// A UTF-8 export read as Windows-1252 by hand is converted, and every mangled name is warned
+// of with its export and line.
+TEST(ExportEncodings, AMangledValueIsWarnedOf) {
+    testing::TempDir dir;
+    const std::string input = dir.write(
+        "book.csv", "name,fax-number,mail-address\r\nJ\xC3\xB6rg Mei\xC3\x9Fner,0301,\r\n");
+    const Outcome result =
+        cli({"-q", "-v", "sharp", "-t", "normal", "--encoding", input + "=windows-1252", "-o", "-",
+             "--report", dir.file("report.csv"), input});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(result.err, HasSubstr("1 warning"));
+    EXPECT_THAT(testing::read_file(dir.file("report.csv")),
+                HasSubstr("2,J\xC3\x83\xC2\xB6rg Mei\xC3\x83\xC5\xB8ner,\"warning: DisplayName"));
+}
+
 // An export the detector finds nothing for fails the merge, naming it; nothing is written.
 TEST(ExportEncodings, AnExportOfNoEncodingFoundFailsTheMerge) {
     testing::TempDir dir;

@@ -39,7 +39,63 @@ std::string character_text(std::string_view text, std::size_t at) {
     return std::string(text.substr(at, end - at));
 }
 
+// The byte that Windows-1252 (or ISO-8859-1, for the C1 controls) reads as `c`, or -1.
+int windows1252_byte(char32_t c) {
+    if (c < 0x80) return static_cast<int>(c);
+    if (c <= 0xFF) return static_cast<int>(c);
+    static constexpr std::pair<char32_t, int> kHigh[] = {
+        {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85},
+        {0x2020, 0x86}, {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A},
+        {0x2039, 0x8B}, {0x0152, 0x8C}, {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92},
+        {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95}, {0x2013, 0x96}, {0x2014, 0x97},
+        {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B}, {0x0153, 0x9C},
+        {0x017E, 0x9E}, {0x0178, 0x9F}};
+    for (const auto& [code_point, byte] : kHigh) {
+        if (code_point == c) return byte;
+    }
+    return -1;
+}
+
+// How many continuation bytes a UTF-8 lead byte takes, and the range of the first of them
+// (no overlong forms, no surrogates, nothing past U+10FFFF); 0 for no lead byte.
+struct Lead {
+    int continuations;
+    int first_low, first_high;
+};
+Lead lead_of(int byte) {
+    if (byte >= 0xC2 && byte <= 0xDF) return {1, 0x80, 0xBF};
+    if (byte == 0xE0) return {2, 0xA0, 0xBF};
+    if (byte == 0xED) return {2, 0x80, 0x9F};
+    if (byte >= 0xE1 && byte <= 0xEF) return {2, 0x80, 0xBF};
+    if (byte == 0xF0) return {3, 0x90, 0xBF};
+    if (byte >= 0xF1 && byte <= 0xF3) return {3, 0x80, 0xBF};
+    if (byte == 0xF4) return {3, 0x80, 0x8F};
+    return {0, 0, 0};
+}
+
 }  // namespace
+
+std::optional<MangledText> mangled_text(std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        const int lead = windows1252_byte(next_character(text, pos));
+        const Lead needed = lead_of(lead);
+        if (needed.continuations == 0) continue;
+        std::string bytes(1, static_cast<char>(lead));
+        std::size_t end = pos;
+        for (int k = 0; k < needed.continuations && end < text.size(); ++k) {
+            const int byte = windows1252_byte(next_character(text, end));
+            const int low = k == 0 ? needed.first_low : 0x80;
+            const int high = k == 0 ? needed.first_high : 0xBF;
+            if (byte < low || byte > high) break;
+            bytes += static_cast<char>(byte);
+        }
+        if (bytes.size() == static_cast<std::size_t>(needed.continuations) + 1) {
+            return MangledText{std::string(text.substr(start, end - start)), bytes};
+        }
+    }
+    return std::nullopt;
+}
 
 std::optional<std::string> fax_number_problem(std::string_view number, FaxNumbers& numbers) {
     if (is_blank(number)) return std::nullopt;
@@ -123,6 +179,12 @@ void ContactChecks::warn(const ContactSeen& contact) {
     }
     if (const auto problem = email_address_problem(contact.email_address)) {
         note("EmailAddress", contact.email_address, *problem);
+    }
+    // An export in UTF-8 read in another encoding passes every other check.
+    if (const auto mangled = mangled_text(contact.display_name)) {
+        note("DisplayName", contact.display_name,
+             "looks like UTF-8 read in another encoding (" + in_quotes(mangled->as_read) + " for " +
+                 in_quotes(mangled->meant) + ")");
     }
 }
 

@@ -24,6 +24,14 @@ std::optional<std::string> fax_number_problem(std::string_view number, FaxNumber
 // one too).
 std::optional<std::string> email_address_problem(std::string_view address);
 
+// The first piece of `text` that is UTF-8 read as Windows-1252 or ISO-8859-1 ("Ã¼" for "ü",
+// "â€™" for "’"), and what it meant; nothing when there is none.
+struct MangledText {
+    std::string as_read;
+    std::string meant;
+};
+std::optional<MangledText> mangled_text(std::string_view text);
+
 class ContactChecks : public ContactGate {
 public:
     // `merging`: one contact per person over every export, as ContactMerge tells, with the

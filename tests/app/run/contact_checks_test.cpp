@@ -68,6 +68,44 @@ TEST(EmailAddressProblem, WhatIsNotOneAddress) {
     }
 }
 
+TEST(MangledText, UTF8ReadAsAnEightBitEncodingIsFound) {
+    struct Case {
+        const char* text;
+        const char* as_read;  // "" for none
+        const char* meant;
+    };
+    const Case cases[] = {
+        {"Anna M\xC3\x83\xC2\xBCller", "\xC3\x83\xC2\xBC", "\xC3\xBC"},  // MÃ¼ller
+        {"J\xC3\x83\xC2\xB6rg", "\xC3\x83\xC2\xB6", "\xC3\xB6"},         // JÃ¶rg
+        {"It\xC3\xA2\xE2\x82\xAC\xE2\x84\xA2s", "\xC3\xA2\xE2\x82\xAC\xE2\x84\xA2",
+         "\xE2\x80\x99"},                // Itâ€™s
+        {"Anna M\xC3\xBCller", "", ""},  // Müller
+        {"\xC3\x83 alone", "", ""},      // Ã alone
+        {"\xC3\x83x", "", ""},
+        {"Stra\xC3\x9F"
+         "e",
+         "", ""},  // Straße
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        const std::optional<MangledText> found = mangled_text(c.text);
+        EXPECT_EQ(found ? found->as_read : "", c.as_read) << c.text;
+        EXPECT_EQ(found ? found->meant : "", c.meant) << c.text;
+    }
+}
+
+TEST(ContactChecks, AMangledNameIsAWarning) {
+    ExportFindings findings;
+    FaxNumbers numbers("DE");
+    ContactChecks single(Layout::normal, false, numbers);
+    single.start_export("a.csv", findings);
+    EXPECT_TRUE(single.admit({2, "", "Anna M\xC3\x83\xC2\xBCller", "030 1234567", ""}));
+    ASSERT_EQ(findings.warnings.size(), 1u);
+    EXPECT_EQ(findings.warnings[0].reason,
+              "DisplayName \"Anna M\xC3\x83\xC2\xBCller\" looks like UTF-8 read in another "
+              "encoding (\"\xC3\x83\xC2\xBC\" for \"\xC3\xBC\")");
+}
+
 // Entries of one export, given as (line, name, fax, e-mail), through the checks of a merge.
 struct Merged {
     ExportFindings findings;
