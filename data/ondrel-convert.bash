@@ -22,7 +22,7 @@ _ondrel_convert_values() {
         -t | --type)
             compgen -W "normal speed" -- "$cur" ;;
         --encoding)
-            compgen -W "utf-8 windows-1252 iso-8859-1 iso-8859-15 cp932 cp1251" -- "$cur" ;;
+            compgen -W "utf-8 windows-1252 windows-1250 windows-1251 iso-8859-1 iso-8859-15 cp932 shift_jis euc-jp iso-2022-jp gbk big5 euc-kr" -- "$cur" ;;
         --region)
             compgen -W "none AT BE CH DE DK ES FR GB IT JP NL PL SE US" -- "$cur" ;;
         -o | --output | --report)
