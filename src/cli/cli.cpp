@@ -519,7 +519,7 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         (options.form.output_path.empty() && options.inputs == std::vector<std::string>{"-"});
     Trace trace(options.quiet ? nowhere : (import_on_output ? err : out),
                 options.quiet ? nullptr : &err);
-    options.form.hint_encoding_option = true;
+    options.form.encoding_hint = EncodingHint::option;
     options.form.find_encoding = options.merge || options.inputs.size() > 1;
     options.form.dry_run = options.dry_run;
     const bool reporting = !options.form.report_path.empty();

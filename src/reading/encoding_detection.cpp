@@ -153,6 +153,16 @@ std::optional<FoundEncoding> found_encoding(ByteSource& bytes) {
     return std::nullopt;
 }
 
+std::vector<std::string> printer_encoding_names() {
+    std::vector<std::string> names;
+    for (const PrinterEncoding& encoding : kPrinterEncodings) {
+        if (std::find(names.begin(), names.end(), encoding.name) == names.end()) {
+            names.push_back(encoding.name);
+        }
+    }
+    return names;
+}
+
 bool holds_iso2022_escape(ByteSource& bytes) {
     constexpr std::size_t kBlock = std::size_t(1) << 16;
     std::string block;

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "reading/export_file.h"
 
@@ -22,6 +23,10 @@ struct FoundEncoding {
 // Shift_JIS, EUC-JP, ISO-2022-JP, GBK, Big5, EUC-KR); ISO-8859-1 is named Windows-1252, its
 // superset. Nothing when the detector finds none of them that decodes the export.
 std::optional<FoundEncoding> found_encoding(ByteSource& bytes);
+
+// The names of the encodings printers write, as --encoding takes them, in the order menus show
+// them (Windows-1252 first), each once.
+std::vector<std::string> printer_encoding_names();
 
 // Whether the bytes hold the escape that switches ISO-2022-JP to two-byte characters: such an
 // export is plain ASCII to every other decoder, and would go into the import as escapes.

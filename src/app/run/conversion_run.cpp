@@ -316,13 +316,25 @@ std::string failure_description(const std::exception& error, const ConversionFor
         }
     }
     // What reads this export, and no other, in the encoding it looks like.
-    if (form.hint_encoding_option && named.is_decoding_failure() &&
+    if (form.encoding_hint != EncodingHint::none && named.is_decoding_failure() &&
         !named.other_encoding().empty()) {
         const std::string& other = named.other_encoding();
-        description += " (it looks like " + other + ": --encoding ";
-        description += form.find_encoding
-                           ? shown_name(form) + "=" + other + " reads this export so)"
-                           : other + " reads it so)";
+        description += " (it looks like " + other + ": ";
+        switch (form.encoding_hint) {
+            case EncodingHint::option:
+                description +=
+                    "--encoding " + (form.find_encoding
+                                         ? shown_name(form) + "=" + other + " reads this export so)"
+                                         : other + " reads it so)");
+                break;
+            case EncodingHint::list_menu:
+                description += "choose it as the export's Encoding in the list)";
+                break;
+            case EncodingHint::window_menu:
+            case EncodingHint::none:
+                description += "choose it as the Encoding)";
+                break;
+        }
     }
     return escape_controls(description);
 }

@@ -31,6 +31,10 @@ public:
     virtual void row_changed(std::size_t contact, const RowChange& change) = 0;
 };
 
+// What a failure to decode an export tells to read it: nothing, the command's option, or the
+// fleet dialog's or the main window's encoding menu.
+enum class EncodingHint { none, option, list_menu, window_menu };
+
 // The form's values as typed, untrimmed; an unchosen vendor or output type is "".
 struct ConversionForm {
     std::string input_path;
@@ -39,13 +43,13 @@ struct ConversionForm {
     std::string addr_name;
     std::string output_path;
     // What the command adds: a file for the contacts left out, the export's text encoding
-    // (empty: the system's), and a hint at --encoding when the export cannot be decoded.
+    // (empty: the system's), and what a failure to decode it hints at.
     std::string report_path = {};
     std::string text_encoding = {};
     // The text encoding of this export alone (--encoding PATH=ENC, or the one found for it in
     // a merge or a batch): it reads the export whatever its bytes look like.
     std::string export_encoding = {};
-    bool hint_encoding_option = false;
+    EncodingHint encoding_hint = EncodingHint::none;
     // A merge or a batch: an export that is not valid in the encoding it would be read in, and
     // that the detector is sure of, is read in the one found.
     bool find_encoding = false;

@@ -30,6 +30,7 @@
 
 #include "app/run/conversion_run.h"
 #include "app/run/export_names.h"
+#include "app/window/encoding_menu.h"
 #include "app/window/focus_frame.h"
 #include "converters/layouts.h"
 #include "converters/makers.h"
@@ -164,6 +165,10 @@ QWidget* FleetDialog::build_exports() {
     maker_menu_->setPlaceholderText("Select the vendor");
     for (const Maker* maker : kMakers) maker_menu_->addItem(maker->label);
     maker_label->setBuddy(maker_menu_);
+    auto* encoding_label = new QLabel("E&ncoding:");
+    encoding_menu_ = named(new QComboBox, "encoding_menu");
+    fill_encoding_menu(encoding_menu_);
+    encoding_label->setBuddy(encoding_menu_);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(add_files_button_);
     buttons->addWidget(add_folder_button_);
@@ -171,6 +176,8 @@ QWidget* FleetDialog::build_exports() {
     buttons->addSpacing(8);
     buttons->addWidget(maker_label);
     buttons->addWidget(maker_menu_);
+    buttons->addWidget(encoding_label);
+    buttons->addWidget(encoding_menu_);
     buttons->addStretch(1);
     grid->addWidget(label, 0, 0, 1, 2);
     grid->addWidget(export_list_, 1, 0);
@@ -182,6 +189,13 @@ QWidget* FleetDialog::build_exports() {
         const int row = selected_row();
         if (row >= 0 && index >= 0) {
             controller_.choose_maker(std::size_t(row), maker_menu_->itemText(index));
+        }
+    });
+    connect(encoding_menu_, &QComboBox::activated, this, [this](int index) {
+        const int row = selected_row();
+        if (row >= 0 && index >= 0) {
+            controller_.choose_encoding(std::size_t(row),
+                                        encoding_menu_->itemData(index).toString());
         }
     });
     connect(export_list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -329,10 +343,10 @@ QWidget* FleetDialog::build_actions() {
 // Tab through the controls in reading order; Alt and the underlined letter; Ctrl+W closes.
 void FleetDialog::set_up_keyboard() {
     const std::vector<QWidget*> order = {
-        export_list_,   add_files_button_,   add_folder_button_, remove_button_, maker_menu_,
-        only_problems_, table_view_,         type_menu_,         book_name_,     region_menu_,
-        merge_choice_,  per_export_choice_,  output_path_,       browse_button_, convert_button_,
-        cancel_button_, save_report_button_, close_button_};
+        export_list_,    add_files_button_, add_folder_button_,  remove_button_, maker_menu_,
+        encoding_menu_,  only_problems_,    table_view_,         type_menu_,     book_name_,
+        region_menu_,    merge_choice_,     per_export_choice_,  output_path_,   browse_button_,
+        convert_button_, cancel_button_,    save_report_button_, close_button_};
     for (QWidget* widget : order) widget->setFocusPolicy(Qt::StrongFocus);
     show_focus_frame(export_list_);
     show_focus_frame(table_view_);
@@ -410,6 +424,8 @@ void FleetDialog::selection_changed() {
     const int row = selected_row();
     maker_menu_->setCurrentIndex(
         row < 0 ? -1 : maker_menu_->findText(controller_.exports()[std::size_t(row)].maker));
+    encoding_menu_->setCurrentIndex(
+        row < 0 ? -1 : encoding_menu_->findData(controller_.exports()[std::size_t(row)].encoding));
     controller_.select(row);
 }
 
@@ -429,8 +445,8 @@ void FleetDialog::show_state() {
     const bool running = controller_.state() == FleetController::State::converting;
     for (QWidget* widget : std::initializer_list<QWidget*>{
              export_list_, add_files_button_, add_folder_button_, remove_button_, maker_menu_,
-             type_menu_, region_menu_, merge_choice_, per_export_choice_, output_path_,
-             browse_button_, convert_button_, save_report_button_, close_button_}) {
+             encoding_menu_, type_menu_, region_menu_, merge_choice_, per_export_choice_,
+             output_path_, browse_button_, convert_button_, save_report_button_, close_button_}) {
         widget->setEnabled(!running);
     }
     const LayoutInfo* layout = layout_with_window_value(controller_.choices().output_type);

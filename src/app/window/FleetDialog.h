@@ -84,6 +84,7 @@ private:
     QPushButton* add_folder_button_ = nullptr;
     QPushButton* remove_button_ = nullptr;
     QComboBox* maker_menu_ = nullptr;
+    QComboBox* encoding_menu_ = nullptr;
     QComboBox* type_menu_ = nullptr;
     QLineEdit* book_name_ = nullptr;
     QComboBox* region_menu_ = nullptr;

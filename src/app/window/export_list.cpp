@@ -12,8 +12,8 @@
 namespace ondrel {
 namespace {
 
-const std::array<const char*, 7> kTitles = {"Export",     "Maker",    "Contacts", "Left out",
-                                            "Duplicates", "Warnings", "State"};
+const std::array<const char*, 8> kTitles = {"Export",     "Maker",    "Contacts", "Left out",
+                                            "Duplicates", "Warnings", "State",    "Encoding"};
 constexpr int kFirstCount = 2;
 constexpr int kLastCount = 5;
 
@@ -36,12 +36,20 @@ QString cell(const FleetExport& e, int column) {
             return counted && e.duplicates ? count(*e.duplicates) : QString();
         case 5:
             return counted ? count(e.warnings) : QString();
-        default:
+        case 6:
             return state_text(e);
+        default:
+            return encoding_text(e);
     }
 }
 
 }  // namespace
+
+QString encoding_text(const FleetExport& fleet_export) {
+    if (!fleet_export.encoding.isEmpty()) return fleet_export.encoding + " (chosen)";
+    if (!fleet_export.read_as.isEmpty()) return fleet_export.read_as + " (found)";
+    return "as read";
+}
 
 QString state_text(const FleetExport& fleet_export) {
     switch (fleet_export.state) {

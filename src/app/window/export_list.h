@@ -18,6 +18,10 @@ struct FleetExport {
     std::uint64_t id = 0;
     QString path;   // as the system writes it
     QString maker;  // a vendor label, or "" when none is recognised or chosen
+    // The text encoding chosen for it by hand ("" to read it as the command does), and the one
+    // its last look found for it, if any.
+    QString encoding;
+    QString read_as;
     State state = State::unread;
     QString message;  // why it failed
     std::size_t contacts = 0;
@@ -75,6 +79,9 @@ private:
     std::uint64_t next_id_ = 1;
 };
 
+// What an export's encoding column says: "windows-1252 (chosen)", "shift_jis (found)", or
+// "as read" when neither.
+QString encoding_text(const FleetExport& fleet_export);
 // What an export's state column says: "ready", "failed: ...".
 QString state_text(const FleetExport& fleet_export);
 

@@ -184,6 +184,15 @@ void FleetController::choose_maker(std::size_t row, const QString& label) {
     schedule_look(true);
 }
 
+void FleetController::choose_encoding(std::size_t row, const QString& encoding) {
+    if (converting() || row >= exports_.size()) return;
+    exports_.change(row, [&encoding](FleetExport& e) {
+        e.encoding = encoding;
+        if (!e.maker.isEmpty()) e.state = FleetExport::State::unread;
+    });
+    schedule_look(true);
+}
+
 void FleetController::select(int row) {
     selected_ = row >= 0 && row < static_cast<int>(exports_.size()) ? row : -1;
     if (!choices_.merging) schedule_look(false);
@@ -277,12 +286,17 @@ bool FleetController::look_at_exports() {
             ConversionForm form{looked.path.toStdString(), looked.maker.toStdString(),
                                 choices_.output_type, choices_.book_name, kNoFile};
             form.home_region = choices_.home_region;
+            form.export_encoding = looked.encoding.toStdString();
+            form.find_encoding = true;
+            form.encoding_hint = EncodingHint::list_menu;
             form.dry_run = true;
             LookUi ui(*this);
             const RunOutcome outcome = run_conversion(form, ui, silent, nowhere);
             if (stop_ || outcome.result == RunResult::cancelled) return false;
+            looked.read_as.clear();
             if (outcome.report) {
                 looked.state = FleetExport::State::ready;
+                looked.read_as = q(outcome.report->read_as);
                 looked.contacts = outcome.report->records_read;
                 looked.left_out = outcome.report->left_out_count();
                 looked.warnings = outcome.report->warnings_count();
@@ -304,6 +318,10 @@ FleetController::Forms FleetController::forms_of(const std::vector<std::size_t>&
     forms.shared.output_type = choices_.output_type;
     forms.shared.addr_name = choices_.book_name;
     forms.shared.home_region = choices_.home_region;
+    // A list of exports is a batch or a merge: each export's encoding is found when it is not
+    // valid in its own, and a failure's hint tells what reads it.
+    forms.shared.find_encoding = true;
+    forms.shared.encoding_hint = EncodingHint::list_menu;
     const std::string output = choices_.output.trimmed().toStdString();
     std::vector<std::string> inputs;
     for (const std::size_t i : chosen) inputs.push_back(exports_[i].path.toStdString());
@@ -312,6 +330,7 @@ FleetController::Forms FleetController::forms_of(const std::vector<std::size_t>&
         ConversionForm form = forms.shared;
         form.input_path = inputs[n];
         form.vendor = exports_[chosen[n]].maker.toStdString();
+        form.export_encoding = exports_[chosen[n]].encoding.toStdString();
         // Named as the command names them in a folder.
         if (!choices_.merging && !output.empty()) {
             form.output_path = import_in_folder(output, forms.names[n]);
@@ -332,6 +351,7 @@ void FleetController::note_merge_figures(const std::vector<std::size_t>& chosen,
         const ExportPart& part = report.parts[n];
         exports_.change(chosen[n], [&part](FleetExport& e) {
             if (e.state == FleetExport::State::unread) e.state = FleetExport::State::ready;
+            e.read_as = q(part.read_as);
             e.contacts = part.records_read;
             e.left_out = part.left_out.size();
             e.warnings = part.findings.warnings.size();

@@ -68,6 +68,9 @@ public:
     void add(const QStringList& files_or_folders);
     void remove(std::size_t row);
     void choose_maker(std::size_t row, const QString& label);
+    // The text encoding of the export at `row`, chosen by hand ("" to read it as the command
+    // does): it is looked at anew.
+    void choose_encoding(std::size_t row, const QString& encoding);
     void select(int row);
     void set_output_type(const std::string& window_value);
     void set_book_name(const std::string& name);

@@ -331,6 +331,38 @@ private slots:
                  qPrintable(dialogs->boxes.front()));
     }
 
+    // Each export's encoding is in the list: found for it when it is not valid in its own,
+    // or chosen by hand, which reads it so.
+    void eachExportHasItsEncodingInTheList() {
+        const QString fixtures = kFixtures + "/encodings/";
+        add({fixtures + "office-utf8.csv", fixtures + "windows-1252.csv"});
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->looking(), 20000);
+        QCOMPARE(list_cell(0, 7), QString("as read"));
+        QCOMPARE(list_cell(1, 7), QString("windows-1252 (found)"));
+        QCOMPARE(list_cell(1, 6), QString("ready"));
+        // Chosen by hand, it reads the export: a wrong one fails, and says what reads it.
+        select(0);
+        choose(widget<QComboBox>("encoding_menu"), "windows-1252");
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->looking(), 20000);
+        QCOMPARE(list_cell(0, 7), QString("windows-1252 (chosen)"));
+        QVERIFY2(list_cell(0, 6).endsWith("is not valid Windows-1252 (it looks like utf-8: choose "
+                                          "it as the export's Encoding in the list)"),
+                 qPrintable(list_cell(0, 6)));
+        select(1);
+        QCOMPARE(widget<QComboBox>("encoding_menu")->currentText(), QString("as read"));
+        select(0);
+        QCOMPARE(widget<QComboBox>("encoding_menu")->currentText(), QString("windows-1252"));
+        choose(widget<QComboBox>("encoding_menu"), "as read");
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->looking(), 20000);
+        QCOMPARE(list_cell(0, 6), QString("ready"));
+        // The merge reads each in its own, as the command does.
+        widget<QLineEdit>("output_path")->setText(file("office.csv"));
+        convert();
+        const std::string written = read(file("office.csv"));
+        QVERIFY2(written.find(",J\xC3\xBCrgen Wei\xC3\x9F,") != std::string::npos, written.c_str());
+        QVERIFY(dialogs->info_summary.contains("windows-1252.csv read as windows-1252"));
+    }
+
     // One name with two numbers: the person picks which to keep, in the table's list.
     void aConflictIsDecidedInTheTable() {
         const char* header = "DisplayName,LastName,FirstName,FaxNumber,E-mailAddress,Company\r\n";
@@ -472,8 +504,8 @@ private slots:
         QList<QWidget*> order;
         for (const char* name :
              {"export_list", "add_files_button", "add_folder_button", "remove_button", "maker_menu",
-              "only_problems", "table_view", "type_menu", "book_name", "region_menu",
-              "merge_choice", "per_export_choice", "output_path", "browse_button",
+              "encoding_menu", "only_problems", "table_view", "type_menu", "book_name",
+              "region_menu", "merge_choice", "per_export_choice", "output_path", "browse_button",
               "convert_button"}) {
             order << widget<QWidget>(name);
         }
