@@ -28,6 +28,7 @@
 #include "app/run/run_ui.h"
 #include "app/version.h"
 #include "app/window/FleetDialog.h"
+#include "app/window/encoding_menu.h"
 #include "app/window/focus_frame.h"
 #include "converters/layouts.h"
 #include "converters/recognise.h"
@@ -254,6 +255,10 @@ QFrame* vendor_row(QComboBox* menu) {
     return labelled_row("&Exported from ...", kEast, menu, 30, 24, 4);
 }
 
+QFrame* encoding_row(QComboBox* menu) {
+    return labelled_row("E&ncoding", kEast, menu, 30, 24, 4);
+}
+
 QFrame* output_type_row(QRadioButton* normal, QRadioButton* speed) {
     auto* frame = new QFrame;
     auto* grid = row_grid(frame);
@@ -295,6 +300,9 @@ void MainFrame::build_rows() {
     dropMenu1->setPlaceholderText(dropVar);
     for (std::size_t i = 1; i < g_vendor_list.size(); ++i) dropMenu1->addItem(g_vendor_list[i]);
     dropMenu1->setCurrentIndex(-1);
+    encoding_menu = new QComboBox;
+    encoding_menu->setObjectName("encoding_menu");
+    fill_encoding_menu(encoding_menu);
     radio_normal = new QRadioButton("convert to &Normal Address Book");
     radio_speed = new QRadioButton("convert to &SpeedDial(s)");
     output_type_group_ = new QButtonGroup(this);
@@ -312,7 +320,8 @@ void MainFrame::build_rows() {
     add_row(2, preview_row(txt_preview), 10, 0);
     frm_vendor = vendor_row(dropMenu1);
     add_row(3, frm_vendor, 0, 0);
-    add_row(4, output_type_row(radio_normal, radio_speed), 0, 0);
+    add_row(4, encoding_row(encoding_menu), 0, 0);
+    add_row(5, output_type_row(radio_normal, radio_speed), 0, 0);
     add_row(6, addr_name_row(entry_addrname), 0, 10);
     add_row(7, file_row(button_csv, entry_csv, 0), 0, 0);
     // As wide as the frame: the start button stays in the middle.
@@ -328,9 +337,9 @@ void MainFrame::set_up_keyboard() {
     txt_preview->setTabChangesFocus(true);
     // A read-only box shows no cursor: its frame shows where the focus is.
     show_focus_frame(txt_preview);
-    const std::vector<QWidget*> order = {button_abk,   entry_abk,    txt_preview,    dropMenu1,
-                                         radio_normal, radio_speed,  entry_addrname, button_csv,
-                                         entry_csv,    button_start, button_fleet};
+    const std::vector<QWidget*> order = {button_abk,    entry_abk,    txt_preview,  dropMenu1,
+                                         encoding_menu, radio_normal, radio_speed,  entry_addrname,
+                                         button_csv,    entry_csv,    button_start, button_fleet};
     for (QWidget* widget : order) widget->setFocusPolicy(Qt::StrongFocus);
     for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
     // Enter starts through keyPressEvent: the start button is not drawn as the default one,
@@ -569,6 +578,9 @@ void MainFrame::start_clicked() {
     ConversionForm form{entry_abk->text().trimmed().toStdString(), exported_from, abk_to_speed,
                         entry_addrname->text().toStdString(),
                         entry_csv->text().trimmed().toStdString()};
+    // Chosen by hand, the encoding reads this export whatever its bytes.
+    form.export_encoding = encoding_menu->currentData().toString().toStdString();
+    form.encoding_hint = EncodingHint::window_menu;
     if (!output_may_be_replaced(form)) return;
     const RunOutcome outcome = run_conversion(form, ui, trace_, errors_);
     if (!outcome.report) return;

@@ -84,6 +84,8 @@ public:
     QLineEdit* entry_csv = nullptr;
     QFrame* frm_vendor = nullptr;
     QComboBox* dropMenu1 = nullptr;
+    // The export's text encoding: "as read" (the command's rule) or one chosen.
+    QComboBox* encoding_menu = nullptr;
     QString dropVar;
 
     QPushButton* button_abk = nullptr;

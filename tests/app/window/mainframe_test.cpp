@@ -392,6 +392,28 @@ private slots:
         QCOMPARE(QString::fromStdString(dir->listing()), QString());
     }
 
+    // An export in another encoding than the one it is read in fails and says what reads it;
+    // the encoding chosen reads it.
+    void theEncodingChosenReadsTheExport() {
+        const std::string book = std::string(ONDREL_FIXTURES) + "/encodings/windows-1252.csv";
+        open(book);
+        choose_vendor("Sharp");
+        QTest::mouseClick(frame->radio_normal, Qt::LeftButton);
+        frame->entry_csv->setText(QString::fromStdString(dir->file("out.csv")));
+        QCOMPARE(frame->encoding_menu->currentText(), QString("as read"));
+        QTest::mouseClick(frame->button_start, Qt::LeftButton);
+        QCOMPARE(dialogs->boxes.size(), 1);
+        QVERIFY2(dialogs->boxes.front().endsWith(
+                     "(it looks like windows-1252: choose it as the Encoding)"),
+                 qPrintable(dialogs->boxes.front()));
+        QCOMPARE(QString::fromStdString(dir->listing()), QString());
+        frame->encoding_menu->setCurrentIndex(frame->encoding_menu->findData("windows-1252"));
+        QTest::mouseClick(frame->button_start, Qt::LeftButton);
+        QVERIFY(
+            ondrel::testing::read_file(dir->file("out.csv")).find(",J\xC3\xBCrgen Wei\xC3\x9F,") !=
+            std::string::npos);
+    }
+
     void theResultBoxListsWhatWasLeftOut() {
         const std::string book =
             dir->write("book.abk", "subdbid: 1\ncn: A\ndialdata: 111\nsubdbid: 1\ncn: Mail Only\n");
@@ -598,9 +620,9 @@ private slots:
         // Every control in reading order, each with Tab (once an output type is chosen, Tab
         // reaches the pair of choices at the chosen one, as in any radio group).
         const QList<QWidget*> order = {
-            frame->button_abk,   frame->entry_abk,   frame->txt_preview,    frame->dropMenu1,
-            frame->radio_normal, frame->radio_speed, frame->entry_addrname, frame->button_csv,
-            frame->entry_csv,    frame->button_start};
+            frame->button_abk,    frame->entry_abk,    frame->txt_preview, frame->dropMenu1,
+            frame->encoding_menu, frame->radio_normal, frame->radio_speed, frame->entry_addrname,
+            frame->button_csv,    frame->entry_csv,    frame->button_start};
         for (qsizetype i = 0; i + 1 < order.size(); ++i) {
             QWidget* next = order[i]->nextInFocusChain();
             while (!(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
