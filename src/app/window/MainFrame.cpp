@@ -251,12 +251,24 @@ QFrame* labelled_row(const char* label, Qt::Alignment label_anchor, QWidget* fie
     return row_frame({label_cell, field_cell});
 }
 
-QFrame* vendor_row(QComboBox* menu) {
-    return labelled_row("&Exported from ...", kEast, menu, 30, 24, 4);
-}
-
-QFrame* encoding_row(QComboBox* menu) {
-    return labelled_row("E&ncoding", kEast, menu, 30, 24, 4);
+// The maker and, beside it, the export's text encoding.
+QFrame* vendor_row(QComboBox* menu, QComboBox* encoding_menu) {
+    auto* vendor_label = new QLabel("&Exported from ...");
+    vendor_label->setBuddy(menu);
+    auto* encoding_label = new QLabel("E&ncoding");
+    encoding_label->setBuddy(encoding_menu);
+    const auto cell = [](QWidget* widget, int chars, int extra, int margin_x,
+                         Qt::Alignment anchor) {
+        return Cell{.widget = widget,
+                    .width_chars = chars,
+                    .extra = extra,
+                    .margin_x = margin_x,
+                    .margin_y = 5,
+                    .anchor = anchor};
+    };
+    return row_frame({cell(vendor_label, 20, 0, 10, kEast), cell(menu, 22, 24, 4, kWest),
+                      cell(encoding_label, 8, 0, 10, kEast),
+                      cell(encoding_menu, 13, 24, 4, kWest)});
 }
 
 QFrame* output_type_row(QRadioButton* normal, QRadioButton* speed) {
@@ -318,10 +330,9 @@ void MainFrame::build_rows() {
     add_row(0, description_row(), 0, 0);
     add_row(1, file_row(button_abk, entry_abk, 5), 0, 0);
     add_row(2, preview_row(txt_preview), 10, 0);
-    frm_vendor = vendor_row(dropMenu1);
+    frm_vendor = vendor_row(dropMenu1, encoding_menu);
     add_row(3, frm_vendor, 0, 0);
-    add_row(4, encoding_row(encoding_menu), 0, 0);
-    add_row(5, output_type_row(radio_normal, radio_speed), 0, 0);
+    add_row(4, output_type_row(radio_normal, radio_speed), 0, 0);
     add_row(6, addr_name_row(entry_addrname), 0, 10);
     add_row(7, file_row(button_csv, entry_csv, 0), 0, 0);
     // As wide as the frame: the start button stays in the middle.
