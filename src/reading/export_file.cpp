@@ -13,6 +13,14 @@ void BytesInMemory::read(std::uint64_t offset, char* to, std::size_t length) {
 
 void ExportFile::read(std::uint64_t offset, char* to, std::size_t length) {
     if (file_.read_at(offset, to, length) != length) changed();
+    last_end_ = offset + length;
+}
+
+double ExportFile::share_read() const {
+    const std::uint64_t total = size();
+    return total == 0
+               ? 1.0
+               : static_cast<double>(std::min(last_end_, total)) / static_cast<double>(total);
 }
 
 void ExportFile::read_through() {

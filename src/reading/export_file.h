@@ -45,11 +45,15 @@ public:
     void read_through() override;
     // Up to `max_bytes` from the start, for a look at the export's format.
     std::string head(std::size_t max_bytes) const;
+    // How far into the file the reading in hand has come (where its last read ended: a
+    // reading goes from start to end), as a share of size(), from 0 to 1.
+    double share_read() const;
 
 private:
     [[noreturn]] void changed() const;
 
     OpenFile file_;
+    std::uint64_t last_end_ = 0;
 };
 
 // The first `max_bytes` of a source.

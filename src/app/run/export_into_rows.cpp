@@ -136,7 +136,8 @@ public:
         note(records);
         mapped_any_ = mapped_any_ || mapping_;
         ui_.keep_responsive();
-        ui_.show_progress(export_index_, shown_name(form_), records.records_read());
+        ui_.show_progress(export_index_, shown_name(form_), records.records_read(),
+                          file_.share_read());
         if (ui_.cancel_requested()) throw RunCancelled{};
         if (!mapping_ || failure_) return;
         try {

@@ -72,7 +72,8 @@ struct FleetController::LookUi : RunUi {
                    const ResultCounts&) override {}
     void set_busy(bool) override {}
     void keep_responsive() override { pumped_ = pump_.pump(); }
-    void show_progress(std::size_t, const std::string& name, std::size_t contacts) override {
+    void show_progress(std::size_t, const std::string& name, std::size_t contacts,
+                       double) override {
         if (!pumped_) return;
         emit controller_.progress(
             QString("Looking at %1: %2 contacts").arg(shown_path(q(name))).arg(contacts), 0, 0);
@@ -97,15 +98,18 @@ struct FleetController::ConvertUi : RunUi {
     }
     void set_busy(bool) override {}
     void keep_responsive() override { pumped_ = pump_.pump(); }
-    void show_progress(std::size_t index, const std::string& name, std::size_t contacts) override {
+    void show_progress(std::size_t index, const std::string& name, std::size_t contacts,
+                       double share_read) override {
         if (!pumped_) return;
         const std::size_t done = first_ + index;
+        // In thousandths of all exports: the bar moves as the export in hand is read.
+        const double thousandths = (static_cast<double>(done) + share_read) * 1000.0;
         emit controller_.progress(QString("Converting %1 (%2 of %3): %4 contacts read")
                                       .arg(shown_path(q(name)))
                                       .arg(done + 1)
                                       .arg(exports_)
                                       .arg(contacts),
-                                  static_cast<int>(done), static_cast<int>(exports_));
+                                  static_cast<int>(thousandths), static_cast<int>(exports_ * 1000));
     }
     bool cancel_requested() override { return controller_.stop_; }
     // The next run converts the export of this place in the list.
@@ -478,7 +482,7 @@ FleetConversion FleetController::convert() {
     stop_ = false;
     reports_.clear();
     set_state(State::converting);
-    emit progress({}, 0, static_cast<int>(chosen.size()));
+    emit progress({}, 0, static_cast<int>(chosen.size() * 1000));
     ConvertUi ui(*this, chosen.size());
     std::vector<std::uint64_t> converted_ids;
     const auto note = [&](const RunOutcome& outcome, const QString& output, const QString& name,

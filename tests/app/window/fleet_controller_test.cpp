@@ -76,6 +76,29 @@ private slots:
         QCOMPARE(controller.reports().size(), std::size_t(1));
     }
 
+    // The bar moves while the one export of a merge is read, not only from one export to the
+    // next.
+    void theProgressCountsWhatIsRead() {
+        const ondrel::testing::TempDir dir;
+        std::string rows = "DisplayName,LastName,FirstName,FaxNumber,E-mailAddress,Company\r\n";
+        for (int i = 0; i < 40000; ++i) {
+            rows += "Contact " + std::to_string(i) + ",,,+49 30 " + std::to_string(2000000 + i) +
+                    ",,Acme\r\n";
+        }
+        FleetController controller(trace, errors);
+        controller.add({QString::fromStdString(dir.write("big.csv", rows))});
+        controller.set_output(QString::fromStdString(dir.file("office.csv")));
+        QTRY_VERIFY_WITH_TIMEOUT(settled(controller), 20000);
+        QSignalSpy progress(&controller, &FleetController::progress);
+        QCOMPARE(controller.convert().written.size(), 1);
+        bool within_the_export = false;
+        for (const QList<QVariant>& told : progress) {
+            const int done = told.at(1).toInt(), of = told.at(2).toInt();
+            if (done > 0 && done < of) within_the_export = true;
+        }
+        QVERIFY(within_the_export);
+    }
+
     // A change made while the table's look runs stops it, and the look starts anew.
     void aChangeStopsTheLookInHand() {
         FleetController controller(trace, errors);
