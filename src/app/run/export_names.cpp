@@ -1,7 +1,6 @@
 #include "app/run/export_names.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -89,9 +88,8 @@ std::vector<std::string> exports_in_folder(const std::string& folder) {
         const std::string path = utf8_path(it->path());
         const std::string name = utf8_path(it->path().filename());
         if (!has_export_extension(name) || is_written_name(name)) continue;
-        std::FILE* readable = open_for_reading(path);
-        if (!readable) continue;
-        std::fclose(readable);
+        // An export that may not be read is taken all the same: reading it fails, and says why,
+        // rather than a merge going out without it.
         if (!is_kovalt_import(path)) found.push_back(path);
     }
     std::sort(found.begin(), found.end());

@@ -29,8 +29,9 @@ std::vector<std::string> names_in_folders(const std::vector<std::string>& inputs
 bool is_folder(const std::string& path);
 
 // The exports in a folder and in the folders in it (a technician keeps one per printer), in
-// name order: readable regular files named *.csv or *.abk in any case, but for the files the
-// program writes and earlier imports.
+// name order: regular files named *.csv or *.abk in any case, but for the files the program
+// writes and earlier imports. A file that may not be read is among them, so that reading it
+// fails and says so.
 std::vector<std::string> exports_in_folder(const std::string& folder);
 
 // An INPUT left out of a run for being an export given before, under another name, a link

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/test_system.h"
 
 namespace ondrel {
 namespace {
@@ -57,6 +58,20 @@ TEST(ExportNames, AnImportAndAReportInAFolderAreNamedAfterTheExport) {
     EXPECT_TRUE(is_written_name("book.csv.KOVALT.csv"));
     EXPECT_TRUE(is_written_name("book.abk.report.csv"));
     EXPECT_FALSE(is_written_name("book.csv"));
+}
+
+// A folder's exports: those a technician may not read too, so that reading them fails and
+// says so, rather than a merge going out without them.
+TEST(ExportsInFolder, AnExportThatMayNotBeReadIsTakenToFail) {
+    if (const auto reason = testing::root_ignores_modes()) GTEST_SKIP() << *reason;
+    const testing::TempDir dir;
+    fs::create_directories(dir.path() / "printers");
+    const std::string locked = dir.write("printers/locked.csv", "DisplayName,FaxNumber\r\n");
+    dir.write("printers/open.csv", "DisplayName,FaxNumber\r\n");
+    fs::permissions(locked, fs::perms::all, fs::perm_options::remove);
+    const std::vector<std::string> found = exports_in_folder(dir.file("printers"));
+    fs::permissions(locked, fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(found, (std::vector<std::string>{locked, dir.file("printers/open.csv")}));
 }
 
 }  // namespace
