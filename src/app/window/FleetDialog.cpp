@@ -81,6 +81,21 @@ Widget* named(Widget* widget, const char* name) {
 
 // Rows of one line, and room for three of them at the least: a small screen keeps its space
 // for the table.
+// The table's sort from the keyboard too: Ctrl+Shift+Up sorts by the current cell's column,
+// A to Z, Ctrl+Shift+Down Z to A, as a click on its title does.
+void sort_from_keyboard(QTableView* view) {
+    const auto sort = [view](Qt::SortOrder order) {
+        const int column = view->currentIndex().isValid() ? view->currentIndex().column() : 0;
+        view->sortByColumn(column, order);
+    };
+    auto* up = new QShortcut(QKeySequence("Ctrl+Shift+Up"), view);
+    up->setContext(Qt::WidgetShortcut);
+    QObject::connect(up, &QShortcut::activated, view, [sort] { sort(Qt::AscendingOrder); });
+    auto* down = new QShortcut(QKeySequence("Ctrl+Shift+Down"), view);
+    down->setContext(Qt::WidgetShortcut);
+    QObject::connect(down, &QShortcut::activated, view, [sort] { sort(Qt::DescendingOrder); });
+}
+
 void show_rows_of_one_line(QTableView* view) {
     const int row_height = view->fontMetrics().height() + 6;
     view->verticalHeader()->setDefaultSectionSize(row_height);
@@ -298,6 +313,7 @@ QWidget* FleetDialog::build_table() {
     table_view_->setItemDelegate(new ChoiceDelegate(table_view_));
     table_view_->setSortingEnabled(true);
     table_view_->sortByColumn(-1, Qt::AscendingOrder);
+    sort_from_keyboard(table_view_);
     show_rows_of_one_line(table_view_);
     table_view_->horizontalHeader()->setDefaultSectionSize(
         table_view_->fontMetrics().averageCharWidth() * 18);

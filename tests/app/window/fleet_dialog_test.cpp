@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -361,6 +362,26 @@ private slots:
         const std::string written = read(file("office.csv"));
         QVERIFY2(written.find(",J\xC3\xBCrgen Wei\xC3\x9F,") != std::string::npos, written.c_str());
         QVERIFY(dialogs->info_summary.contains("windows-1252.csv read as windows-1252"));
+    }
+
+    // The table sorts from the keyboard as by a click on a column's title.
+    void theTableSortsFromTheKeyboard() {
+        add(fixture_paths("fleet",
+                          {"floor1/AddressBook.csv", "floor2/AddressBook.csv", "reception.abk"}));
+        auto* view = widget<QTableView>("table_view");
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        view->setFocus();
+        view->setCurrentIndex(dialog->controller().table().index(0, column_of("DisplayName")));
+        QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(view->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(view->horizontalHeader()->sortIndicatorSection(), column_of("DisplayName"));
+        const QString last = table_cell(0, "DisplayName");
+        QTest::keyClick(view, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(view->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+        const int rows = dialog->controller().table().rowCount();
+        QCOMPARE(table_cell(rows - 1, "DisplayName"), last);
+        QVERIFY(table_cell(0, "DisplayName") != last);
     }
 
     // One name with two numbers: the person picks which to keep, in the table's list.
