@@ -255,7 +255,7 @@ QFrame* labelled_row(const char* label, Qt::Alignment label_anchor, QWidget* fie
 QFrame* vendor_row(QComboBox* menu, QComboBox* encoding_menu) {
     auto* vendor_label = new QLabel("&Exported from ...");
     vendor_label->setBuddy(menu);
-    auto* encoding_label = new QLabel("E&ncoding");
+    auto* encoding_label = new QLabel("Enco&ding");
     encoding_label->setBuddy(encoding_menu);
     const auto cell = [](QWidget* widget, int chars, int extra, int margin_x,
                          Qt::Alignment anchor) {
