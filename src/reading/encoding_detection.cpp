@@ -104,11 +104,15 @@ bool is_plausible(std::string_view text) {
     return true;
 }
 
+bool decodable(const char* codeset) {
+    return is_built_in_codeset(codeset) || system_has_codec(codeset);
+}
+
 // The text the whole export decodes to, strictly, in the codeset, as a digest; nothing when it
 // does not decode or is not plausible text. Two encodings that read an export alike are no
 // choice between them.
 std::optional<std::uint64_t> plausible_reading(ByteSource& bytes, const char* codeset) {
-    if (!is_built_in_codeset(codeset) && !system_has_codec(codeset)) return std::nullopt;
+    if (!decodable(codeset)) return std::nullopt;
     try {
         ExportText text(bytes, codeset);
         std::uint64_t digest = 0xcbf29ce484222325u;
@@ -133,11 +137,18 @@ std::optional<FoundEncoding> found_encoding(ByteSource& bytes) {
         static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), kSampleBytes)), '\0');
     bytes.read(0, sample.data(), sample.size());
     const std::vector<Guess> guesses = detector_guesses(sample);
+    // A likelier encoding that this system cannot decode leaves the others a guess.
+    const PrinterEncoding* undecodable = nullptr;
     for (std::size_t i = 0; i < guesses.size(); ++i) {
         const Guess& guess = guesses[i];
+        if (!decodable(guess.encoding->codeset)) {
+            if (!undecodable) undecodable = guess.encoding;
+            continue;
+        }
         const std::optional<std::uint64_t> reading =
             plausible_reading(bytes, guess.encoding->codeset);
         if (!reading) continue;
+        if (undecodable) return FoundEncoding{undecodable->name, undecodable->codeset, false};
         FoundEncoding found{guess.encoding->name, guess.encoding->codeset, false};
         found.sure = guess.confidence >= kSureConfidence;
         // Another encoding the detector thinks nearly as likely, that reads the export as
@@ -150,7 +161,12 @@ std::optional<FoundEncoding> found_encoding(ByteSource& bytes) {
         }
         return found;
     }
+    if (undecodable) return FoundEncoding{undecodable->name, undecodable->codeset, false};
     return std::nullopt;
+}
+
+bool reads_as_text(ByteSource& bytes, const std::string& codeset) {
+    return plausible_reading(bytes, codeset.c_str()).has_value();
 }
 
 std::vector<std::string> printer_encoding_names() {

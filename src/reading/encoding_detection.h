@@ -15,7 +15,8 @@ struct FoundEncoding {
     std::string name;     // as --encoding takes it: "windows-1252", "shift_jis", ...
     std::string codeset;  // as the decoders take it: "CP1252", "CP932", ...
     // Whether it may be read in it unasked: the detector is sure enough, the export decodes
-    // in it whole into plausible text, and no encoding it finds nearly as likely does so too.
+    // in it whole into plausible text, no encoding it finds nearly as likely does so too, and
+    // none it finds likelier is one this system cannot decode (then that one is named).
     bool sure = false;
 };
 
@@ -23,6 +24,10 @@ struct FoundEncoding {
 // Shift_JIS, EUC-JP, ISO-2022-JP, GBK, Big5, EUC-KR); ISO-8859-1 is named Windows-1252, its
 // superset. Nothing when the detector finds none of them that decodes the export.
 std::optional<FoundEncoding> found_encoding(ByteSource& bytes);
+
+// Whether the whole export decodes strictly in the codeset into text of names, numbers and
+// addresses (no control character but line ends and tabs, no symbol).
+bool reads_as_text(ByteSource& bytes, const std::string& codeset);
 
 // The names of the encodings printers write, as --encoding takes them, in the order menus show
 // them (Windows-1252 first), each once.

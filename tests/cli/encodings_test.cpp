@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/system_text.h"
+#include "reading/decoding.h"
 #include "run_command.h"
 #include "support/temp_dir.h"
 
@@ -24,42 +26,64 @@ std::string fixture(const std::string& name) {
     return (kEncodings / name).string();
 }
 
-// Sharp exports in the encodings printers write, each merged with a UTF-8 export.
+// Sharp exports in the encodings printers write, each merged with a UTF-8 export: read in the
+// encoding found for it when the detector is sure of it (on a UTF-8 system, where none of them
+// is valid in the system's), and in the one given for it alone in any case.
 TEST(ExportEncodings, AMergeReadsEachExportInItsOwnEncoding) {
     struct Case {
         const char* encoding;
         const char* first_name;  // in UTF-8
+        bool sure;
     };
     const Case cases[] = {
-        {"windows-1252", "Jürgen Weiß"},
-        {"windows-1250", "Łukasz Wiśniewski"},
-        {"windows-1251", "Иван Петров"},
-        {"iso-8859-7", "Ζωή Παππά"},
-        {"shift_jis", "山田 太郎"},
-        {"euc-jp", "山田 太郎"},
-        {"iso-2022-jp", "山田 太郎"},
-        {"gbk", "王伟"},
-        {"big5", "王偉"},
-        {"euc-kr", "김민준"},
+        {"windows-1252", "Jürgen Weiß", true},
+        {"windows-1250", "Łukasz Wiśniewski", true},
+        {"windows-1251", "Иван Петров", true},
+        {"iso-8859-7", "Ζωή Παππά", true},
+        {"shift_jis", "山田　太郎", true},
+        // EUC-JP's bytes read as EUC-KR too, and the detector finds both as likely.
+        {"euc-jp", "山田　太郎", false},
+        {"iso-2022-jp", "山田　太郎", true},
+        {"gbk", "王伟", true},
+        {"big5", "王偉", true},
+        {"euc-kr", "김민준", true},
     };
     testing::TempDir dir;
     const std::string utf8 = fixture("office-utf8.csv");
+    const bool utf8_system = system_encoding_name() == "UTF-8";
     for (const Case& c : cases) {
         const std::string input = fixture(std::string(c.encoding) + ".csv");
         const Outcome found = cli({"-q", "--merge", "-v", "auto", "-t", "normal", "--region", "DE",
                                    "-o", dir.file("found.csv"), utf8, input});
-        EXPECT_EQ(found.status, 0) << c.encoding << found.err;
-        EXPECT_THAT(found.err, HasSubstr(", " + input + " read as " + c.encoding + "; written"))
-            << c.encoding;
-        const std::string written = testing::read_file(dir.file("found.csv"));
-        EXPECT_THAT(written, HasSubstr(std::string(",") + c.first_name + ",")) << c.encoding;
-        EXPECT_THAT(written, HasSubstr(",Anna Müller,")) << c.encoding;
-        // Given for that export alone, the same import.
+        // Wine, for one, has no ISO-2022-JP and no EUC-KR: the merge fails and names it.
+        const std::string codeset = canonical_codeset(c.encoding);
+        if (!is_built_in_codeset(codeset) && !system_has_codec(codeset)) {
+            EXPECT_EQ(found.status, 3) << c.encoding << found.err;
+            EXPECT_THAT(found.err, HasSubstr(std::string("it looks like ") + c.encoding))
+                << c.encoding;
+            continue;
+        }
+        if (utf8_system && c.sure) {
+            EXPECT_EQ(found.status, 0) << c.encoding << found.err;
+            EXPECT_THAT(found.err, HasSubstr(", " + input + " read as " + c.encoding + "; written"))
+                << c.encoding;
+        } else if (utf8_system) {
+            EXPECT_EQ(found.status, 3) << c.encoding << found.err;
+            EXPECT_THAT(found.err,
+                        HasSubstr("=" + std::string(c.encoding) + " reads this export so)"))
+                << c.encoding;
+        }
+        // Given for that export alone, it reads it.
         const Outcome given =
             cli({"-q", "--merge", "-v", "auto", "-t", "normal", "--region", "DE", "--encoding",
                  input + "=" + c.encoding, "-o", dir.file("given.csv"), utf8, input});
         EXPECT_EQ(given.status, 0) << c.encoding << given.err;
-        EXPECT_EQ(testing::read_file(dir.file("given.csv")), written) << c.encoding;
+        const std::string written = testing::read_file(dir.file("given.csv"));
+        EXPECT_THAT(written, HasSubstr(std::string(",") + c.first_name + ",")) << c.encoding;
+        EXPECT_THAT(written, HasSubstr(",Anna Müller,")) << c.encoding;
+        if (utf8_system && c.sure) {
+            EXPECT_EQ(testing::read_file(dir.file("found.csv")), written) << c.encoding;
+        }
     }
 }
 

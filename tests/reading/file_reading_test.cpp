@@ -1,5 +1,4 @@
 #include "reading/file_reading.h"
-#include "reading/encoding_detection.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,6 +6,9 @@
 #include <filesystem>
 
 #include "errors/conversion_error.h"
+#include "platform/system_text.h"
+#include "reading/decoding.h"
+#include "reading/encoding_detection.h"
 #include "reading/export_reading.h"
 #include "support/failure.h"
 #include "support/temp_dir.h"
@@ -136,13 +138,20 @@ TEST(FoundEncoding, NamesThePrintersEncodingsItIsSureOf) {
         {"control characters are no text", header + "\x01\x02\x81\x82,0301\r\n", "", false},
     };
     for (const Case& c : cases) {
+        // Wine, for one, has no ISO-2022-JP: the detector's guess is then named, unsure.
+        const std::string codeset = c.sure ? canonical_codeset(c.name) : "";
+        if (c.sure && !is_built_in_codeset(codeset) && !system_has_codec(codeset)) continue;
         BytesInMemory bytes(c.bytes);
         const std::optional<FoundEncoding> found = found_encoding(bytes);
-        EXPECT_EQ(found ? found->name : "", c.name) << c.what;
-        if (found) {
-            EXPECT_EQ(found->sure, c.sure) << c.what;
-        }
+        // What is read unasked: the sure one, or none.
+        EXPECT_EQ(found && found->sure ? found->name : "", c.sure ? c.name : "") << c.what;
     }
+    // An encoding this system cannot decode is not read, but named.
+    const std::string iso2022 = header + "\x1B$B;3ED\x1B(B,0301\r\n";
+    BytesInMemory unknown(iso2022);
+    const std::optional<FoundEncoding> found = found_encoding(unknown);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->name, "iso-2022-jp");
 }
 
 }  // namespace

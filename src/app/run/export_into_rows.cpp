@@ -95,12 +95,25 @@ std::optional<FoundEncoding> encoding_found_for(ExportFile& file, const Maker& m
     if (!form.find_encoding || maker.format != ExportFormat::comma_separated) return std::nullopt;
     const TextEncoding given = encoding_of(form);
     if (given.exact) return std::nullopt;
-    if (decodes(file, codeset_for_export(file, given, system_encoding_name())) &&
-        !holds_iso2022_escape(file)) {
+    // Valid UTF-8 stays UTF-8; an export that its own single-byte encoding reads into symbols
+    // and controls ("£ukasz") may be in another.
+    const std::string own = codeset_for_export(file, given, system_encoding_name());
+    const bool escapes = holds_iso2022_escape(file);
+    if (!escapes && (own == "UTF-8" ? decodes(file, own) : reads_as_text(file, own))) {
         return std::nullopt;
     }
     std::optional<FoundEncoding> found = found_encoding(file);
-    if (!found || !found->sure) return std::nullopt;
+    if (!found || !found->sure || found->codeset == own) {
+        // Its escapes would go into the import as they are.
+        if (escapes && decodes(file, own)) {
+            throw ConversionError::decoding_failure(
+                form.input_path, 1,
+                "the export holds the escapes of ISO-2022-JP text, which would go into the "
+                "import as they are",
+                "iso-2022-jp");
+        }
+        return std::nullopt;
+    }
     return found;
 }
 

@@ -336,23 +336,23 @@ private slots:
     // or chosen by hand, which reads it so.
     void eachExportHasItsEncodingInTheList() {
         const QString fixtures = kFixtures + "/encodings/";
-        add({fixtures + "office-utf8.csv", fixtures + "windows-1252.csv"});
+        add({fixtures + "office-utf8.csv", fixtures + "shift_jis.csv"});
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->looking(), 20000);
         QCOMPARE(list_cell(0, 7), QString("as read"));
-        QCOMPARE(list_cell(1, 7), QString("windows-1252 (found)"));
+        QCOMPARE(list_cell(1, 7), QString("shift_jis (found)"));
         QCOMPARE(list_cell(1, 6), QString("ready"));
         // Chosen by hand, it reads the export: a wrong one fails, and says what reads it.
         select(0);
-        choose(widget<QComboBox>("encoding_menu"), "windows-1252");
+        choose(widget<QComboBox>("encoding_menu"), "shift_jis");
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->looking(), 20000);
-        QCOMPARE(list_cell(0, 7), QString("windows-1252 (chosen)"));
-        QVERIFY2(list_cell(0, 6).endsWith("is not valid Windows-1252 (it looks like utf-8: choose "
+        QCOMPARE(list_cell(0, 7), QString("shift_jis (chosen)"));
+        QVERIFY2(list_cell(0, 6).endsWith("(it looks like utf-8: choose "
                                           "it as the export's Encoding in the list)"),
                  qPrintable(list_cell(0, 6)));
         select(1);
         QCOMPARE(widget<QComboBox>("encoding_menu")->currentText(), QString("as read"));
         select(0);
-        QCOMPARE(widget<QComboBox>("encoding_menu")->currentText(), QString("windows-1252"));
+        QCOMPARE(widget<QComboBox>("encoding_menu")->currentText(), QString("shift_jis"));
         choose(widget<QComboBox>("encoding_menu"), "as read");
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->looking(), 20000);
         QCOMPARE(list_cell(0, 6), QString("ready"));
@@ -360,8 +360,10 @@ private slots:
         widget<QLineEdit>("output_path")->setText(file("office.csv"));
         convert();
         const std::string written = read(file("office.csv"));
-        QVERIFY2(written.find(",J\xC3\xBCrgen Wei\xC3\x9F,") != std::string::npos, written.c_str());
-        QVERIFY(dialogs->info_summary.contains("windows-1252.csv read as windows-1252"));
+        QVERIFY2(written.find(",\xE5\xB1\xB1\xE7\x94\xB0\xE3\x80\x80\xE5\xA4\xAA\xE9\x83\x8E,") !=
+                     std::string::npos,
+                 written.c_str());
+        QVERIFY(dialogs->info_summary.contains("shift_jis.csv read as shift_jis"));
     }
 
     // The table sorts from the keyboard as by a click on a column's title.

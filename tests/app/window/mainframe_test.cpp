@@ -395,7 +395,7 @@ private slots:
     // An export in another encoding than the one it is read in fails and says what reads it;
     // the encoding chosen reads it.
     void theEncodingChosenReadsTheExport() {
-        const std::string book = std::string(ONDREL_FIXTURES) + "/encodings/windows-1252.csv";
+        const std::string book = std::string(ONDREL_FIXTURES) + "/encodings/shift_jis.csv";
         open(book);
         choose_vendor("Sharp");
         QTest::mouseClick(frame->radio_normal, Qt::LeftButton);
@@ -403,15 +403,15 @@ private slots:
         QCOMPARE(frame->encoding_menu->currentText(), QString("as read"));
         QTest::mouseClick(frame->button_start, Qt::LeftButton);
         QCOMPARE(dialogs->boxes.size(), 1);
-        QVERIFY2(dialogs->boxes.front().endsWith(
-                     "(it looks like windows-1252: choose it as the Encoding)"),
-                 qPrintable(dialogs->boxes.front()));
+        QVERIFY2(
+            dialogs->boxes.front().endsWith("(it looks like shift_jis: choose it as the Encoding)"),
+            qPrintable(dialogs->boxes.front()));
         QCOMPARE(QString::fromStdString(dir->listing()), QString());
-        frame->encoding_menu->setCurrentIndex(frame->encoding_menu->findData("windows-1252"));
+        frame->encoding_menu->setCurrentIndex(frame->encoding_menu->findData("shift_jis"));
         QTest::mouseClick(frame->button_start, Qt::LeftButton);
-        QVERIFY(
-            ondrel::testing::read_file(dir->file("out.csv")).find(",J\xC3\xBCrgen Wei\xC3\x9F,") !=
-            std::string::npos);
+        QVERIFY(ondrel::testing::read_file(dir->file("out.csv"))
+                    .find(",\xE5\xB1\xB1\xE7\x94\xB0\xE3\x80\x80\xE5\xA4\xAA\xE9\x83\x8E,") !=
+                std::string::npos);
     }
 
     void theResultBoxListsWhatWasLeftOut() {
