@@ -94,12 +94,19 @@ TEST(MangledText, UTF8ReadAsAnEightBitEncodingIsFound) {
     }
 }
 
-TEST(ContactChecks, AMangledNameIsAWarning) {
+// The findings of a single conversion of the contacts, each of which it writes.
+ExportFindings checked_alone(const std::vector<ContactSeen>& contacts) {
     ExportFindings findings;
     FaxNumbers numbers("DE");
     ContactChecks single(Layout::normal, false, numbers);
     single.start_export("a.csv", findings);
-    EXPECT_TRUE(single.admit({2, "", "Anna M\xC3\x83\xC2\xBCller", "030 1234567", ""}));
+    for (const ContactSeen& contact : contacts) EXPECT_TRUE(single.admit(contact));
+    return findings;
+}
+
+TEST(ContactChecks, AMangledNameIsAWarning) {
+    const ExportFindings findings =
+        checked_alone({{2, "", "Anna M\xC3\x83\xC2\xBCller", "030 1234567", ""}});
     ASSERT_EQ(findings.warnings.size(), 1u);
     EXPECT_EQ(findings.warnings[0].reason,
               "DisplayName \"Anna M\xC3\x83\xC2\xBCller\" looks like UTF-8 read in another "
@@ -135,13 +142,10 @@ Merged merge(Layout layout, const std::vector<Entry>& entries, const char* regio
 
 // The checks of a single conversion warn and leave nothing out.
 TEST(ContactChecks, ASingleConversionLeavesNothingOut) {
-    ExportFindings findings;
-    FaxNumbers numbers("DE");
-    ContactChecks single(Layout::normal, false, numbers);
-    single.start_export("a.csv", findings);
-    EXPECT_TRUE(single.admit({2, "", "Anna", "+49 30 1234567", "anna@acme.example"}));
-    EXPECT_TRUE(single.admit({3, "", "Anna", "030 1234567", "anna@acme.example"}));
-    EXPECT_TRUE(single.admit({4, "", "Sales team", "", ""}));
+    const ExportFindings findings =
+        checked_alone({{2, "", "Anna", "+49 30 1234567", "anna@acme.example"},
+                       {3, "", "Anna", "030 1234567", "anna@acme.example"},
+                       {4, "", "Sales team", "", ""}});
     EXPECT_TRUE(findings.duplicates.empty());
     ASSERT_EQ(findings.warnings.size(), 1u);
     EXPECT_EQ(findings.warnings[0].reason, "has neither a fax number nor an e-mail address");
