@@ -116,4 +116,20 @@ std::vector<std::string> exports_of_inputs(const std::vector<std::string>& input
     return exports;
 }
 
+std::string import_named_for_layout(const std::string& path, Layout layout) {
+    static const std::string kSpeed = "-speed.csv";
+    const auto ends_with_ignoring_case = [&](const std::string& end) {
+        return path.size() >= end.size() &&
+               equals_ignoring_ascii_case(std::string_view(path).substr(path.size() - end.size()),
+                                          end);
+    };
+    if (!ends_with_ignoring_case(".csv")) return path;
+    const bool speed = ends_with_ignoring_case(kSpeed);
+    if (layout == Layout::speed && !speed) return path.substr(0, path.size() - 4) + kSpeed;
+    if (layout == Layout::normal && speed) {
+        return path.substr(0, path.size() - kSpeed.size()) + path.substr(path.size() - 4);
+    }
+    return path;
+}
+
 }  // namespace ondrel

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "records/column.h"
+
 namespace ondrel {
 
 // "<input>.kovalt.csv": the import beside its export, or named after it in a folder.
@@ -44,5 +46,10 @@ struct RepeatedExport {
 // `repeated`. "-" is kept as it is.
 std::vector<std::string> exports_of_inputs(const std::vector<std::string>& inputs,
                                            std::vector<RepeatedExport>& repeated);
+
+// The one import of a merge named for the layout: "office.csv" of the normal layout is
+// "office-speed.csv" of speed dials, and back, so that switching the output type never names
+// the other type's import. A name without ".csv" at its end stays as it is.
+std::string import_named_for_layout(const std::string& path, Layout layout);
 
 }  // namespace ondrel

@@ -250,6 +250,14 @@ QWidget* FleetDialog::build_import() {
     form->addRow(output_label, output_row);
     connect(type_menu_, &QComboBox::activated, this, [this] {
         controller_.set_output_type(type_menu_->currentData().toString().toStdString());
+        // The one import's name follows the type, so that the next Convert does not name the
+        // import of the other type.
+        const LayoutInfo* layout = layout_with_window_value(controller_.choices().output_type);
+        const QString output = output_path_->text().trimmed();
+        if (controller_.choices().merging && layout && !output.isEmpty()) {
+            output_path_->setText(QString::fromStdString(
+                import_named_for_layout(output.toStdString(), layout->layout)));
+        }
         show_state();
     });
     connect(book_name_, &QLineEdit::editingFinished, this,

@@ -74,5 +74,24 @@ TEST(ExportsInFolder, AnExportThatMayNotBeReadIsTakenToFail) {
     EXPECT_EQ(found, (std::vector<std::string>{locked, dir.file("printers/open.csv")}));
 }
 
+TEST(ExportNames, TheImportOfAMergeIsNamedForItsLayout) {
+    struct Case {
+        const char* path;
+        Layout layout;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"out/office.csv", Layout::speed, "out/office-speed.csv"},
+        {"out/office-speed.csv", Layout::speed, "out/office-speed.csv"},
+        {"out/office-speed.csv", Layout::normal, "out/office.csv"},
+        {"out/OFFICE-SPEED.CSV", Layout::normal, "out/OFFICE.CSV"},
+        {"out/office.csv", Layout::normal, "out/office.csv"},
+        {"out/office.txt", Layout::speed, "out/office.txt"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(import_named_for_layout(c.path, c.layout), c.named) << c.path;
+    }
+}
+
 }  // namespace
 }  // namespace ondrel

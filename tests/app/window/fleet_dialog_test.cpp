@@ -386,6 +386,17 @@ private slots:
         QVERIFY(table_cell(0, "DisplayName") != last);
     }
 
+    // The one import's name follows the output type: a merge into speed dials never names
+    // the normal import written before.
+    void theImportsNameFollowsTheOutputType() {
+        add(fixture_paths("fleet", {"floor1/AddressBook.csv", "reception.abk"}));
+        widget<QLineEdit>("output_path")->setText(file("office.csv"));
+        choose(widget<QComboBox>("type_menu"), "Speed dials");
+        QCOMPARE(widget<QLineEdit>("output_path")->text(), file("office-speed.csv"));
+        choose(widget<QComboBox>("type_menu"), "Normal address book");
+        QCOMPARE(widget<QLineEdit>("output_path")->text(), file("office.csv"));
+    }
+
     // One name with two numbers: the person picks which to keep, in the table's list.
     void aConflictIsDecidedInTheTable() {
         const char* header = "DisplayName,LastName,FirstName,FaxNumber,E-mailAddress,Company\r\n";
