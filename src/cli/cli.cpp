@@ -260,7 +260,13 @@ Options parse_and_check(const std::vector<std::string>& args) {
     if (options.inputs.empty()) throw UsageError{"missing INPUT"};
     options.form.home_region = home_region_of(options.region);
     if (options.merge || options.inputs.size() > 1) {
-        options.inputs = exports_of_inputs(options.inputs, options.repeated);
+        try {
+            options.inputs = exports_of_inputs(options.inputs, options.repeated);
+        } catch (const UnreadableFolder& unreadable) {
+            throw UsageError{unreadable.folder +
+                             ": the folder may not be read, so its exports "
+                             "are unknown"};
+        }
         if (options.inputs.empty()) throw UsageError{"no export in the folders given"};
     }
     // A name of standard input (/dev/stdin, /proc/self/fd/0) is read as "-" is: a pipe

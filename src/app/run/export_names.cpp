@@ -75,15 +75,25 @@ bool is_folder(const std::string& path) {
     return trimmed != "-" && std::filesystem::is_directory(fs_path(trimmed), ignored);
 }
 
-std::vector<std::string> exports_in_folder(const std::string& folder) {
-    std::vector<std::string> found;
-    std::error_code error;
+namespace {
+
+// The exports below `folder` into `found`; a folder in it that may not be read (or the folder
+// itself) into `unreadable`. Links to folders are not followed, as a folder walk does not.
+void collect_exports(const std::filesystem::path& folder, std::vector<std::string>& found,
+                     std::vector<std::string>& unreadable) {
     namespace fs = std::filesystem;
-    for (fs::recursive_directory_iterator
-             it(fs_path(folder), fs::directory_options::skip_permission_denied, error),
-         end;
-         !error && it != end; it.increment(error)) {
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    if (error) {
+        unreadable.push_back(utf8_path(folder));
+        return;
+    }
+    for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
         std::error_code ignored;
+        if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
+            collect_exports(it->path(), found, unreadable);
+            continue;
+        }
         if (!it->is_regular_file(ignored)) continue;
         const std::string path = utf8_path(it->path());
         const std::string name = utf8_path(it->path().filename());
@@ -92,7 +102,19 @@ std::vector<std::string> exports_in_folder(const std::string& folder) {
         // rather than a merge going out without it.
         if (!is_kovalt_import(path)) found.push_back(path);
     }
+    if (error) unreadable.push_back(utf8_path(folder));
+}
+
+}  // namespace
+
+std::vector<std::string> exports_in_folder(const std::string& folder,
+                                           std::vector<std::string>* unreadable_folders) {
+    std::vector<std::string> found;
+    std::vector<std::string> unreadable;
+    collect_exports(fs_path(folder), found, unreadable);
     std::sort(found.begin(), found.end());
+    std::sort(unreadable.begin(), unreadable.end());
+    if (unreadable_folders) *unreadable_folders = std::move(unreadable);
     return found;
 }
 
@@ -111,7 +133,10 @@ std::vector<std::string> exports_of_inputs(const std::vector<std::string>& input
             take(input);
             continue;
         }
-        for (const std::string& file : exports_in_folder(input)) take(file);
+        std::vector<std::string> unreadable;
+        for (const std::string& file : exports_in_folder(input, &unreadable)) take(file);
+        // A merge of the rest would go out without the exports in it.
+        if (!unreadable.empty()) throw UnreadableFolder{unreadable.front()};
     }
     return exports;
 }

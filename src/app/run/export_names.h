@@ -34,7 +34,10 @@ bool is_folder(const std::string& path);
 // name order: regular files named *.csv or *.abk in any case, but for the files the program
 // writes and earlier imports. A file that may not be read is among them, so that reading it
 // fails and says so.
-std::vector<std::string> exports_in_folder(const std::string& folder);
+// The folders in it (or the folder itself) that may not be read go to `unreadable_folders`,
+// when given: their exports are unknown.
+std::vector<std::string> exports_in_folder(const std::string& folder,
+                                           std::vector<std::string>* unreadable_folders = nullptr);
 
 // An INPUT left out of a run for being an export given before, under another name, a link
 // or within a folder given.
@@ -42,8 +45,13 @@ struct RepeatedExport {
     std::string input;
     std::string same_as;
 };
+// A folder among the INPUTs that holds a folder that may not be read (or may not be read
+// itself): `folder` names it.
+struct UnreadableFolder {
+    std::string folder;
+};
 // The INPUTs, each folder replaced by the exports in it, each export once: the repeats go to
-// `repeated`. "-" is kept as it is.
+// `repeated`. "-" is kept as it is. Throws UnreadableFolder.
 std::vector<std::string> exports_of_inputs(const std::vector<std::string>& inputs,
                                            std::vector<RepeatedExport>& repeated);
 

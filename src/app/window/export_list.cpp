@@ -87,6 +87,25 @@ bool ExportList::add(const QStringList& files) {
         }
         added.push_back(std::move(fleet_export));
     }
+    return append(std::move(added));
+}
+
+bool ExportList::add_unreadable(const QStringList& folders, const QString& why) {
+    std::vector<FleetExport> added;
+    for (const QString& folder : folders) {
+        const QString path = QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath());
+        if (lists(path)) continue;
+        FleetExport fleet_export;
+        fleet_export.id = next_id_++;
+        fleet_export.path = path;
+        fleet_export.state = FleetExport::State::failed;
+        fleet_export.message = why;
+        added.push_back(std::move(fleet_export));
+    }
+    return append(std::move(added));
+}
+
+bool ExportList::append(std::vector<FleetExport> added) {
     if (added.empty()) return false;
     const int first = static_cast<int>(exports_.size());
     beginInsertRows({}, first, first + static_cast<int>(added.size()) - 1);

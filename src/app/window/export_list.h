@@ -47,6 +47,8 @@ public:
     // Adds the files not listed yet (one file under two names is listed once), each with the
     // maker that its content tells; false when none was new.
     bool add(const QStringList& files);
+    // Adds the folders not listed yet as failed, with `why`; false when none was new.
+    bool add_unreadable(const QStringList& folders, const QString& why);
     void remove(std::size_t row);
     // Whatever changes an export: shown at once.
     template <typename Change>
@@ -74,6 +76,8 @@ public:
 
 private:
     void changed(std::size_t row);
+    // Shows the exports added at the end of the list; false when there are none.
+    bool append(std::vector<FleetExport> added);
 
     std::vector<FleetExport> exports_;
     std::uint64_t next_id_ = 1;

@@ -158,15 +158,23 @@ void FleetController::set_state(State state) {
 void FleetController::add(const QStringList& files_or_folders) {
     // The list stays as it is while its exports convert.
     if (converting()) return;
-    QStringList files;
+    QStringList files, unreadable_folders;
     for (const QString& given : files_or_folders) {
         if (!QFileInfo(given).isDir()) {
             files << given;
             continue;
         }
-        for (const std::string& found : exports_in_folder(given.toStdString())) files << q(found);
+        std::vector<std::string> unreadable;
+        for (const std::string& found : exports_in_folder(given.toStdString(), &unreadable)) {
+            files << q(found);
+        }
+        for (const std::string& folder : unreadable) unreadable_folders << q(folder);
     }
-    if (!exports_.add(files)) return;
+    const bool added = exports_.add(files);
+    // Listed as failed: a merge without the exports in them would go out incomplete.
+    const bool listed = exports_.add_unreadable(
+        unreadable_folders, "the folder may not be read, so its exports are unknown");
+    if (!added && !listed) return;
     if (selected_ < 0) selected_ = 0;
     schedule_look(true);
 }

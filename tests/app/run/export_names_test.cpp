@@ -74,6 +74,30 @@ TEST(ExportsInFolder, AnExportThatMayNotBeReadIsTakenToFail) {
     EXPECT_EQ(found, (std::vector<std::string>{locked, dir.file("printers/open.csv")}));
 }
 
+// A folder that may not be read is named: its exports are unknown, so no merge goes out
+// without them, in the command or the window.
+TEST(ExportsInFolder, AFolderThatMayNotBeReadIsNamed) {
+    if (const auto reason = testing::root_ignores_modes()) GTEST_SKIP() << *reason;
+    const testing::TempDir dir;
+    fs::create_directories(dir.path() / "printers" / "locked");
+    dir.write("printers/open.csv", "DisplayName,FaxNumber\r\n");
+    const fs::path locked = dir.path() / "printers" / "locked";
+    fs::permissions(locked, fs::perms::all, fs::perm_options::remove);
+    std::vector<std::string> unreadable;
+    const std::vector<std::string> found = exports_in_folder(dir.file("printers"), &unreadable);
+    std::vector<RepeatedExport> repeated;
+    bool refused = false;
+    try {
+        exports_of_inputs({dir.file("printers")}, repeated);
+    } catch (const UnreadableFolder& folder) {
+        refused = folder.folder == locked.string();
+    }
+    fs::permissions(locked, fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(found, std::vector<std::string>{dir.file("printers/open.csv")});
+    EXPECT_EQ(unreadable, std::vector<std::string>{locked.string()});
+    EXPECT_TRUE(refused);
+}
+
 TEST(ExportNames, TheImportOfAMergeIsNamedForItsLayout) {
     struct Case {
         const char* path;
