@@ -189,10 +189,13 @@ QWidget* FleetDialog::build_exports() {
     buttons->addWidget(add_folder_button_);
     buttons->addWidget(remove_button_);
     buttons->addSpacing(8);
-    buttons->addWidget(maker_label);
-    buttons->addWidget(maker_menu_);
-    buttons->addWidget(encoding_label);
-    buttons->addWidget(encoding_menu_);
+    // Each menu beside its label: the column stays as short as the list may be on a small
+    // screen.
+    auto* menus = new QFormLayout;
+    menus->setContentsMargins(0, 0, 0, 0);
+    menus->addRow(maker_label, maker_menu_);
+    menus->addRow(encoding_label, encoding_menu_);
+    buttons->addLayout(menus);
     buttons->addStretch(1);
     grid->addWidget(label, 0, 0, 1, 2);
     grid->addWidget(export_list_, 1, 0);
