@@ -181,11 +181,15 @@ void ContactChecks::warn(const ContactSeen& contact) {
         note("EmailAddress", contact.email_address, *problem);
     }
     // An export in UTF-8 read in another encoding passes every other check.
-    if (const auto mangled = mangled_text(contact.display_name)) {
-        note("DisplayName", contact.display_name,
-             "looks like UTF-8 read in another encoding (" + in_quotes(mangled->as_read) + " for " +
-                 in_quotes(mangled->meant) + ")");
-    }
+    const auto warn_if_mangled = [&](const char* column, std::string_view value) {
+        if (const auto mangled = mangled_text(value)) {
+            note(column, value,
+                 "looks like UTF-8 read in another encoding (" + in_quotes(mangled->as_read) +
+                     " for " + in_quotes(mangled->meant) + ")");
+        }
+    };
+    warn_if_mangled("DisplayName", contact.display_name);
+    if (!speed) warn_if_mangled("EmailAddress", contact.email_address);
 }
 
 }  // namespace ondrel

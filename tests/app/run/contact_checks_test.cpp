@@ -104,13 +104,17 @@ ExportFindings checked_alone(const std::vector<ContactSeen>& contacts) {
     return findings;
 }
 
-TEST(ContactChecks, AMangledNameIsAWarning) {
+TEST(ContactChecks, AMangledNameOrAddressIsAWarning) {
     const ExportFindings findings =
-        checked_alone({{2, "", "Anna M\xC3\x83\xC2\xBCller", "030 1234567", ""}});
-    ASSERT_EQ(findings.warnings.size(), 1u);
+        checked_alone({{2, "", "Anna M\xC3\x83\xC2\xBCller", "030 1234567", ""},
+                       {3, "", "Ben", "", "b\xC3\x83\xC2\xA9n@acme.example"}});
+    ASSERT_EQ(findings.warnings.size(), 2u);
     EXPECT_EQ(findings.warnings[0].reason,
               "DisplayName \"Anna M\xC3\x83\xC2\xBCller\" looks like UTF-8 read in another "
               "encoding (\"\xC3\x83\xC2\xBC\" for \"\xC3\xBC\")");
+    EXPECT_EQ(findings.warnings[1].reason,
+              "EmailAddress \"b\xC3\x83\xC2\xA9n@acme.example\" looks like UTF-8 read in "
+              "another encoding (\"\xC3\x83\xC2\xA9\" for \"\xC3\xA9\")");
 }
 
 // Entries of one export, given as (line, name, fax, e-mail), through the checks of a merge.

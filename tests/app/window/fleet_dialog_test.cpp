@@ -459,6 +459,17 @@ private slots:
         QVERIFY(dialogs->boxes.back().contains("is an export of the list"));
     }
 
+    // A run that fails says so once, as its box text has it.
+    void aFailedRunSaysConversionFailedOnce() {
+        add(fixture_paths("fleet", {"floor1/AddressBook.csv", "reception.abk"}));
+        widget<QLineEdit>("output_path")->setText(file("missing/office.csv"));
+        convert();
+        QCOMPARE(dialogs->boxes.size(), 1);
+        const QString box = dialogs->boxes.front();
+        QVERIFY2(box.startsWith("error Error: Conversion failed: "), qPrintable(box));
+        QVERIFY2(!box.contains("Conversion failed: Conversion failed"), qPrintable(box));
+    }
+
     // Cancelled halfway, the conversion writes nothing, and the dialog stays usable.
     void cancellingAConversionWritesNothing() {
         std::string big = "DisplayName,LastName,FirstName,FaxNumber,E-mailAddress,Company\r\n";
