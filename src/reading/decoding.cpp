@@ -127,9 +127,9 @@ bool is_valid_utf8(std::string_view bytes) {
 }
 
 void append_utf16le(std::string& out, std::string_view bytes) {
-    if (bytes.size() % 2 != 0) {
-        throw DecodeError(bytes.size() - 1, "odd number of bytes in UTF-16 text");
-    }
+    // A bad unit before an odd last byte is the first failure, however the text is cut.
+    const bool odd = bytes.size() % 2 != 0;
+    bytes.remove_suffix(odd ? 1 : 0);
     const auto* units = reinterpret_cast<const unsigned char*>(bytes.data());
     auto unit_at = [&](std::size_t i) {
         return static_cast<char32_t>(units[i] | units[i + 1] << 8);
@@ -173,6 +173,7 @@ void append_utf16le(std::string& out, std::string_view bytes) {
             }
             to = write_utf8(to, unit);
         }
+        if (odd) throw DecodeError(bytes.size(), "odd number of bytes in UTF-16 text");
     } catch (...) {
         out.resize(start);
         throw;

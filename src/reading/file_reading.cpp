@@ -138,7 +138,14 @@ std::size_t line_of_offset(ByteSource& bytes, std::uint64_t offset, const std::s
     FollowedByOne with_line(*text);
     LineStream lines(with_line, find_break);
     std::size_t count = 0;
-    for (TextLine line; lines.next(line);) ++count;
+    try {
+        for (TextLine line; lines.next(line);) ++count;
+    } catch (const DecodeError& earlier) {
+        // The text before the offset ends in half a character (a surrogate whose other half is
+        // what failed): the line is that of the half.
+        if (earlier.offset == 0 || earlier.offset >= offset) return std::max<std::size_t>(count, 1);
+        return line_of_offset(bytes, earlier.offset, codeset, find_break);
+    }
     return count;
 }
 

@@ -73,6 +73,11 @@ TEST(Utf16le, DecodesPairsAndRejectsUnpairedSurrogates) {
                      4),
          0, "unpaired high surrogate at offset 0 is not valid UTF-16"},
         {std::string("A\0B", 3), 2, "odd number of bytes in UTF-16 text"},
+        // A bad unit before the odd byte fails first, as it does when the text comes in pieces.
+        {std::string("A\0\x00\xDE"
+                     "B",
+                     5),
+         2, "unpaired low surrogate at offset 2 is not valid UTF-16"},
     };
     for (const auto& c : bad) {
         try {

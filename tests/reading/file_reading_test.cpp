@@ -57,6 +57,17 @@ TEST(LineOfOffset, CountsEachKindOfLineEndOnce) {
     EXPECT_EQ(line_of_offset("a\r\nb\rc\nd", 7), 4u);
 }
 
+// A failure after half a character of UTF-16 (a high surrogate whose low one is bad) is on the
+// line of the half: counting the lines before it does not fail too.
+TEST(LineOfOffset, AHalfCharacterBeforeTheOffsetIsOnItsLine) {
+    const std::string text = std::string(
+                                 "\xFF\xFE"
+                                 "a\0\n\0b\0\x3D\xD8",
+                                 10) +
+                             "x";
+    EXPECT_EQ(line_of_offset(text, 10, "UTF-16"), 2u);
+}
+
 // Each export's encoding is decided for it alone. Most printers write UTF-8 whatever the
 // system's code page is, and valid UTF-8 is mangled by no encoding given for every export.
 TEST(CodesetForExport, EachExportIsReadInItsOwnEncoding) {
