@@ -32,9 +32,22 @@ if [ "${1:-}" = window ]; then
             "$work/out.csv" 2>/dev/null | awk -F'\t' '{ printf "| %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5 }'
     done | tee "$work/rows"
     echo
+    # A folder of 5,000 exports of ten contacts: listed, looked at and merged.
+    mkdir "$work/folder"
+    build-bench-window/bench/ondrel-make-export Xerox 10 "$work/one.csv" >/dev/null
+    for ((k = 0; k < 5000; k++)); do cp "$work/one.csv" "$work/folder/export-$k.csv"; done
+    for run in 1 2 3; do
+        rm -f "$work/folder-out.csv"
+        QT_QPA_PLATFORM=offscreen build-bench-window/bench/fleet_dialog_benchmark "$work/folder" \
+            "$work/folder-out.csv" 2>/dev/null | awk -F'\t' '{ printf "| %s (5,000 exports) | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5 }'
+    done | tee "$work/folder-rows"
+    echo
     awk -F' [|] ' '{ t = $2 + 0; p = $5 + 0; if (t > worst) worst = t; if (p > pause) pause = p }
-        END { print "- table within 1 s of choosing the export: " (worst <= 1000 ? "met" : "missed")
-              print "- the window repaints throughout (no pause over 100 ms): " (pause <= 100 ? "met" : "missed") }' "$work/rows"
+        END { print "- table within 1 s of choosing the export: " (worst <= 1000 ? "met" : "missed") }' "$work/rows"
+    # The conversion's pauses, and for the folder the listing's and the look's too.
+    { awk -F' [|] ' '{ print $5 + 0 }' "$work/rows"; awk -F' [|] ' '{ print $3 + 0; print $5 + 0 }' "$work/folder-rows"; } |
+        awk '{ if ($1 > pause) pause = $1 }
+        END { print "- the window repaints throughout, also listing a folder of 5,000 exports (no pause over 100 ms): " (pause <= 100 ? "met" : "missed") }'
     exit 0
 fi
 if [ "${1:-}" = shapes ]; then

@@ -6,7 +6,6 @@
 #include <array>
 #include <string>
 
-#include "converters/recognise.h"
 #include "platform/files.h"
 
 namespace ondrel {
@@ -27,7 +26,8 @@ QString cell(const FleetExport& e, int column) {
         case 0:
             return e.path;
         case 1:
-            return e.maker.isEmpty() ? QString("not recognised") : e.maker;
+            if (!e.maker.isEmpty()) return e.maker;
+            return e.recognised ? QString("not recognised") : QString();
         case 2:
             return counted ? count(e.contacts) : QString();
         case 3:
@@ -66,25 +66,17 @@ QString state_text(const FleetExport& fleet_export) {
 }
 
 bool ExportList::lists(const QString& path) const {
-    const std::string key = file_key(path.toStdString());
-    return std::any_of(exports_.begin(), exports_.end(),
-                       [&](const FleetExport& e) { return file_key(e.path.toStdString()) == key; });
+    return keys_.count(file_key(path.toStdString())) != 0;
 }
 
 bool ExportList::add(const QStringList& files) {
     std::vector<FleetExport> added;
     for (const QString& file : files) {
-        const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
-        const bool twice = std::any_of(added.begin(), added.end(), [&](const FleetExport& e) {
-            return file_key(e.path.toStdString()) == file_key(path.toStdString());
-        });
-        if (twice || lists(path)) continue;
         FleetExport fleet_export;
+        fleet_export.path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+        fleet_export.key = file_key(fleet_export.path.toStdString());
+        if (!keys_.insert(fleet_export.key).second) continue;
         fleet_export.id = next_id_++;
-        fleet_export.path = path;
-        if (const auto maker = recognise_maker(path.toStdString())) {
-            fleet_export.maker = QString::fromStdString(*maker);
-        }
         added.push_back(std::move(fleet_export));
     }
     return append(std::move(added));
@@ -93,11 +85,12 @@ bool ExportList::add(const QStringList& files) {
 bool ExportList::add_unreadable(const QStringList& folders, const QString& why) {
     std::vector<FleetExport> added;
     for (const QString& folder : folders) {
-        const QString path = QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath());
-        if (lists(path)) continue;
         FleetExport fleet_export;
+        fleet_export.path = QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath());
+        fleet_export.key = file_key(fleet_export.path.toStdString());
+        if (!keys_.insert(fleet_export.key).second) continue;
         fleet_export.id = next_id_++;
-        fleet_export.path = path;
+        fleet_export.recognised = true;
         fleet_export.state = FleetExport::State::failed;
         fleet_export.message = why;
         added.push_back(std::move(fleet_export));
@@ -115,6 +108,7 @@ bool ExportList::append(std::vector<FleetExport> added) {
 }
 
 void ExportList::remove(std::size_t row) {
+    keys_.erase(exports_[row].key);
     beginRemoveRows({}, static_cast<int>(row), static_cast<int>(row));
     exports_.erase(exports_.begin() + static_cast<std::ptrdiff_t>(row));
     endRemoveRows();

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace ondrel {
@@ -16,8 +18,10 @@ namespace ondrel {
 struct FleetExport {
     enum class State { unread, ready, failed, converted };
     std::uint64_t id = 0;
-    QString path;   // as the system writes it
-    QString maker;  // a vendor label, or "" when none is recognised or chosen
+    QString path;             // as the system writes it
+    std::string key;          // the file's identity (file_key), once
+    QString maker;            // a vendor label, or "" when none is recognised or chosen
+    bool recognised = false;  // whether its content was looked at for its maker
     // The text encoding chosen for it by hand ("" to read it as the command does), and the one
     // its last look found for it, if any.
     QString encoding;
@@ -44,8 +48,8 @@ public:
     bool empty() const { return exports_.empty(); }
     const FleetExport& operator[](std::size_t row) const { return exports_[row]; }
 
-    // Adds the files not listed yet (one file under two names is listed once), each with the
-    // maker that its content tells; false when none was new.
+    // Adds the files not listed yet (one file under two names is listed once); their makers
+    // are recognised when they are first looked at. False when none was new.
     bool add(const QStringList& files);
     // Adds the folders not listed yet as failed, with `why`; false when none was new.
     bool add_unreadable(const QStringList& folders, const QString& why);
@@ -80,6 +84,8 @@ private:
     bool append(std::vector<FleetExport> added);
 
     std::vector<FleetExport> exports_;
+    // The listed files' keys: a folder of thousands of exports is listed in linear time.
+    std::unordered_set<std::string> keys_;
     std::uint64_t next_id_ = 1;
 };
 

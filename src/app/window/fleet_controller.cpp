@@ -261,6 +261,10 @@ void FleetController::run_looks() {
         stop_ = false;
         if (exports_look_wanted_) {
             exports_look_wanted_ = false;
+            if (!recognise_makers()) {
+                exports_look_wanted_ = true;
+                continue;
+            }
             // The merge's look tells each export's figures at once; only when it fails are the
             // exports looked at one by one, to tell which fails.
             if (choices_.merging) {
@@ -283,6 +287,27 @@ void FleetController::run_looks() {
         conversion_waits_ = false;
         emit conversion_wanted();
     }
+}
+
+// The makers of the exports added since the last look, from their content; the window keeps
+// painting, and a change stops it (false).
+bool FleetController::recognise_makers() {
+    EventPump pump;
+    for (std::size_t i = 0; i < exports_.size(); ++i) {
+        if (exports_[i].recognised) continue;
+        const std::uint64_t id = exports_[i].id;
+        const std::optional<std::string> maker = recognise_maker(exports_[i].path.toStdString());
+        exports_.change_listed(id, [&maker](FleetExport& e) {
+            e.recognised = true;
+            if (maker && e.maker.isEmpty()) e.maker = QString::fromStdString(*maker);
+        });
+        if (pump.pump()) {
+            emit progress(
+                QString("Looking at the exports: %1 of %2").arg(i + 1).arg(exports_.size()), 0, 0);
+        }
+        if (stop_) return false;
+    }
+    return true;
 }
 
 bool FleetController::look_at_exports() {

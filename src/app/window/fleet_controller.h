@@ -113,6 +113,7 @@ private:
     void set_state(State state);
     void schedule_look(bool exports_too);
     void run_looks();
+    bool recognise_makers();
     bool look_at_exports();
     Look look_at_table(bool unread_too);
     void show_caption(const QString& caption);

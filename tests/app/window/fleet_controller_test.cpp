@@ -99,6 +99,29 @@ private slots:
         QVERIFY(within_the_export);
     }
 
+    // Adding lists the files at once, in linear time, each once; their makers come with the
+    // look, which keeps the window painting.
+    void addingListsFilesAtOnceAndTheLookTellsTheirMakers() {
+        const ondrel::testing::TempDir dir;
+        QStringList files;
+        for (int i = 0; i < 300; ++i) {
+            files << QString::fromStdString(
+                dir.write("export" + std::to_string(i) + ".csv",
+                          "DisplayName,FaxNumber,E-mailAddress\r\nAnna,0301234567,\r\n"));
+        }
+        files << files.front();
+        FleetController controller(trace, errors);
+        controller.add(files);
+        QCOMPARE(controller.exports().size(), std::size_t(300));
+        QCOMPARE(controller.exports()[0].maker, QString());
+        QTRY_VERIFY_WITH_TIMEOUT(settled(controller), 20000);
+        for (const FleetExport& e : controller.exports().exports()) {
+            QCOMPARE(e.maker, QString("Xerox"));
+        }
+        controller.add({files.front()});
+        QCOMPARE(controller.exports().size(), std::size_t(300));
+    }
+
     // A change made while the table's look runs stops it, and the look starts anew.
     void aChangeStopsTheLookInHand() {
         FleetController controller(trace, errors);
