@@ -24,6 +24,7 @@
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <initializer_list>
@@ -171,6 +172,9 @@ QWidget* FleetDialog::build_exports() {
     show_rows_of_one_line(export_list_);
     // Of a long path the end, where the file's name is.
     export_list_->setTextElideMode(Qt::ElideLeft);
+    // Columns fit to the first rows' contents: measuring thousands of rows would stop the
+    // window painting.
+    export_list_->horizontalHeader()->setResizeContentsPrecision(100);
     label->setBuddy(export_list_);
     add_files_button_ = named(new QPushButton("Add &files..."), "add_files_button");
     add_folder_button_ = named(new QPushButton("Add fol&der..."), "add_folder_button");
@@ -389,10 +393,16 @@ void FleetDialog::set_up_keyboard() {
 
 void FleetDialog::connect_controller() {
     ExportList& list = controller_.exports();
-    const auto fit_columns = [this] {
+    // Fitted once for all the changes of an event-loop turn: a look changes every row of a
+    // list of thousands, and each fitting measures every row.
+    auto* fitting = new QTimer(this);
+    fitting->setSingleShot(true);
+    fitting->setInterval(0);
+    connect(fitting, &QTimer::timeout, this, [this] {
         export_list_->resizeColumnsToContents();
         export_list_->horizontalHeader()->setSectionResizeMode(kExportColumn, QHeaderView::Stretch);
-    };
+    });
+    const auto fit_columns = [fitting] { fitting->start(); };
     connect(&list, &ExportList::rowsInserted, this, fit_columns);
     connect(&list, &ExportList::dataChanged, this, fit_columns);
     connect(&controller_, &FleetController::state_changed, this, [this] { show_state(); });
