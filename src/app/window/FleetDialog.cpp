@@ -554,6 +554,7 @@ void FleetDialog::convert_clicked() {
 }
 
 void FleetDialog::show_conversion(const FleetConversion& done) {
+    imports_written_ = done.written;
     if (!done.refused.isEmpty()) {
         dialogs_.error_box(this, "Error",
                            "Nothing was written: " +
@@ -585,6 +586,30 @@ void FleetDialog::reject() {
     QDialog::reject();
 }
 
+// A report never goes over an export of the list or an import just written, as the command
+// refuses it.
+bool FleetDialog::report_may_be_written(const QStringList& paths) {
+    const QString export_file = controller_.export_among(paths);
+    if (!export_file.isEmpty()) {
+        dialogs_.error_box(this, "Error",
+                           export_file +
+                               " is an export of the list and would be replaced by a "
+                               "report");
+        return false;
+    }
+    for (const QString& path : paths) {
+        for (const QString& written : imports_written_) {
+            if (!names_same_file(path.toStdString(), written.toStdString())) continue;
+            dialogs_.error_box(this, "Error",
+                               path +
+                                   " is the import just written and would be replaced by a "
+                                   "report");
+            return false;
+        }
+    }
+    return true;
+}
+
 void FleetDialog::save_report_clicked() {
     const auto& reports = controller_.reports();
     if (reports.empty()) return;
@@ -592,7 +617,7 @@ void FleetDialog::save_report_clicked() {
         if (reports.size() == 1) {
             const QString path =
                 dialogs_.save_file(this, "Save report as ...", export_folder(), "CSV File (*.csv)");
-            if (path.isEmpty()) return;
+            if (path.isEmpty() || !report_may_be_written({path})) return;
             save_report(reports.front().second, path.toStdString());
             progress_label_->setText("Report written to " + shown_path(path) + ".");
             return;
@@ -604,7 +629,7 @@ void FleetDialog::save_report_clicked() {
         for (const auto& [name, report] : reports) {
             paths << shown_path(q(report_in_folder(chosen.toStdString(), name)));
         }
-        if (!outputs_may_be_written(paths)) return;
+        if (!report_may_be_written(paths) || !outputs_may_be_written(paths)) return;
         for (std::size_t i = 0; i < reports.size(); ++i) {
             save_report(reports[i].second, paths[static_cast<qsizetype>(i)].toStdString());
         }

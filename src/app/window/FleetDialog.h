@@ -63,6 +63,7 @@ private:
     void add_folder_clicked();
     void remove_clicked();
     void browse_clicked();
+    bool report_may_be_written(const QStringList& paths);
     void save_report_clicked();
     void selection_changed();
     void select_row(int row);
@@ -85,6 +86,7 @@ private:
     QPushButton* remove_button_ = nullptr;
     QComboBox* maker_menu_ = nullptr;
     QComboBox* encoding_menu_ = nullptr;
+    QStringList imports_written_;  // by the latest conversion
     QComboBox* type_menu_ = nullptr;
     QLineEdit* book_name_ = nullptr;
     QComboBox* region_menu_ = nullptr;

@@ -459,6 +459,26 @@ private slots:
         QVERIFY(dialogs->boxes.back().contains("is an export of the list"));
     }
 
+    // "Save report..." never replaces an export of the list or the import just written.
+    void theReportNeverReplacesAnExportOrTheImport() {
+        add(fixture_paths("fleet", {"floor1/AddressBook.csv", "reception.abk"}));
+        widget<QLineEdit>("output_path")->setText(file("office.csv"));
+        convert();
+        const std::string import = read(file("office.csv"));
+        const QString export_file = dialog->exports()[1].path;
+        const std::string export_bytes = read(export_file);
+        for (const QString& target : {export_file, file("office.csv")}) {
+            dialogs->boxes.clear();
+            dialogs->save_answers.push_back(target);
+            QTest::mouseClick(widget<QPushButton>("save_report_button"), Qt::LeftButton);
+            QCOMPARE(dialogs->boxes.size(), 1);
+            QVERIFY2(dialogs->boxes.front().contains("would be replaced by a report"),
+                     qPrintable(dialogs->boxes.front()));
+        }
+        QCOMPARE(read(file("office.csv")), import);
+        QCOMPARE(read(export_file), export_bytes);
+    }
+
     // A run that fails says so once, as its box text has it.
     void aFailedRunSaysConversionFailedOnce() {
         add(fixture_paths("fleet", {"floor1/AddressBook.csv", "reception.abk"}));
