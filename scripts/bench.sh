@@ -23,24 +23,25 @@ if [ "${1:-}" = window ]; then
     scripts/build.sh bench-window >&2
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
+    # dialog_runs INPUT ROWS_NOTE: three runs of the dialog with the export or folder INPUT, a
+    # table row each.
+    dialog_runs() {
+        for run in 1 2 3; do
+            rm -f "$work/out.csv"
+            QT_QPA_PLATFORM=offscreen build-bench-window/bench/fleet_dialog_benchmark "$1" \
+                "$work/out.csv" 2>/dev/null |
+                awk -F'\t' -v note="$2" '{ printf "| %s%s | %s | %s | %s | %s |\n", $1, note, $2, $3, $4, $5 }'
+        done
+    }
     build-bench-window/bench/ondrel-make-export Xerox 300000 "$work/in.csv" >/dev/null
     echo "| rows in the table | table shown after ms | longest pause then ms | conversion ms | longest pause while converting ms |"
     echo "|---|---|---|---|---|"
-    for run in 1 2 3; do
-        rm -f "$work/out.csv"
-        QT_QPA_PLATFORM=offscreen build-bench-window/bench/fleet_dialog_benchmark "$work/in.csv" \
-            "$work/out.csv" 2>/dev/null | awk -F'\t' '{ printf "| %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5 }'
-    done | tee "$work/rows"
-    echo
+    dialog_runs "$work/in.csv" "" | tee "$work/rows"
     # A folder of 5,000 exports of ten contacts: listed, looked at and merged.
     mkdir "$work/folder"
     build-bench-window/bench/ondrel-make-export Xerox 10 "$work/one.csv" >/dev/null
     for ((k = 0; k < 5000; k++)); do cp "$work/one.csv" "$work/folder/export-$k.csv"; done
-    for run in 1 2 3; do
-        rm -f "$work/folder-out.csv"
-        QT_QPA_PLATFORM=offscreen build-bench-window/bench/fleet_dialog_benchmark "$work/folder" \
-            "$work/folder-out.csv" 2>/dev/null | awk -F'\t' '{ printf "| %s (5,000 exports) | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5 }'
-    done | tee "$work/folder-rows"
+    dialog_runs "$work/folder" " (5,000 exports)" | tee "$work/folder-rows"
     echo
     awk -F' [|] ' '{ t = $2 + 0; p = $5 + 0; if (t > worst) worst = t; if (p > pause) pause = p }
         END { print "- table within 1 s of choosing the export: " (worst <= 1000 ? "met" : "missed") }' "$work/rows"

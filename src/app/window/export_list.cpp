@@ -69,15 +69,19 @@ bool ExportList::lists(const QString& path) const {
     return keys_.count(file_key(path.toStdString())) != 0;
 }
 
+std::optional<FleetExport> ExportList::new_entry(const QString& file) {
+    FleetExport fleet_export;
+    fleet_export.path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+    fleet_export.key = file_key(fleet_export.path.toStdString());
+    if (!keys_.insert(fleet_export.key).second) return std::nullopt;
+    fleet_export.id = next_id_++;
+    return fleet_export;
+}
+
 bool ExportList::add(const QStringList& files) {
     std::vector<FleetExport> added;
     for (const QString& file : files) {
-        FleetExport fleet_export;
-        fleet_export.path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
-        fleet_export.key = file_key(fleet_export.path.toStdString());
-        if (!keys_.insert(fleet_export.key).second) continue;
-        fleet_export.id = next_id_++;
-        added.push_back(std::move(fleet_export));
+        if (std::optional<FleetExport> entry = new_entry(file)) added.push_back(std::move(*entry));
     }
     return append(std::move(added));
 }
@@ -85,11 +89,9 @@ bool ExportList::add(const QStringList& files) {
 bool ExportList::add_unreadable(const QStringList& folders, const QString& why) {
     std::vector<FleetExport> added;
     for (const QString& folder : folders) {
-        FleetExport fleet_export;
-        fleet_export.path = QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath());
-        fleet_export.key = file_key(fleet_export.path.toStdString());
-        if (!keys_.insert(fleet_export.key).second) continue;
-        fleet_export.id = next_id_++;
+        std::optional<FleetExport> entry = new_entry(folder);
+        if (!entry) continue;
+        FleetExport& fleet_export = *entry;
         fleet_export.recognised = true;
         fleet_export.state = FleetExport::State::failed;
         fleet_export.message = why;

@@ -80,6 +80,8 @@ public:
 
 private:
     void changed(std::size_t row);
+    // The entry of a file not listed yet, its key taken; nothing when it is listed.
+    std::optional<FleetExport> new_entry(const QString& file);
     // Shows the exports added at the end of the list; false when there are none.
     bool append(std::vector<FleetExport> added);
 
