@@ -16,9 +16,14 @@ namespace {
     throw ConversionError(path + ": " + what + ": " + std::strerror(error));
 }
 
+// The time of the last change to the file's data or its times too: a program that rewrites a
+// file in place and puts its time of writing back cannot put this one back. A file renamed
+// over or removed changes it as well, by its count of links: then the data is as it was.
 bool same_version(const struct stat& a, const struct stat& b) {
+    const bool same_change =
+        a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
     return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && (same_change || a.st_nlink != b.st_nlink);
 }
 
 }  // namespace

@@ -20,9 +20,12 @@ namespace {
     throw ConversionError(path + ": " + what + ": " + reason);
 }
 
+// With the time of the last change to the file's data or its times: a program that rewrites a
+// file in place and puts its time of writing back cannot put this one back.
 struct Version {
     std::uint64_t size = 0;
     FILETIME written{};
+    std::int64_t changed = 0;
 };
 
 bool version_of(HANDLE file, Version& version) {
@@ -30,6 +33,10 @@ bool version_of(HANDLE file, Version& version) {
     if (!::GetFileInformationByHandle(file, &info)) return false;
     version.size = std::uint64_t(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
     version.written = info.ftLastWriteTime;
+    FILE_BASIC_INFO basic;
+    if (::GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)) {
+        version.changed = basic.ChangeTime.QuadPart;
+    }
     return true;
 }
 
@@ -81,7 +88,8 @@ std::size_t OpenFile::read_at(std::uint64_t offset, char* to, std::size_t length
 bool OpenFile::unchanged() const {
     Version now;
     return version_of(state_->file, now) && now.size == state_->opened.size &&
-           ::CompareFileTime(&now.written, &state_->opened.written) == 0;
+           ::CompareFileTime(&now.written, &state_->opened.written) == 0 &&
+           now.changed == state_->opened.changed;
 }
 
 }  // namespace ondrel

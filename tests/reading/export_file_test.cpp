@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/system_text.h"
 #include "reading/decoding.h"
@@ -49,6 +50,17 @@ TEST(ExportFile, AFileThatChangesWhileItIsReadFailsTheReading) {
              // Past the clock's step, so that the time of writing tells.
              const auto written = std::filesystem::last_write_time(path);
              std::filesystem::last_write_time(path, written + std::chrono::seconds(2));
+         }},
+        {"written in place, its time of writing put back",
+         [](const std::string& path) {
+             const auto written = std::filesystem::last_write_time(path);
+             // Past the clock's step, so that the time of the change tells.
+             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+             std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+             file.seekp(2);
+             file << "XX";
+             file.close();
+             std::filesystem::last_write_time(path, written);
          }},
     };
     testing::TempDir dir;
