@@ -405,6 +405,11 @@ void FleetDialog::connect_controller() {
     const auto fit_columns = [fitting] { fitting->start(); };
     connect(&list, &ExportList::rowsInserted, this, fit_columns);
     connect(&list, &ExportList::dataChanged, this, fit_columns);
+    connect(&list, &ExportList::dataChanged, this,
+            [this](const QModelIndex& first, const QModelIndex& last) {
+                const int row = selected_row();
+                if (row >= first.row() && row <= last.row()) show_selected_choices();
+            });
     connect(&controller_, &FleetController::state_changed, this, [this] { show_state(); });
     connect(&controller_, &FleetController::caption_changed, table_caption_, &QLabel::setText);
     connect(&controller_, &FleetController::table_shown, this, [this] { show_table(); });
@@ -458,12 +463,17 @@ void FleetDialog::browse_clicked() {
 }
 
 void FleetDialog::selection_changed() {
+    show_selected_choices();
+    controller_.select(selected_row());
+}
+
+// The menus show the selected export's maker and encoding, also once its look has found them.
+void FleetDialog::show_selected_choices() {
     const int row = selected_row();
     maker_menu_->setCurrentIndex(
         row < 0 ? -1 : maker_menu_->findText(controller_.exports()[std::size_t(row)].maker));
     encoding_menu_->setCurrentIndex(
         row < 0 ? -1 : encoding_menu_->findData(controller_.exports()[std::size_t(row)].encoding));
-    controller_.select(row);
 }
 
 void FleetDialog::select_row(int row) {

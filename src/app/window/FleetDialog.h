@@ -65,6 +65,7 @@ private:
     void browse_clicked();
     bool report_may_be_written(const QStringList& paths);
     void save_report_clicked();
+    void show_selected_choices();
     void selection_changed();
     void select_row(int row);
     int selected_row() const;

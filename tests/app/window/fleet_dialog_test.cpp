@@ -145,6 +145,8 @@ private slots:
         }
         QCOMPARE(list_cell(0, 5), QString("2"));  // warnings
         QCOMPARE(list_cell(1, 4), QString("2"));  // floor1's contacts again
+        // The selected export's maker shows in the menu once its look has found it.
+        QCOMPARE(widget<QComboBox>("maker_menu")->currentText(), QString("Xerox"));
         // Another maker chosen by hand: the export fails, and says whose it looks like.
         select(2);
         choose(widget<QComboBox>("maker_menu"), "Sharp");
