@@ -43,9 +43,6 @@ void install_signal_cleanup() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    // Past a file-size limit, a write fails with EFBIG ("File too large"), said as any failure
-    // to write, instead of the process ending without a word.
-    ::signal(SIGXFSZ, SIG_IGN);
     for (const int signal_number : kFatalSignals) {
         struct sigaction previous;
         if (::sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) {

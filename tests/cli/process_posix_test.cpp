@@ -177,6 +177,11 @@ TEST(CliProcess, AWriteThatFailsNamesTheOutput) {
     const Case cases[] = {
         {"ulimit -f 1024; \"$0\" -q -v xerox -t normal -o \"$1\" \"$2\" 2>\"$3\"",
          out + ": cannot write the output file: File too large\n"},
+        // Standard output's rows and standard input wait in temporary files, under the limit too.
+        {"ulimit -f 1024; \"$0\" -q -v xerox -t normal -o - \"$2\" 2>\"$3\" >/dev/null",
+         "-: cannot write the output file: File too large\n"},
+        {"ulimit -f 1024; \"$0\" -q -v xerox -t normal -o \"$1\" - <\"$2\" 2>\"$3\"",
+         "-: cannot keep standard input: File too large\n"},
         {"\"$0\" -q -v xerox -t normal -o - \"$2\" 2>\"$3\" | head -c 10 >/dev/null; "
          "exit ${PIPESTATUS[0]}",
          "-: cannot write the output file: Broken pipe\n"},

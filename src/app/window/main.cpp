@@ -10,6 +10,7 @@
 #include "app/window/MainFrame.h"
 #include "app/window/screen_placement.h"
 #include "platform/console.h"
+#include "platform/file_size_limit.h"
 #include "platform/standard_streams.h"
 
 namespace {
@@ -44,6 +45,7 @@ bool answers_on_the_console(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     ondrel::keep_standard_streams_open();
+    ondrel::fail_writes_past_the_size_limit();
     if (answers_on_the_console(argc, argv)) return 0;
     QApplication app(argc, argv);
     // Where the choices remembered between starts are kept.
