@@ -173,7 +173,7 @@ std::string vendor_label_of(const std::string& name) {
 
 void check_encoding(const Options& options, const std::string& name) {
     const std::string codeset = canonical_codeset(name);
-    if (codeset.empty() || (!is_built_in_codeset(codeset) && !system_has_codec(codeset))) {
+    if (codeset.empty() || !can_decode(codeset)) {
         throw UsageError{"unknown text encoding \"" + name + "\""};
     }
     const Maker* maker = maker_labelled(options.form.vendor);

@@ -225,6 +225,10 @@ std::string canonical_codeset(std::string_view name) {
     return std::string(name);
 }
 
+bool can_decode(const std::string& name) {
+    return is_built_in_codeset(name) || system_has_codec(name);
+}
+
 bool is_built_in_codeset(const std::string& name) {
     return built_in_codec(name) != nullptr;
 }

@@ -49,5 +49,8 @@ std::string decode_with_codeset(std::string_view bytes, const std::string& name)
 std::string canonical_codeset(std::string_view name);
 // True for the codesets decoded without the system's converters.
 bool is_built_in_codeset(const std::string& name);
+// True when this system decodes the codeset (a name as canonical_codeset gives it): built in,
+// or by the system's converters.
+bool can_decode(const std::string& name);
 
 }  // namespace ondrel

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "errors/decode_error.h"
-#include "platform/system_text.h"
 #include "reading/decoding.h"
 #include "reading/text.h"
 #include "reading/text_stream.h"
@@ -104,15 +103,11 @@ bool is_plausible(std::string_view text) {
     return true;
 }
 
-bool decodable(const char* codeset) {
-    return is_built_in_codeset(codeset) || system_has_codec(codeset);
-}
-
 // The text the whole export decodes to, strictly, in the codeset, as a digest; nothing when it
 // does not decode or is not plausible text. Two encodings that read an export alike are no
 // choice between them.
 std::optional<std::uint64_t> plausible_reading(ByteSource& bytes, const char* codeset) {
-    if (!decodable(codeset)) return std::nullopt;
+    if (!can_decode(codeset)) return std::nullopt;
     try {
         ExportText text(bytes, codeset);
         std::uint64_t digest = 0xcbf29ce484222325u;
@@ -141,7 +136,7 @@ std::optional<FoundEncoding> found_encoding(ByteSource& bytes) {
     const PrinterEncoding* undecodable = nullptr;
     for (std::size_t i = 0; i < guesses.size(); ++i) {
         const Guess& guess = guesses[i];
-        if (!decodable(guess.encoding->codeset)) {
+        if (!can_decode(guess.encoding->codeset)) {
             if (!undecodable) undecodable = guess.encoding;
             continue;
         }

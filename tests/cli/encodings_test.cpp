@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/system_text.h"
 #include "reading/decoding.h"
 #include "run_command.h"
 #include "support/temp_dir.h"
@@ -57,7 +56,7 @@ TEST(ExportEncodings, AMergeReadsEachExportInItsOwnEncoding) {
                                    "-o", dir.file("found.csv"), utf8, input});
         // Wine, for one, has no ISO-2022-JP and no EUC-KR: the merge fails and names it.
         const std::string codeset = canonical_codeset(c.encoding);
-        if (!is_built_in_codeset(codeset) && !system_has_codec(codeset)) {
+        if (!can_decode(codeset)) {
             EXPECT_EQ(found.status, 3) << c.encoding << found.err;
             EXPECT_THAT(found.err, HasSubstr(std::string("it looks like ") + c.encoding))
                 << c.encoding;

@@ -224,7 +224,7 @@ TEST(CodesetNames, CommonNamesDecodeAlikeOnEverySystem) {
     };
     for (const Case& c : cases) {
         const std::string codeset = canonical_codeset(c.name);
-        ASSERT_TRUE(is_built_in_codeset(codeset) || system_has_codec(codeset)) << c.name;
+        ASSERT_TRUE(can_decode(codeset)) << c.name;
         EXPECT_EQ(decode_with_codeset(c.bytes, codeset), c.text) << c.name;
     }
     EXPECT_FALSE(system_has_codec("klingon"));

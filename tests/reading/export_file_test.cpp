@@ -116,8 +116,7 @@ TEST(ExportText, EveryBlockSizeGivesTheTextOfTheWholeFile) {
     };
     testing::TempDir dir;
     for (const Case& c : cases) {
-        if (!is_built_in_codeset(canonical_codeset(c.codeset)) &&
-            !system_has_codec(canonical_codeset(c.codeset))) {
+        if (!can_decode(canonical_codeset(c.codeset))) {
             continue;  // Windows decodes ISO-2022-JP (code page 50220) only leniently
         }
         const std::string path = dir.write("text", c.bytes);

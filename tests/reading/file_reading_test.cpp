@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "errors/conversion_error.h"
-#include "platform/system_text.h"
 #include "reading/decoding.h"
 #include "reading/encoding_detection.h"
 #include "reading/export_reading.h"
@@ -151,7 +150,7 @@ TEST(FoundEncoding, NamesThePrintersEncodingsItIsSureOf) {
     for (const Case& c : cases) {
         // Wine, for one, has no ISO-2022-JP: the detector's guess is then named, unsure.
         const std::string codeset = c.sure ? canonical_codeset(c.name) : "";
-        if (c.sure && !is_built_in_codeset(codeset) && !system_has_codec(codeset)) continue;
+        if (c.sure && !can_decode(codeset)) continue;
         BytesInMemory bytes(c.bytes);
         const std::optional<FoundEncoding> found = found_encoding(bytes);
         // What is read unasked: the sure one, or none.

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <string>
 
-#include "platform/system_text.h"
 #include "reading/decoding.h"
 #include "reading/encoding_detection.h"
 
@@ -15,7 +14,7 @@ void fill_encoding_menu(QComboBox* menu) {
     for (const std::string& name : printer_encoding_names()) names.push_back(name);
     for (const std::string& name : names) {
         const std::string codeset = canonical_codeset(name);
-        if (!is_built_in_codeset(codeset) && !system_has_codec(codeset)) continue;
+        if (!can_decode(codeset)) continue;
         const QString shown = QString::fromStdString(name);
         menu->addItem(shown, shown);
     }
