@@ -79,15 +79,6 @@ bool is_ascii(ByteSource& bytes) {
     return true;
 }
 
-bool is_valid_utf8(ByteSource& bytes) {
-    try {
-        ExportText(bytes, "UTF-8").check();
-        return true;
-    } catch (const DecodeError&) {
-        return false;
-    }
-}
-
 }  // namespace
 
 std::string read_file_head(const std::string& path, std::size_t max_bytes) {
@@ -154,6 +145,15 @@ std::size_t line_of_offset(std::string_view bytes, std::size_t offset, const std
     return line_of_offset(in_memory, offset, codeset);
 }
 
+bool decodes_in(ByteSource& bytes, const std::string& codeset) {
+    try {
+        ExportText(bytes, codeset).check();
+        return true;
+    } catch (const DecodeError&) {
+        return false;
+    }
+}
+
 std::string codeset_of_mark(std::string_view head) {
     if (head.starts_with("\xEF\xBB\xBF")) return "UTF-8";
     if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) return "UTF-16";
@@ -173,7 +173,8 @@ std::string codeset_for_export(ByteSource& bytes, const TextEncoding& given,
     // Most printers write UTF-8 whatever the system's code page: text that is valid UTF-8 and
     // not plain ASCII would be mangled by a single-byte code page, or refused by a double-byte
     // one.
-    if ((system != "UTF-8" || !given.name.empty()) && !is_ascii(bytes) && is_valid_utf8(bytes)) {
+    if ((system != "UTF-8" || !given.name.empty()) && !is_ascii(bytes) &&
+        decodes_in(bytes, "UTF-8")) {
         return "UTF-8";
     }
     if (!given.name.empty()) return canonical_codeset(given.name);
@@ -181,7 +182,7 @@ std::string codeset_for_export(ByteSource& bytes, const TextEncoding& given,
 }
 
 std::string encoding_to_suggest(ByteSource& bytes, const std::string& failed) {
-    if (failed != "UTF-8" && is_valid_utf8(bytes)) return "utf-8";
+    if (failed != "UTF-8" && decodes_in(bytes, "UTF-8")) return "utf-8";
     const std::optional<FoundEncoding> found = found_encoding(bytes);
     if (found && found->codeset != failed) return found->name;
     return {};

@@ -27,6 +27,8 @@ struct TextEncoding {
 // `system`.
 std::string codeset_for_export(ByteSource& bytes, const TextEncoding& given,
                                const std::string& system);
+// Whether the whole of the bytes decodes strictly in the codeset.
+bool decodes_in(ByteSource& bytes, const std::string& codeset);
 // The codeset that a byte-order mark at the start of `head` names, or "".
 std::string codeset_of_mark(std::string_view head);
 

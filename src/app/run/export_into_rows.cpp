@@ -79,15 +79,6 @@ TextEncoding encoding_of(const ConversionForm& form) {
     return {form.text_encoding, false};
 }
 
-bool decodes(ByteSource& bytes, const std::string& codeset) {
-    try {
-        ExportText(bytes, codeset).check();
-        return true;
-    } catch (const DecodeError&) {
-        return false;
-    }
-}
-
 // In a merge or a batch, the encoding that a comma-separated export that is not valid in its
 // own is found to be in, when the detector is sure of it.
 std::optional<FoundEncoding> encoding_found_for(ExportFile& file, const Maker& maker,
@@ -99,13 +90,13 @@ std::optional<FoundEncoding> encoding_found_for(ExportFile& file, const Maker& m
     // and controls ("£ukasz") may be in another.
     const std::string own = codeset_for_export(file, given, system_encoding_name());
     const bool escapes = holds_iso2022_escape(file);
-    if (!escapes && (own == "UTF-8" ? decodes(file, own) : reads_as_text(file, own))) {
+    if (!escapes && (own == "UTF-8" ? decodes_in(file, own) : reads_as_text(file, own))) {
         return std::nullopt;
     }
     std::optional<FoundEncoding> found = found_encoding(file);
     if (!found || !found->sure || found->codeset == own) {
         // Its escapes would go into the import as they are.
-        if (escapes && decodes(file, own)) {
+        if (escapes && decodes_in(file, own)) {
             throw ConversionError::decoding_failure(
                 form.input_path, 1,
                 "the export holds the escapes of ISO-2022-JP text, which would go into the "
