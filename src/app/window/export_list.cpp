@@ -65,10 +65,6 @@ QString state_text(const FleetExport& fleet_export) {
     return {};
 }
 
-bool ExportList::lists(const QString& path) const {
-    return keys_.count(file_key(path.toStdString())) != 0;
-}
-
 std::optional<FleetExport> ExportList::new_entry(const QString& file) {
     FleetExport fleet_export;
     fleet_export.path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());

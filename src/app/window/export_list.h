@@ -69,8 +69,6 @@ public:
     }
     // Every export to be looked at anew, but those that failed for want of a maker.
     void mark_unread();
-    // Whether `path` names one of the listed exports.
-    bool lists(const QString& path) const;
     std::vector<std::size_t> ready_rows() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
