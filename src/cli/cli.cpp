@@ -215,10 +215,6 @@ std::map<std::string, std::string> encodings_of_inputs(Options& options) {
     return of_input;
 }
 
-void set_export_encodings(Options& options) {
-    options.export_encodings = encodings_of_inputs(options);
-}
-
 // The encoding given for this INPUT alone, or "".
 std::string own_encoding(const Options& options, const std::string& input) {
     if (options.export_encodings.empty()) return {};
@@ -277,7 +273,7 @@ Options parse_and_check(const std::vector<std::string>& args) {
     }
     options.form.output_type = output_type_of(options.form.output_type);
     options.form.vendor = vendor_label_of(options.form.vendor);
-    set_export_encodings(options);
+    options.export_encodings = encodings_of_inputs(options);
     const auto standard_input = std::find(options.inputs.begin(), options.inputs.end(), "-");
     if (standard_input != options.inputs.end() && options.inputs.size() > 1) {
         throw UsageError{"standard input (-) can only be the one INPUT"};
