@@ -13,11 +13,21 @@ struct ScratchFile::Handle {
 
 namespace {
 
-OVERLAPPED at_offset(std::uint64_t offset) {
-    OVERLAPPED where{};
-    where.Offset = static_cast<DWORD>(offset);
-    where.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    return where;
+// Moves `size` bytes at `offset` of the file in parts that a DWORD counts: `move(done, part,
+// where, moved)` moves one, `done` bytes in. False when one fails or moves nothing.
+template <typename Move>
+bool in_parts(std::uint64_t offset, std::size_t size, Move move) {
+    for (std::size_t done = 0; done < size;) {
+        const std::size_t left = size - done;
+        const DWORD part = static_cast<DWORD>(left < (1u << 30) ? left : (1u << 30));
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(offset + done);
+        where.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
+        DWORD moved = 0;
+        if (!move(done, part, where, moved) || moved == 0) return false;
+        done += moved;
+    }
+    return true;
 }
 
 }  // namespace
@@ -45,28 +55,19 @@ ScratchFile::~ScratchFile() {
 }
 
 void ScratchFile::write_file(const char* data, std::size_t size) {
-    std::uint64_t offset = on_disk_;
-    while (size > 0) {
-        const DWORD part = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));
-        OVERLAPPED where = at_offset(offset);
-        DWORD written = 0;
-        if (!WriteFile(handle_->file, data, part, &written, &where) || written == 0) fail("write");
-        data += written;
-        size -= written;
-        offset += written;
-    }
+    const bool written = in_parts(
+        on_disk_, size, [&](std::size_t done, DWORD part, OVERLAPPED& where, DWORD& moved) {
+            return WriteFile(handle_->file, data + done, part, &moved, &where);
+        });
+    if (!written) fail("write");
 }
 
 void ScratchFile::read_file(std::uint64_t offset, char* into, std::size_t size) const {
-    while (size > 0) {
-        const DWORD part = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));
-        OVERLAPPED where = at_offset(offset);
-        DWORD count = 0;
-        if (!ReadFile(handle_->file, into, part, &count, &where) || count == 0) fail("read");
-        into += count;
-        size -= count;
-        offset += count;
-    }
+    const bool read =
+        in_parts(offset, size, [&](std::size_t done, DWORD part, OVERLAPPED& where, DWORD& moved) {
+            return ReadFile(handle_->file, into + done, part, &moved, &where);
+        });
+    if (!read) fail("read");
 }
 
 void ScratchFile::fail(const char* doing) const {
