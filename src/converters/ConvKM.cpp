@@ -176,9 +176,7 @@ RecordList KMConverter::read_table(ByteSource& file, const std::string& file_nam
     }
     // A bad code unit fails at the line that it would have continued or begun.
     ExportReading reading(bytes, "UTF-16LE", !traced.silent(), [&](const DecodeError& error) {
-        return ConversionError(file_name,
-                               line_of_offset(bytes, error.offset, "UTF-16LE", find_km_break),
-                               error.what());
+        return failure_at_offset(bytes, file_name, error, "UTF-16LE", find_km_break);
     });
     // Every kept line is traced before the first record.
     if (!traced.silent()) {

@@ -22,10 +22,15 @@ public:
 
     // The same failure in a text that starts `bytes` earlier.
     DecodeError shifted(std::size_t bytes) const;
+    // Whether the failure is a NUL character rather than bytes the encoding does not allow.
+    bool is_nul_character() const { return nul_character_; }
 
     std::size_t offset;
 
 private:
+    friend DecodeError nul_character(std::size_t offset);
+
+    bool nul_character_ = false;
     bool quotes_offset_ = false;
     std::string before_;
     std::string after_;
@@ -33,5 +38,8 @@ private:
 
 // "byte 0x81 at offset 11 is not valid <encoding>"
 DecodeError invalid_byte(std::string_view bytes, std::size_t offset, const std::string& encoding);
+// "NUL character at offset 11": no export's text holds one, and a reading that waited for the
+// line it is on to end could wait for ever (a file of zeros).
+DecodeError nul_character(std::size_t offset);
 
 }  // namespace ondrel

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace ondrel {
 
@@ -35,7 +36,19 @@ std::filesystem::path temporary_folder(const std::string& needed_for);
 
 // Reads standard input to its end into a temporary file that no other program sees and that
 // goes when the process ends; returns a path that opens it. A ConversionError when it cannot.
+// It stops after a NUL character (see NulCharacterWatch), where the reading fails.
 std::string standard_input_as_file();
+
+// Watches bytes as they are kept: eight zero bytes in a row hold a NUL character in any
+// encoding, so nothing after them need be kept (all of /dev/zero would fill the disk).
+class NulCharacterWatch {
+public:
+    // Whether the bytes so far, ending with `block`, hold eight zero bytes in a row.
+    bool seen_in(std::string_view block);
+
+private:
+    std::size_t zeros_ = 0;  // that end the bytes so far
+};
 
 // A UTF-8 path as the standard library's path, and back.
 std::filesystem::path fs_path(const std::string& path);

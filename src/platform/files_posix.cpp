@@ -69,7 +69,8 @@ std::string standard_input_as_file() {
     // Unlinked at once: the open descriptor keeps it, and nothing stays behind.
     ::unlink(name.c_str());
     char buffer[1 << 16];
-    for (;;) {
+    NulCharacterWatch nul;
+    for (bool more = true; more;) {
         const ssize_t count = ::read(0, buffer, sizeof buffer);
         if (count == 0) break;
         if (count < 0) {
@@ -87,6 +88,7 @@ std::string standard_input_as_file() {
             }
             done += written;
         }
+        more = !nul.seen_in(std::string_view(buffer, static_cast<std::size_t>(count)));
     }
     return "/dev/fd/" + std::to_string(fd);
 }

@@ -100,12 +100,14 @@ std::string standard_input_as_file() {
     _setmode(_fileno(stdin), _O_BINARY);
     char buffer[1 << 16];
     std::size_t count;
+    NulCharacterWatch nul;
     while ((count = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
         if (std::fwrite(buffer, 1, count, file) != count) {
             std::fclose(file);
             throw ConversionError("-: cannot keep standard input: " +
                                   std::string(std::strerror(errno)));
         }
+        if (nul.seen_in(std::string_view(buffer, count))) break;
     }
     std::fclose(file);
     return utf8_from_wide(name);

@@ -18,8 +18,11 @@ std::string codeset_of(ByteSource& bytes, Encoding encoding, const TextEncoding&
 ConversionError decoding_failure(ByteSource& bytes, const std::string& path, Encoding encoding,
                                  const std::string& codeset, const DecodeError& error) {
     const std::string counted_in = codeset.starts_with("UTF-16") ? codeset : std::string();
+    // A NUL is wrong in any encoding: none is worth suggesting for it.
+    if (encoding != Encoding::system_default || error.is_nul_character()) {
+        return failure_at_offset(bytes, path, error, counted_in);
+    }
     const std::size_t line = line_of_offset(bytes, error.offset, counted_in);
-    if (encoding != Encoding::system_default) return ConversionError(path, line, error.what());
     return ConversionError::decoding_failure(path, line, error.what(),
                                              encoding_to_suggest(bytes, codeset));
 }

@@ -116,9 +116,18 @@ void refuse_nul(std::string_view text, const std::string& file, std::size_t line
     throw ConversionError(file, line, "NUL character at column " + std::to_string(column));
 }
 
-std::size_t line_of_offset(ByteSource& bytes, std::uint64_t offset, const std::string& codeset,
-                           FindLineBreak find_break) {
-    // The lines before the offset, and the one it is on: a CR just before it ends a line.
+namespace {
+
+struct TextPosition {
+    std::size_t line = 1;
+    std::size_t column = 1;
+};
+
+// The line and the column (in characters, from 1) of byte `offset`.
+TextPosition position_of_offset(ByteSource& bytes, std::uint64_t offset, const std::string& codeset,
+                                FindLineBreak find_break) {
+    // The lines before the offset, and the one it is on, ending in a character in place of the
+    // one at the offset: a CR just before it ends a line.
     Prefix before(bytes, codeset.empty() ? offset : offset & ~std::uint64_t(1));
     std::unique_ptr<TextSource> text;
     if (codeset.empty()) {
@@ -128,16 +137,39 @@ std::size_t line_of_offset(ByteSource& bytes, std::uint64_t offset, const std::s
     }
     FollowedByOne with_line(*text);
     LineStream lines(with_line, find_break);
-    std::size_t count = 0;
+    TextPosition position{0, 1};
     try {
-        for (TextLine line; lines.next(line);) ++count;
+        for (TextLine line; lines.next(line);) {
+            ++position.line;
+            if (line.end.empty()) position.column = count_code_points(line.text);
+        }
     } catch (const DecodeError& earlier) {
         // The text before the offset ends in half a character (a surrogate whose other half is
         // what failed): the line is that of the half.
-        if (earlier.offset == 0 || earlier.offset >= offset) return std::max<std::size_t>(count, 1);
-        return line_of_offset(bytes, earlier.offset, codeset, find_break);
+        if (earlier.offset == 0 || earlier.offset >= offset) {
+            return {std::max<std::size_t>(position.line, 1), 1};
+        }
+        return {line_of_offset(bytes, earlier.offset, codeset, find_break), 1};
     }
-    return count;
+    return position;
+}
+
+}  // namespace
+
+std::size_t line_of_offset(ByteSource& bytes, std::uint64_t offset, const std::string& codeset,
+                           FindLineBreak find_break) {
+    return position_of_offset(bytes, offset, codeset, find_break).line;
+}
+
+ConversionError failure_at_offset(ByteSource& bytes, const std::string& path,
+                                  const DecodeError& error, const std::string& codeset,
+                                  FindLineBreak find_break) {
+    if (!error.is_nul_character()) {
+        return ConversionError(path, line_of_offset(bytes, error.offset, codeset, find_break),
+                               error.what());
+    }
+    const TextPosition nul = position_of_offset(bytes, error.offset, codeset, find_break);
+    return ConversionError(path, nul.line, "NUL character at column " + std::to_string(nul.column));
 }
 
 std::size_t line_of_offset(std::string_view bytes, std::size_t offset, const std::string& codeset) {

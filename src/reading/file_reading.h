@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "errors/conversion_error.h"
+#include "errors/decode_error.h"
 #include "reading/export_file.h"
 #include "reading/text_stream.h"
 
@@ -46,6 +48,11 @@ void refuse_nul(std::string_view text, const std::string& file, std::size_t line
 // bytes themselves.
 std::size_t line_of_offset(ByteSource& bytes, std::uint64_t offset, const std::string& codeset = {},
                            FindLineBreak find_break = find_line_end);
+// What a DecodeError in the bytes is for the user: the failure at the line of its offset, lines
+// counted as line_of_offset counts them; a NUL character by its column too.
+ConversionError failure_at_offset(ByteSource& bytes, const std::string& path,
+                                  const DecodeError& error, const std::string& codeset = {},
+                                  FindLineBreak find_break = find_line_end);
 // The same for bytes in memory.
 std::size_t line_of_offset(std::string_view bytes, std::size_t offset,
                            const std::string& codeset = {});

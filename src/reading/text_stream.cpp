@@ -11,6 +11,28 @@ namespace {
 constexpr std::size_t kUsualBlockBytes = std::size_t(1) << 16;
 std::size_t g_block_bytes = kUsualBlockBytes;
 
+// The bytes of a codeset's smallest unit: a NUL character is one unit of zero bytes.
+std::size_t unit_bytes_of(const std::string& codeset) {
+    for (const char* name : {"UTF-16", "UTF16", "UCS-2"}) {
+        if (codeset.starts_with(name)) return 2;
+    }
+    for (const char* name : {"UTF-32", "UTF32", "UCS-4"}) {
+        if (codeset.starts_with(name)) return 4;
+    }
+    return 1;
+}
+
+// Where the first NUL character of bytes that start at a character is, or npos.
+std::size_t first_nul(std::string_view bytes, std::size_t unit) {
+    for (std::size_t zero = bytes.find('\0'); zero != std::string_view::npos;) {
+        const std::size_t at = zero - zero % unit;
+        if (at + unit > bytes.size()) break;
+        if (bytes.substr(at, unit).find_first_not_of('\0') == std::string_view::npos) return at;
+        zero = bytes.find('\0', at + unit);
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace
 
 std::size_t export_block_bytes() {
@@ -71,7 +93,7 @@ bool LineStream::next(TextLine& line) {
 }
 
 ExportText::ExportText(ByteSource& bytes, const std::string& codeset)
-    : bytes_(bytes), decoder_(codeset) {
+    : bytes_(bytes), decoder_(codeset), unit_bytes_(unit_bytes_of(codeset)) {
     // The mark says which encoding the text is in, and is no part of it.
     if (codeset == "UTF-8" && bytes.size() >= 3) {
         char head[3];
@@ -130,13 +152,25 @@ bool ExportText::decode_next(std::string* out) {
             const bool last = read_more(*out, at);
             const std::string_view piece = std::string_view(*out).substr(at);
             const std::size_t whole = decoder_.whole_part(piece, last);
-            if (!checked_) decoder_.check(piece.substr(0, whole));
+            // A NUL byte ends no character of UTF-8: the bytes before it are checked alone.
+            const std::size_t nul = first_nul(piece.substr(0, whole), 1);
+            if (!checked_) decoder_.check(piece.substr(0, std::min(whole, nul)));
+            if (nul != std::string_view::npos) throw nul_character(nul);
             pending_.assign(piece.substr(whole));
             out->resize(at + whole);
             return true;
         }
         const bool last = read_more(block_, 0);
-        const std::size_t taken = decoder_.decode(block_, last, out);
+        const std::size_t nul = first_nul(block_, unit_bytes_);
+        std::size_t taken = 0;
+        try {
+            taken = decoder_.decode(block_, last, out);
+        } catch (const DecodeError& error) {
+            // Whichever comes first in the text is its failure.
+            if (nul < error.offset) throw nul_character(nul);
+            throw;
+        }
+        if (nul < taken) throw nul_character(nul);
         pending_.assign(std::string_view(block_).substr(taken));
     } catch (const DecodeError& error) {
         throw error.shifted(static_cast<std::size_t>(start));

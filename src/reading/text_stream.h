@@ -87,6 +87,7 @@ private:
 
     ByteSource& bytes_;
     BlockDecoder decoder_;
+    std::size_t unit_bytes_;    // of the codeset's smallest unit, which a NUL character fills
     std::uint64_t first_ = 0;   // of the text's first byte: after a UTF-8 byte-order mark
     std::uint64_t offset_ = 0;  // of the next byte to read
     std::string pending_;       // bytes read that wait for the next block to decode

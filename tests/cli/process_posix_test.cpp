@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -383,6 +384,33 @@ TEST(CliProcess, AFifoAmongTheInputsIsNotOpenedForALook) {
                     HasSubstr(fifo + ": Error: File or Folder doesn't exist\n"))
             << vendor;
         EXPECT_THAT(testing::read_file(err), HasSubstr("1 of 2 exports converted")) << vendor;
+    }
+}
+
+// Zeros fail at their first byte, whether they come from a sparse file of 100 GB or from
+// /dev/zero on standard input: nothing waits for a line end that never comes, in memory or
+// in the kept copy of standard input.
+TEST(CliProcess, ZerosFailAtTheFirstNul) {
+    testing::TempDir dir;
+    const std::string sparse = dir.file("sparse.csv");
+    { std::ofstream(sparse) << "DisplayName,FaxNumber\nAda,1\n"; }
+    std::filesystem::resize_file(sparse, std::uintmax_t(100) << 30);
+    const std::string out = dir.file("out.csv"), err = dir.file("err");
+    const std::pair<const char*, std::string> cases[] = {
+        {"\"$0\" -q -v xerox -t normal -o \"$1\" \"$3\" 2>\"$2\"", sparse + ": line 3: "},
+        {"\"$0\" -v xerox -t normal -o \"$1\" \"$3\" >/dev/null 2>\"$2\"", sparse + ": line 3: "},
+        {"\"$0\" -q -v xerox -t normal -o \"$1\" - </dev/zero 2>\"$2\"", "-: line 1: "},
+        {"\"$0\" -q -v km -t normal -o \"$1\" - </dev/zero 2>\"$2\"", "-: line 1: "},
+        {"\"$0\" -q --encoding utf-16le -v xerox -t normal -o - - </dev/zero >\"$1\" 2>\"$2\"",
+         "-: line 1: "},
+    };
+    for (const auto& [script, where] : cases) {
+        EXPECT_EQ(bash(std::string("ulimit -v 1000000; ") + script, {out, err, sparse}), 3)
+            << script;
+        EXPECT_THAT(testing::read_file(err), HasSubstr(where + "NUL character at column 1\n"))
+            << script;
+        EXPECT_TRUE(!std::filesystem::exists(out) || std::filesystem::file_size(out) == 0)
+            << script;
     }
 }
 

@@ -132,13 +132,29 @@ TEST(Streaming, AFailureLateInALargeExportIsTheOneOfTheWholeExport) {
 TEST(Streaming, ABadByteLateComesBeforeAnEarlierFailureOfTheReading) {
     testing::TempDir dir;
     std::string text = records(100000) + "\xFF\n";  // two blocks and more
-    text.replace(text.find("Name 2,2,\n"), 10, std::string("Nul\0,2,\n", 8));
+    text.replace(text.find("Name 2,2,\n"), 10, "\"Open,2,\n");
     const std::string path = dir.write("book.csv", text);
     for (const bool quiet : {false, true}) {
         const Result result = convert(path, quiet);
         EXPECT_EQ(result.errors, path + ": line 100001: byte 0xFF at offset " +
                                      std::to_string(text.size() - 2) + " is not valid UTF-8\n")
             << (quiet ? "quiet" : "traced");
+    }
+}
+
+// A NUL is wrong in any encoding, and nothing after it need be read: an export of zeros would
+// never end its first line.
+TEST(Streaming, ANulEarlyComesBeforeALateBadByte) {
+    testing::TempDir dir;
+    std::string text = records(100000) + "\xFF\n";
+    text.replace(text.find("Name 2,2,\n"), 10, std::string("Nul\0,2,\n", 8));
+    const std::string path = dir.write("book.csv", text);
+    for (const std::string encoding : {"", "windows-1252"}) {
+        for (const bool quiet : {false, true}) {
+            const Result result = convert(path, quiet, "Normal", encoding);
+            EXPECT_EQ(result.errors, path + ": line 3: NUL character at column 4\n")
+                << (quiet ? "quiet " : "traced ") << encoding;
+        }
     }
 }
 
