@@ -34,22 +34,50 @@ void remove_pending_and_reraise(int signal_number) {
     ::raise(signal_number);
 }
 
-// Every signal whose default ends the process and that a handler may catch: the temporary
-// file goes with the process whatever ends it, but for SIGKILL.
-constexpr int kFatalSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1,   SIGUSR2,
-                                 SIGALRM, SIGBUS,  SIGPIPE, SIGXCPU, SIGVTALRM, SIGPOLL};
+// Every signal whose default ends the process and that a handler may catch, a fault of the
+// program's own (SIGSEGV, SIGABRT) too: the temporary file goes with the process whatever
+// ends it, but for SIGKILL.
+const std::vector<int>& fatal_signals() {
+    static const std::vector<int> signals = [] {
+        std::vector<int> list = {SIGINT, SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM,
+                                 SIGBUS, SIGPIPE, SIGXCPU, SIGVTALRM, SIGPOLL, SIGSEGV, SIGABRT,
+                                 SIGILL, SIGTRAP, SIGFPE,  SIGSYS,    SIGPROF};
+#ifdef SIGSTKFLT
+        list.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGPWR
+        list.push_back(SIGPWR);
+#endif
+        for (int real_time = SIGRTMIN; real_time <= SIGRTMAX; ++real_time) {
+            list.push_back(real_time);
+        }
+        return list;
+    }();
+    return signals;
+}
+
+// A stack of its own for the handler: a fault may come from a stack that is used up.
+void give_handlers_a_stack() {
+    static std::vector<char> stack(std::max<std::size_t>(SIGSTKSZ, 1 << 16));
+    stack_t alternate{};
+    alternate.ss_sp = stack.data();
+    alternate.ss_size = stack.size();
+    ::sigaltstack(&alternate, nullptr);
+}
 
 void install_signal_cleanup() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    for (const int signal_number : kFatalSignals) {
+    give_handlers_a_stack();
+    for (const int signal_number : fatal_signals()) {
         struct sigaction previous;
         if (::sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) {
             continue;  // started with the signal ignored (nohup): keep it so
         }
         struct sigaction action {};
         action.sa_handler = remove_pending_and_reraise;
+        action.sa_flags = SA_ONSTACK;
         sigemptyset(&action.sa_mask);
         ::sigaction(signal_number, &action, nullptr);
     }
@@ -62,7 +90,7 @@ public:
     SignalsHeld() {
         sigset_t held;
         sigemptyset(&held);
-        for (const int signal_number : kFatalSignals) sigaddset(&held, signal_number);
+        for (const int signal_number : fatal_signals()) sigaddset(&held, signal_number);
         ::sigprocmask(SIG_BLOCK, &held, &previous_);
     }
     ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }

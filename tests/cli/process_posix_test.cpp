@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "run_command.h"
+#include "support/signal_while_writing_posix.h"
 #include "support/temp_dir.h"
 #include "support/test_system.h"
 
@@ -36,43 +37,26 @@ std::string large_export(std::size_t rows) {
     return text;
 }
 
-bool has_temporary_file(const std::filesystem::path& folder) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().filename().string().starts_with(".ondrel-")) return true;
-    }
-    return false;
-}
-
 TEST(CliProcess, ASignalRemovesTheTemporaryFile) {
     testing::TempDir dir;
     const std::string book = dir.write("book.csv", large_export(400000));
+    const std::string other = dir.write("other.csv", large_export(1000));
+    const std::vector<std::vector<std::string>> runs = {
+        {ONDREL_CONVERT, "-q", "-v", "xerox", "-t", "normal", "-o", dir.file("out.csv"), book},
+        {ONDREL_CONVERT, "-q", "--merge", "-v", "xerox", "-t", "normal", "-o", dir.file("out.csv"),
+         book, other},
+    };
     for (const int signal_number :
-         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGBUS, SIGXCPU}) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            // No core file for the signals that would leave one.
-            const rlimit no_core{0, 0};
-            ::setrlimit(RLIMIT_CORE, &no_core);
-            // As a shell starts it: the test's own process may ignore or block SIGPIPE.
-            ::signal(signal_number, SIG_DFL);
-            sigset_t none;
-            sigemptyset(&none);
-            ::sigprocmask(SIG_SETMASK, &none, nullptr);
-            ::execl(ONDREL_CONVERT, ONDREL_CONVERT, "-q", "-v", "xerox", "-t", "normal", "-o",
-                    dir.file("out.csv").c_str(), book.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
+         {SIGINT, SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1,  SIGUSR2,      SIGALRM,
+          SIGBUS, SIGXCPU,   SIGSEGV, SIGABRT, SIGILL,   SIGTRAP,      SIGFPE,
+          SIGSYS, SIGSTKFLT, SIGPROF, SIGPWR,  SIGRTMIN, SIGRTMIN + 7, SIGRTMAX}) {
+        for (const std::vector<std::string>& run : runs) {
+            const int status = testing::signal_while_writing(run, dir.path(), signal_number);
+            ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << signal_number << " came too late";
+            EXPECT_EQ(WTERMSIG(status), signal_number);
+            EXPECT_EQ(dir.listing(), "book.csv\nother.csv\n")
+                << "signal " << signal_number << " to " << run[3];
         }
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!has_temporary_file(dir.path()) && std::chrono::steady_clock::now() < give_up) {
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        ::kill(child, signal_number);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << signal_number << " came too late";
-        EXPECT_EQ(WTERMSIG(status), signal_number);
-        EXPECT_EQ(dir.listing(), "book.csv\n") << "signal " << signal_number;
     }
 }
 
@@ -142,7 +126,7 @@ TEST(CliProcess, AnOutputNamingAnOwnDescriptorIsWrittenThroughIt) {
         const std::string all = dir.write("all.csv", c.old_content);
         EXPECT_EQ(bash(c.script, {all, book}), 0) << c.script;
         EXPECT_EQ(testing::read_file(all), c.old_content + converted + c.messages) << c.script;
-        EXPECT_FALSE(has_temporary_file(dir.path())) << c.script;
+        EXPECT_FALSE(testing::has_temporary_file(dir.path())) << c.script;
     }
 }
 
@@ -191,7 +175,7 @@ TEST(CliProcess, AWriteThatFailsNamesTheOutput) {
         EXPECT_EQ(bash(c.script, {out, book, err}), 3) << c.script;
         EXPECT_THAT(testing::read_file(err), StartsWith(c.message));
         EXPECT_EQ(testing::read_file(out), "earlier\r\n");
-        EXPECT_FALSE(has_temporary_file(dir.path()));
+        EXPECT_FALSE(testing::has_temporary_file(dir.path()));
     }
 }
 
@@ -405,8 +389,9 @@ TEST(CliProcess, ZerosFailAtTheFirstNul) {
          "-: line 1: "},
     };
     for (const auto& [script, where] : cases) {
-        EXPECT_EQ(bash(std::string("ulimit -v 1000000; ") + script, {out, err, sparse}), 3)
-            << script;
+        // Memory that grew with the zeros would fail otherwise, and later.
+        const std::string limit = testing::no_memory_limit() ? "" : "ulimit -v 1000000; ";
+        EXPECT_EQ(bash(limit + script, {out, err, sparse}), 3) << script;
         EXPECT_THAT(testing::read_file(err), HasSubstr(where + "NUL character at column 1\n"))
             << script;
         EXPECT_TRUE(!std::filesystem::exists(out) || std::filesystem::file_size(out) == 0)
