@@ -371,6 +371,31 @@ TEST(CliProcess, AFifoAmongTheInputsIsNotOpenedForALook) {
     }
 }
 
+// What is no regular file fails with the words every missing INPUT gets, after a line that
+// says what it is.
+TEST(CliProcess, AnInputThatIsNoFileIsSaidWhatItIs) {
+    testing::TempDir dir;
+    std::filesystem::create_directory(dir.path() / "folder");
+    ASSERT_TRUE(testing::make_fifo(dir.file("pipe.csv")));
+    const std::string err = dir.file("err");
+    const std::pair<std::string, std::string> cases[] = {
+        {"folder", "folder: is a folder, not an export file\n"},
+        {"pipe.csv", "pipe.csv: is a FIFO, not a regular file\n"},
+        {"/dev/zero", "/dev/zero: is a device, not an export file\n"},
+        {"/dev/null", "/dev/null: is a device, not an export file\n"},
+        {"/dev/fd/3", "/dev/fd/3: is a device, not an export file\n"},
+        {"missing.csv", ""},
+    };
+    for (const auto& [input, what] : cases) {
+        EXPECT_EQ(bash("cd \"$1\" && timeout 20 \"$0\" -q -v xerox -t normal -o out.csv \"$2\" "
+                       "3</dev/null 2>\"$3\"",
+                       {dir.path().string(), input, err}),
+                  2)
+            << input;
+        EXPECT_EQ(testing::read_file(err), what + "Error: File or Folder doesn't exist\n") << input;
+    }
+}
+
 // Zeros fail at their first byte, whether they come from a sparse file of 100 GB or from
 // /dev/zero on standard input: nothing waits for a line end that never comes, in memory or
 // in the kept copy of standard input.

@@ -21,6 +21,9 @@ no_spaces_at_the_end_of_names();  // a limit on address space cannot be tried
 // The ways to write a long absolute path: as it is, and on Windows also with "\\?\".
 std::vector<std::string> long_path_forms(const std::string& path);
 
+// Makes a FIFO at the path; false where the system has none (Windows).
+bool make_fifo(const std::string& path);
+
 // The null device's name: /dev/null, NUL.
 std::string null_device();
 

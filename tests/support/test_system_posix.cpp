@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +45,10 @@ std::optional<std::string> no_spaces_at_the_end_of_names() {
 
 std::vector<std::string> long_path_forms(const std::string& path) {
     return {path};
+}
+
+bool make_fifo(const std::string& path) {
+    return ::mkfifo(path.c_str(), 0600) == 0;
 }
 
 std::string null_device() {

@@ -37,6 +37,10 @@ std::vector<std::string> long_path_forms(const std::string& path) {
     return {path, "\\\\?\\" + windows};
 }
 
+bool make_fifo(const std::string&) {
+    return false;
+}
+
 std::string null_device() {
     return "NUL";
 }

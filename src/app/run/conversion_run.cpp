@@ -55,6 +55,38 @@ std::optional<std::string> form_problem(const ConversionForm& form) {
     return std::nullopt;
 }
 
+// What an input that is no regular file is: the box says "File or Folder doesn't exist" of all
+// of them, and a folder, a FIFO or a device is no missing file.
+std::optional<std::string> what_the_input_is(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(fs_path(path), error);
+    if (error && error != std::errc::no_such_file_or_directory) {
+        return "cannot be looked at: " + error.message();
+    }
+    switch (status.type()) {
+        case std::filesystem::file_type::directory:
+            return "is a folder, not an export file";
+        case std::filesystem::file_type::fifo:
+            return "is a FIFO, not a regular file";
+        case std::filesystem::file_type::character:
+        case std::filesystem::file_type::block:
+            return "is a device, not an export file";
+        case std::filesystem::file_type::socket:
+            return "is a socket, not an export file";
+        default:
+            return std::nullopt;
+    }
+}
+
+// Says what the input is, on the line before a form's problem with it.
+void tell_what_the_input_is(const ConversionForm& form, std::ostream& errors) {
+    if (is_existing_file(form.input_path)) return;
+    if (const auto what = what_the_input_is(form.input_path)) {
+        errors << shown_name(form) << ": " << *what << '\n';
+    }
+}
+
 RunOutcome form_error(RunUi& ui, Trace& trace, const std::string& message) {
     trace.line("Error");
     ui.show_error("Error", message);
@@ -452,6 +484,7 @@ RunOutcome run_merge(const std::vector<ConversionForm>& exports, const Conversio
         form = resolve_form(form);
         // A merge has many exports: the message names the one it is about.
         if (const auto problem = form_problem(form)) {
+            tell_what_the_input_is(form, errors);
             return form_error(ui, trace, shown_name(form) + ": " + *problem);
         }
         if (auto refused = refuse_kovalt_import(form, ui, trace, errors))
@@ -468,7 +501,10 @@ RunOutcome run_merge(const std::vector<ConversionForm>& exports, const Conversio
 RunOutcome run_conversion(const ConversionForm& typed, RunUi& ui, Trace& trace,
                           std::ostream& errors) {
     const ConversionForm form = resolve_form(typed);
-    if (const auto problem = form_problem(form)) return form_error(ui, trace, *problem);
+    if (const auto problem = form_problem(form)) {
+        tell_what_the_input_is(form, errors);
+        return form_error(ui, trace, *problem);
+    }
     if (auto refused = refuse_kovalt_import(form, ui, trace, errors)) return std::move(*refused);
     BusyCursor cursor(ui);
     const Maker* maker = maker_labelled(form.vendor);
