@@ -84,8 +84,14 @@ bool is_ascii(ByteSource& bytes) {
 std::string read_file_head(const std::string& path, std::size_t max_bytes) {
     // Said alike on every system: Windows opens no folder as a file, and says "access denied".
     std::error_code ignored;
-    if (std::filesystem::is_directory(fs_path(path), ignored)) {
+    const std::filesystem::file_status status = std::filesystem::status(fs_path(path), ignored);
+    if (std::filesystem::is_directory(status)) {
         throw ConversionError(path + ": cannot read the file: " + std::strerror(EISDIR));
+    }
+    // Nothing but a regular file is looked at: a FIFO would wait for a writer, and its data
+    // would go to the look.
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        throw ConversionError(path + ": cannot read the file: it is not a regular file");
     }
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(open_for_reading(path), std::fclose);
     if (!file) throw ConversionError(path + ": cannot open the file: " + std::strerror(errno));

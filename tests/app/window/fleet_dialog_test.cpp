@@ -25,6 +25,7 @@
 #include "fake_dialogs.h"
 #include "support/office_fixture.h"
 #include "support/temp_dir.h"
+#include "support/test_system.h"
 
 using ondrel::FleetDialog;
 using ondrel::FleetExport;
@@ -160,6 +161,17 @@ private slots:
         QTest::mouseClick(widget<QPushButton>("remove_button"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->looking(), 20000);
         QCOMPARE(dialog->exports().size(), std::size_t(3));
+    }
+
+    // A FIFO is listed without a look into it, which would wait for a writer.
+    void aFifoIsListedWithoutWaitingForIt() {
+        const std::string fifo = dir->file("pipe.csv");
+        if (!ondrel::testing::make_fifo(fifo)) QSKIP("no FIFOs on this system");
+        const std::string book = dir->write("book.csv", "DisplayName,FaxNumber\nAda,1\n");
+        add({QString::fromStdString(fifo), QString::fromStdString(book)});
+        QCOMPARE(dialog->exports().size(), std::size_t(2));
+        QCOMPARE(list_cell(1, 6), QString("ready"));
+        QVERIFY2(list_cell(0, 6).startsWith("failed"), qPrintable(list_cell(0, 6)));
     }
 
     // A folder adds the exports in it and its folders, but not the imports written there.

@@ -24,6 +24,7 @@
 #include "fake_dialogs.h"
 #include "reading/decoding.h"
 #include "support/temp_dir.h"
+#include "support/test_system.h"
 
 using ondrel::MainFrame;
 
@@ -487,6 +488,22 @@ private slots:
                               "error Error: Export type must be selected",
                               "error Error: Output file must differ from the input file"}));
         QCOMPARE(dir->listing(), std::string("book.abk\n"));
+    }
+
+    // A FIFO is never opened for a look: the window neither waits for a writer nor takes its
+    // data, and the run says what it is.
+    void aFifoIsNotOpenedForALook() {
+        const std::string fifo = dir->file("pipe.csv");
+        if (!ondrel::testing::make_fifo(fifo)) QSKIP("no FIFOs on this system");
+        open(fifo);
+        QCOMPARE(frame->entry_abk->text(), QString::fromStdString(fifo));
+        QVERIFY(frame->preview_lines.empty());
+        choose_vendor("Xerox");
+        QTest::mouseClick(frame->radio_normal, Qt::LeftButton);
+        QTest::mouseClick(frame->button_start, Qt::LeftButton);
+        QCOMPARE(dialogs->boxes, QStringList({"error Error: File or Folder doesn't exist"}));
+        QCOMPARE(QString::fromStdString(errors->str()),
+                 QString::fromStdString(fifo + ": is a FIFO, not a regular file\n"));
     }
 
     void aFailedConversionSaysWhyAndTheWindowStaysUsable() {
