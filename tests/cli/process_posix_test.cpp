@@ -141,11 +141,19 @@ TEST(CliProcess, AnExportTooLargeForTheMemoryFailsNamingIt) {
     const int status =
         bash("ulimit -v 110000; \"$0\" -q -v xerox -t normal \"$1\" 2>\"$2\"", {book, err});
     EXPECT_EQ(status, 3);
-    EXPECT_EQ(testing::read_file(err), book +
-                                           ": the export is too large to convert\nError: "
-                                           "Conversion failed: " +
-                                           book + ": the export is too large to convert\n");
+    const std::string what = book + ": out of memory: the export is too large to convert\n";
+    EXPECT_EQ(testing::read_file(err), what + "Error: Conversion failed: " + what);
     EXPECT_EQ(dir.listing(), "blank.csv\nerr\n");
+    // In a merge, the contacts of the exports before take memory too.
+    const std::string other = dir.write("other.csv", "DisplayName,FaxNumber\nAda,1\n");
+    EXPECT_EQ(bash("ulimit -v 110000; \"$0\" -q --merge -v xerox -t normal -o - \"$1\" \"$3\" "
+                   ">/dev/null 2>\"$2\"",
+                   {other, err, book}),
+              3);
+    EXPECT_THAT(testing::read_file(err),
+                HasSubstr("Error: Conversion failed: " + book +
+                          ": out of memory: the merge is too large to convert (it ran out at this "
+                          "export)\n"));
 }
 
 // Past the file-size limit, or into a pipe that was closed, a write fails as any write does:

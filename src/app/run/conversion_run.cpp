@@ -332,10 +332,14 @@ Conversion convert(std::vector<RunExport>& exports, const ConversionForm& common
     return conversion;
 }
 
-std::string failure_description(const std::exception& error, const ConversionForm& form) {
+// `merging`: the export failed in a merge, whose contacts so far take memory too.
+std::string failure_description(const std::exception& error, const ConversionForm& form,
+                                bool merging) {
     if (dynamic_cast<const std::bad_alloc*>(&error)) {
-        const std::string& shown = form.input_name.empty() ? form.input_path : form.input_name;
-        return escape_controls(shown + ": the export is too large to convert");
+        return escape_controls(shown_name(form) +
+                               (merging ? ": out of memory: the merge is too large to convert "
+                                          "(it ran out at this export)"
+                                        : ": out of memory: the export is too large to convert"));
     }
     const auto* conversion_error = dynamic_cast<const ConversionError*>(&error);
     if (!conversion_error) return error.what();
@@ -372,8 +376,8 @@ std::string failure_description(const std::exception& error, const ConversionFor
 }
 
 RunOutcome conversion_failed(const std::exception& error, const ConversionForm& form, RunUi& ui,
-                             Trace& trace, std::ostream& errors) {
-    const std::string description = failure_description(error, form);
+                             Trace& trace, std::ostream& errors, bool merging = false) {
+    const std::string description = failure_description(error, form, merging);
     trace.flush();
     errors << description << '\n';
     const std::string message = "Conversion failed: " + description;
@@ -425,7 +429,8 @@ RunOutcome run_and_announce(std::vector<RunExport>& exports, const ConversionFor
         return cancelled(cursor, trace);
     } catch (const std::exception& error) {
         cursor.restore();
-        return conversion_failed(error, failing ? *failing : common, ui, trace, errors);
+        return conversion_failed(error, failing ? *failing : common, ui, trace, errors,
+                                 merging && failing);
     }
 }
 
