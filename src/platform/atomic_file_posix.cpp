@@ -159,8 +159,10 @@ std::optional<int> own_descriptor_of(std::string path) {
 // rows for a device, a FIFO or a descriptor wait there, so that a conversion that fails sends
 // nothing and no row is held in memory.
 // A temporary folder that cannot be used fails, said of the file (`path`, `what`) it is for.
-int open_spill(const std::string& path, const std::string& what) {
-    std::string name = temporary_folder(path + ": cannot write the " + what) / "ondrel-rows-XXXXXX";
+// `folder` is set to the folder it is in.
+int open_spill(const std::string& path, const std::string& what, std::string& folder) {
+    folder = temporary_folder(path + ": cannot write the " + what).string();
+    std::string name = folder + "/ondrel-rows-XXXXXX";
     const int fd = ::mkstemp(name.data());
     if (fd >= 0) ::unlink(name.c_str());
     return fd;
@@ -185,10 +187,11 @@ bool write_all(int fd, const char* bytes, std::size_t length) {
 struct AtomicFile::State {
     std::string path;
     std::string what;
-    std::string target;     // the file that the temporary one replaces
-    std::string temporary;  // empty when writing straight into a device or FIFO
-    int fd = -1;            // the temporary file, or the spill of a device or FIFO
-    int direct_fd = -1;     // the device, FIFO or descriptor, written at commit
+    std::string target;        // the file that the temporary one replaces
+    std::string temporary;     // empty when writing straight into a device or FIFO
+    int fd = -1;               // the temporary file, or the spill of a device or FIFO
+    int direct_fd = -1;        // the device, FIFO or descriptor, written at commit
+    std::string spill_folder;  // the temporary folder of the spill, when there is one
     int pending_slot = -1;
     mode_t mode = 0;
     // The owner of the file replaced, kept where the system lets us.
@@ -200,6 +203,12 @@ struct AtomicFile::State {
     [[noreturn]] void fail(const std::string& doing, int error = errno) const {
         throw ConversionError(path + ": cannot " + doing + " the " + what + ": " +
                               std::strerror(error));
+    }
+    // A spill that cannot be made, or a full disk under it, is the temporary folder's fault.
+    [[noreturn]] void fail_in_spill(int error = errno) const {
+        if (error == EFBIG) fail("write", error);  // the user's limit on file sizes
+        throw temporary_folder_failure(path + ": cannot write the " + what, spill_folder,
+                                       std::strerror(error));
     }
 };
 
@@ -254,8 +263,8 @@ AtomicFile::AtomicFile(const std::string& path, const std::string& what)
         if (s.direct_fd < 0) s.fail("write");
         struct stat info;
         if (::fstat(s.direct_fd, &info) == 0 && S_ISDIR(info.st_mode)) s.fail("write", EISDIR);
-        s.fd = open_spill(s.path, s.what);
-        if (s.fd < 0) s.fail("write");
+        s.fd = open_spill(s.path, s.what, s.spill_folder);
+        if (s.fd < 0) s.fail_in_spill();
         return;
     }
     struct stat info;
@@ -263,8 +272,8 @@ AtomicFile::AtomicFile(const std::string& path, const std::string& what)
         if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) {
             s.direct_fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
             if (s.direct_fd < 0) s.fail("write");
-            s.fd = open_spill(s.path, s.what);
-            if (s.fd < 0) s.fail("write");
+            s.fd = open_spill(s.path, s.what, s.spill_folder);
+            if (s.fd < 0) s.fail_in_spill();
             return;
         }
         check_replaceable(s, info);
@@ -314,6 +323,7 @@ void AtomicFile::write(std::span<const std::string_view> pieces) {
         const ssize_t written = ::writev(s.fd, vectors.data() + first, count);
         if (written < 0) {
             if (errno == EINTR) continue;
+            if (s.direct_fd >= 0) s.fail_in_spill();
             s.fail("write");
         }
         auto left = static_cast<std::size_t>(written);

@@ -9,6 +9,7 @@
 
 #include "errors/conversion_error.h"
 #include "platform/atomic_file.h"
+#include "platform/files.h"
 #include "platform/wide_text.h"
 
 namespace ondrel {
@@ -69,10 +70,12 @@ std::optional<std::wstring> device_named(const std::wstring& path) {
 // A file of the process's own, gone when it is closed or the process ends: the rows for
 // standard output or the null device wait there, so that a conversion that fails sends
 // nothing and no row is held in memory.
-HANDLE open_spill() {
-    wchar_t folder[MAX_PATH + 1];
-    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
-    const std::wstring in = length > 0 && length <= MAX_PATH ? std::wstring(folder, length) : L".";
+// `folder` is set to the folder it is in.
+HANDLE open_spill(std::string& folder) {
+    wchar_t found[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, found);
+    const std::wstring in = length > 0 && length <= MAX_PATH ? std::wstring(found, length) : L".";
+    folder = utf8_from_wide(in);
     HANDLE spill = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && spill == INVALID_HANDLE_VALUE; ++attempt) {
         spill = CreateFileW(
@@ -93,7 +96,8 @@ struct AtomicFile::State {
     HANDLE handle = INVALID_HANDLE_VALUE;  // the temporary file, or the spill
     // Standard output or the null device, written at commit.
     HANDLE direct = INVALID_HANDLE_VALUE;
-    bool owns_direct = true;  // not for standard output
+    bool owns_direct = true;   // not for standard output
+    std::string spill_folder;  // the temporary folder of the spill, when there is one
     // The attributes the file takes once in place (the temporary one is hidden).
     DWORD final_attributes = FILE_ATTRIBUTE_NORMAL;
     bool committed = false;
@@ -101,6 +105,11 @@ struct AtomicFile::State {
     [[noreturn]] void fail(const std::string& doing, DWORD error = GetLastError()) const {
         throw ConversionError(path + ": cannot " + doing + " the " + what + ": " +
                               system_error_text(error));
+    }
+    // A spill that cannot be made, or a full disk under it, is the temporary folder's fault.
+    [[noreturn]] void fail_in_spill(DWORD error = GetLastError()) const {
+        throw temporary_folder_failure(path + ": cannot write the " + what, spill_folder,
+                                       system_error_text(error));
     }
 };
 
@@ -157,8 +166,8 @@ AtomicFile::AtomicFile(const std::string& path, const std::string& what)
         s.direct = GetStdHandle(STD_OUTPUT_HANDLE);
         s.owns_direct = false;
         if (s.direct == INVALID_HANDLE_VALUE || s.direct == nullptr) s.fail("write");
-        s.handle = open_spill();
-        if (s.handle == INVALID_HANDLE_VALUE) s.fail("write");
+        s.handle = open_spill(s.spill_folder);
+        if (s.handle == INVALID_HANDLE_VALUE) s.fail_in_spill();
         return;
     }
     if (const auto device = device_named(s.target)) {
@@ -166,8 +175,8 @@ AtomicFile::AtomicFile(const std::string& path, const std::string& what)
         s.direct = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                OPEN_EXISTING, 0, nullptr);
         if (s.direct == INVALID_HANDLE_VALUE) s.fail("write");
-        s.handle = open_spill();
-        if (s.handle == INVALID_HANDLE_VALUE) s.fail("write");
+        s.handle = open_spill(s.spill_folder);
+        if (s.handle == INVALID_HANDLE_VALUE) s.fail_in_spill();
         return;
     }
     const DWORD attributes = GetFileAttributesW(s.target.c_str());
@@ -206,7 +215,11 @@ void write_all(const AtomicFile::State& s, HANDLE handle, std::string_view piece
     while (!piece.empty()) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(piece.size(), 1u << 30));
         DWORD written = 0;
-        if (!WriteFile(handle, piece.data(), chunk, &written, nullptr)) s.fail("write");
+        if (!WriteFile(handle, piece.data(), chunk, &written, nullptr)) {
+            const bool spilling = handle == s.handle && s.direct != INVALID_HANDLE_VALUE;
+            if (spilling) s.fail_in_spill();
+            s.fail("write");
+        }
         piece.remove_prefix(written);
     }
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "errors/conversion_error.h"
+
 namespace ondrel {
 
 // Opens a file for reading in binary mode; nullptr with errno set when it cannot.
@@ -33,6 +35,10 @@ std::optional<int> descriptor_named(const std::string& path);
 // One that does not exist, or is no folder, is a ConversionError that names it, after
 // `needed_for` ("-: cannot keep standard input").
 std::filesystem::path temporary_folder(const std::string& needed_for);
+// The failure of a temporary file in `folder`, as temporary_folder says it: "<needed_for>:
+// cannot use the temporary folder "<folder>": <reason>".
+ConversionError temporary_folder_failure(const std::string& needed_for, const std::string& folder,
+                                         const std::string& reason);
 
 // Reads standard input to its end into a temporary file that no other program sees and that
 // goes when the process ends; returns a path that opens it. A ConversionError when it cannot.

@@ -60,12 +60,19 @@ std::optional<int> descriptor_named(const std::string& path) {
 
 std::string standard_input_as_file() {
     if (standard_input_was_closed()) throw ConversionError("-: standard input is closed");
-    std::string name =
-        (temporary_folder("-: cannot keep standard input") / "ondrel-input-XXXXXX").string();
+    const std::string folder = temporary_folder("-: cannot keep standard input").string();
+    // A full disk is the temporary folder's; a limit on file sizes is the user's.
+    const auto cannot_keep = [&folder](int error) {
+        if (error == EFBIG) {
+            return ConversionError("-: cannot keep standard input: " +
+                                   std::string(std::strerror(error)));
+        }
+        return temporary_folder_failure("-: cannot keep standard input", folder,
+                                        std::strerror(error));
+    };
+    std::string name = folder + "/ondrel-input-XXXXXX";
     const int fd = ::mkstemp(name.data());
-    if (fd < 0)
-        throw ConversionError("-: cannot keep standard input: " +
-                              std::string(std::strerror(errno)));
+    if (fd < 0) throw cannot_keep(errno);
     // Unlinked at once: the open descriptor keeps it, and nothing stays behind.
     ::unlink(name.c_str());
     char buffer[1 << 16];
@@ -83,8 +90,7 @@ std::string standard_input_as_file() {
                 ::write(fd, buffer + done, static_cast<std::size_t>(count - done));
             if (written < 0) {
                 if (errno == EINTR) continue;
-                throw ConversionError("-: cannot keep standard input: " +
-                                      std::string(std::strerror(errno)));
+                throw cannot_keep(errno);
             }
             done += written;
         }

@@ -78,9 +78,16 @@ std::string standard_input_as_file() {
     if (standard_input_was_closed()) throw ConversionError("-: standard input is closed");
     wchar_t folder[MAX_PATH + 1];
     wchar_t name[MAX_PATH + 1];
-    if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"ond", 0, name) == 0) {
+    if (GetTempPathW(MAX_PATH + 1, folder) == 0) {
         throw ConversionError("-: cannot keep standard input: " +
                               system_error_text(GetLastError()));
+    }
+    const auto cannot_keep = [&folder](const std::string& reason) {
+        return temporary_folder_failure("-: cannot keep standard input", utf8_from_wide(folder),
+                                        reason);
+    };
+    if (GetTempFileNameW(folder, L"ond", 0, name) == 0) {
+        throw cannot_keep(system_error_text(GetLastError()));
     }
     // Deleted when the process ends; hidden meanwhile.
     static std::vector<std::wstring> spooled;
@@ -94,18 +101,16 @@ std::string standard_input_as_file() {
     spooled.push_back(name);
     SetFileAttributesW(name, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY);
     std::FILE* file = ::_wfopen(name, L"wb");
-    if (!file)
-        throw ConversionError("-: cannot keep standard input: " +
-                              std::string(std::strerror(errno)));
+    if (!file) throw cannot_keep(std::strerror(errno));
     _setmode(_fileno(stdin), _O_BINARY);
     char buffer[1 << 16];
     std::size_t count;
     NulCharacterWatch nul;
     while ((count = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
         if (std::fwrite(buffer, 1, count, file) != count) {
+            const int error = errno;
             std::fclose(file);
-            throw ConversionError("-: cannot keep standard input: " +
-                                  std::string(std::strerror(errno)));
+            throw cannot_keep(std::strerror(error));
         }
         if (nul.seen_in(std::string_view(buffer, count))) break;
     }

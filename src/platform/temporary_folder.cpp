@@ -25,8 +25,13 @@ std::filesystem::path temporary_folder(const std::string& needed_for) {
     std::error_code error;
     std::filesystem::path folder = std::filesystem::temp_directory_path(error);
     if (!error) return folder;
-    throw ConversionError(needed_for + ": cannot use the temporary folder \"" +
-                          folder_looked_at() + "\": " + error.message());
+    throw temporary_folder_failure(needed_for, folder_looked_at(), error.message());
+}
+
+ConversionError temporary_folder_failure(const std::string& needed_for, const std::string& folder,
+                                         const std::string& reason) {
+    return ConversionError(needed_for + ": cannot use the temporary folder \"" + folder +
+                           "\": " + reason);
 }
 
 }  // namespace ondrel

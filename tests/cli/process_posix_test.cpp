@@ -332,6 +332,14 @@ TEST(CliProcess, ATemporaryFolderThatCannotBeUsedIsNamed) {
                 << script;
         }
     }
+    // A folder in which no file can be made, even by root: the folder is named too.
+    for (const char* script : scripts) {
+        std::filesystem::remove(out);
+        EXPECT_EQ(bash(script, {out, err, "/proc", book}), 3) << script;
+        EXPECT_THAT(testing::read_file(err),
+                    HasSubstr(": cannot use the temporary folder \"/proc\": "))
+            << script;
+    }
 }
 
 // A report whose device fails once it is written (a full disk) fails the run before the
