@@ -120,6 +120,8 @@ public:
         trace_.flush();
         err_ << prefix_ << "Error: " << escape_controls(message) << '\n';
     }
+    // The command tells the figures; the lists go only to a report.
+    bool shows_details() const override { return false; }
     void show_info(const std::string& message, const std::string& summary,
                    const std::function<std::string()>&, const ResultCounts& counts) override {
         trace_.flush();

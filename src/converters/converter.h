@@ -62,6 +62,8 @@ public:
     const LeftOutList& left_out() const { return left_out_; }
     // Hands the list over, for a report that outlives the converter.
     LeftOutList take_left_out() { return std::move(left_out_); }
+    // Only counts the records left out: for a run that nobody reads the list of.
+    void count_left_out_only() { left_out_.count_only(); }
 
     const std::string vendor;
 

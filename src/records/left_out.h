@@ -1,12 +1,15 @@
 // The records that a mapping's filter left out, kept compactly: an export of a million lines
-// that are all left out must not cost many times its size.
+// that are all left out must not cost many times its size, nor grow the memory without bound.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 
-#include "records/index_iterator.h"
+#include "platform/scratch_file.h"
 #include "records/large_buffer.h"
 
 namespace ondrel {
@@ -19,18 +22,46 @@ struct LeftOut {
     std::string_view reason;
 };
 
+// The first entries stay in memory; the rest wait in a scratch file, read back in order.
 class LeftOutList {
 public:
+    // No list, only the count: for a run that nobody reads the list of (no report, no box
+    // that shows it).
+    void count_only() { counting_only_ = true; }
+    bool listed() const { return !counting_only_; }
+
     // Makes room for `records` entries of names of `name_bytes` together.
     void reserve(std::size_t records, std::size_t name_bytes);
     void add(std::size_t line, std::string_view name, std::string_view reason);
 
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    // Entry `index`, valid until the next call: at once for those kept in memory and the last
+    // kRecent added, else by reading the spilled ones before it (walk the list instead).
     LeftOut operator[](std::size_t index) const;
+    static constexpr std::size_t kRecent = 64;
 
-    using const_iterator = IndexIterator<LeftOutList, LeftOut>;
-    const_iterator begin() const { return {*this, 0}; }
+    // Walks the entries in order; what it points at is valid until it moves on.
+    class const_iterator {
+    public:
+        using value_type = LeftOut;
+        using difference_type = std::ptrdiff_t;
+        const_iterator(const LeftOutList& list, std::size_t index);
+        LeftOut operator*() const;
+        const_iterator& operator++();
+        bool operator==(const const_iterator& other) const { return index_ == other.index_; }
+
+    private:
+        void read_spilled();
+
+        const LeftOutList* list_;
+        std::size_t index_;
+        std::uint64_t offset_ = 0;  // of the spilled entry after the current one
+        std::string buffer_;        // the current spilled entry's name and reason
+        std::size_t line_ = 0;
+        std::size_t name_size_ = 0;
+    };
+    const_iterator begin() const { return {*this, counting_only_ ? count_ : 0}; }
     const_iterator end() const { return {*this, size()}; }
 
 private:
@@ -41,11 +72,28 @@ private:
         std::uint32_t reason_begin;
         std::uint32_t reason_end;
     };
+    // A spilled entry: its line and the sizes of its name and reason, then those bytes.
+    struct SpilledHead {
+        std::uint64_t line;
+        std::uint32_t name_size;
+        std::uint32_t reason_size;
+    };
+
+    void add_in_memory(std::size_t line, std::string_view name, std::string_view reason);
+    void spill(std::size_t line, std::string_view name, std::string_view reason);
+    // Reads the spilled entry at `offset` into `buffer` (its name, then its reason).
+    SpilledHead read_spilled_at(std::uint64_t offset, std::string& buffer) const;
 
     // Names and reasons, one after the other; a reason that repeats the one before is stored
     // once, since most records left out share theirs.
     LargeString text_;
     LargeVector<Entry> entries_;
+    std::size_t count_ = 0;
+    bool counting_only_ = false;
+    // Shared by copies of the list (a report kept for later), which only read it.
+    std::shared_ptr<ScratchFile> spill_;
+    std::array<std::uint64_t, kRecent> recent_offsets_{};  // of spilled entry i at i % kRecent
+    mutable std::string recent_;                           // what operator[] read last
 };
 
 }  // namespace ondrel

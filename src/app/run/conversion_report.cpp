@@ -39,9 +39,9 @@ void for_each_line(const ConversionReport& report, const EachLine& each) {
                               const ExportFindings& findings) {
         for (const LeftOut& line : left_out) each(name, line, "");
         for (const LeftOut& line : findings.left_out) each(name, line, "");
-        for (std::size_t i = 0; i < findings.duplicates.size(); ++i) {
-            const std::string reason = duplicate_reason(report, findings.duplicate_of[i]);
-            LeftOut line = findings.duplicates[i];
+        std::size_t i = 0;
+        for (LeftOut line : findings.duplicates) {
+            const std::string reason = duplicate_reason(report, findings.duplicate_of[i++]);
             line.reason = reason;
             each(name, line, "");
         }

@@ -306,6 +306,9 @@ Conversion convert(std::vector<RunExport>& exports, const ConversionForm& common
         part.name = shown_name(*one.form);
         run.start_export(part.name, i, merging ? part.findings : report.findings);
         if (!one.converter) one.converter = make_converter(*one.maker, trace);
+        if (common.report_path.empty() && !ui.shows_details()) {
+            one.converter->count_left_out_only();
+        }
         ExportRead read = read_into(run.rows, *one.maker, *one.converter, *one.form, trace, ui, i);
         part.records_read = read.records_read;
         (merging ? part.left_out : report.left_out) = std::move(read.left_out);

@@ -25,6 +25,9 @@ public:
     virtual void show_info(const std::string& message, const std::string& summary,
                            const std::function<std::string()>& details,
                            const ResultCounts& counts) = 0;
+    // Whether the details of show_info may be asked for: without them and without a report,
+    // the contacts left out are only counted, however many.
+    virtual bool shows_details() const { return true; }
     // Busy (wait) cursor on or off, followed by a display update so that it shows at once.
     virtual void set_busy(bool busy) = 0;
     // Called now and then while a long conversion runs: a window repaints here.

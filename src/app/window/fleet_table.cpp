@@ -96,10 +96,10 @@ void ImportLook::add_left_out(const ConversionReport& report) {
     for (std::uint32_t i = 0; i < report.parts.size(); ++i) {
         const ExportPart& part = report.parts[i];
         add_list(i, part.left_out);
-        for (std::size_t d = 0; d < part.findings.duplicates.size(); ++d) {
-            const LeftOut duplicate = part.findings.duplicates[d];
+        std::size_t d = 0;
+        for (const LeftOut& duplicate : part.findings.duplicates) {
             add(i, duplicate.line, Kind::duplicate, duplicate.name,
-                duplicate_reason(report, part.findings.duplicate_of[d]));
+                duplicate_reason(report, part.findings.duplicate_of[d++]));
         }
         add_list(i, part.findings.left_out);
     }
