@@ -117,6 +117,15 @@ std::string system_home_region() {
 FaxNumbers::FaxNumbers(std::string home_region) : home_region_(std::move(home_region)) {}
 
 const FaxNumbers::Reading& FaxNumbers::read(std::string_view number) {
+    // No number is this long: a hostile value is neither copied nor kept, and compared by a
+    // digest of its bytes.
+    constexpr std::size_t kLongestNumber = 256;
+    if (number.size() > kLongestNumber) {
+        too_long_ = {"too long " + std::to_string(number.size()) + " " +
+                         std::to_string(std::hash<std::string_view>{}(number)),
+                     "is too long to be a fax number"};
+        return too_long_;
+    }
     std::string text = cleaned(number);
     if (const auto found = read_.find(text); found != read_.end()) return found->second;
     // A merge of a million contacts has as many numbers: what is kept for them stays bounded.

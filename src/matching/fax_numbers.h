@@ -42,6 +42,7 @@ private:
 
     std::string home_region_;
     std::unordered_map<std::string, Reading> read_;
+    Reading too_long_;  // the reading of the last number too long to be one
 };
 
 }  // namespace ondrel

@@ -55,6 +55,10 @@ std::string collapse_white_space(std::string_view text) {
 }  // namespace
 
 std::string folded_text(std::string_view text) {
+    // No name or address is this long: a hostile value is compared as it is, without the
+    // copies that normalizing it would cost.
+    constexpr std::size_t kLongestFolded = 4096;
+    if (text.size() > kLongestFolded) return std::string(text);
     if (!is_ascii(text)) {
         return collapse_white_space(normalized(text, icu::Normalizer2::getNFKCCasefoldInstance));
     }

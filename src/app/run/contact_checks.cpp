@@ -164,8 +164,9 @@ std::vector<std::pair<std::uint32_t, RowChange>> ContactChecks::row_changes() co
 void ContactChecks::warn(const ContactSeen& contact) {
     const bool speed = layout_ == Layout::speed;
     const auto note = [&](const char* column, std::string_view value, const std::string& problem) {
-        findings_->warnings.add(contact.line, contact.display_name,
-                                std::string(column) + " " + in_quotes(value) + " " + problem);
+        findings_->warnings.add(
+            contact.line, contact.display_name,
+            std::string(column) + " " + in_quotes(excerpt(value)) + " " + problem);
     };
     const bool no_fax = is_blank(contact.fax_number);
     if (no_fax && (speed || is_blank(contact.email_address))) {

@@ -19,8 +19,12 @@ TEST(FaxNumberProblem, WhatAFaxCannotDialAndWhatTheNetworkRefuses) {
         const char* number;
         std::optional<std::string> problem;
     };
+    // Longer than any number: neither copied nor read (a hostile value of megabytes).
+    const std::string too_long(300, '1');
     const Case cases[] = {
         {"DE", "", std::nullopt},
+        {"DE", too_long.c_str(), "is too long to be a fax number"},
+        {"", too_long.c_str(), "is too long to be a fax number"},
         {"DE", "+49 (30) 123-4567", std::nullopt},
         {"DE", "030 1234567", std::nullopt},
         {"DE", "*31#0312,,5p1w2W3P", std::nullopt},  // dialled as written, not read
@@ -41,6 +45,16 @@ TEST(FaxNumberProblem, WhatAFaxCannotDialAndWhatTheNetworkRefuses) {
         FaxNumbers numbers(c.region);
         EXPECT_EQ(fax_number_problem(c.number, numbers), c.problem) << c.number;
     }
+}
+
+// Numbers too long to be one compare by their bytes all the same: two such entries of one
+// person are one contact, two of others are not.
+TEST(FaxNumberProblem, NumbersTooLongToBeOneCompareByTheirBytes) {
+    FaxNumbers numbers("DE");
+    const std::string one(300, '1'), other = std::string(299, '1') + "2";
+    const std::string key = numbers.read(one).key;
+    EXPECT_EQ(numbers.read(std::string(one)).key, key);
+    EXPECT_NE(numbers.read(other).key, key);
 }
 
 TEST(EmailAddressProblem, WhatIsNotOneAddress) {
