@@ -226,6 +226,19 @@ std::string make_shape(const std::string& shape, std::size_t bytes) {
     } else if (shape == "xerox-line") {
         text = "DisplayName,FaxNumber,E-mailAddress\n";
         text.append(bytes, 'x').append(",0312345678,\n");
+    } else if (shape == "fax-value") {
+        text = "DisplayName,FaxNumber,E-mailAddress\nAda,";
+        text.append(bytes, '1').append(",ada@example.org\n");
+    } else if (shape == "mail-value") {
+        text = "DisplayName,FaxNumber,E-mailAddress\nAda,0312345678,";
+        text.append(bytes, 'm').append("\n");
+    } else if (shape == "left-out") {
+        // Every tenth contact has neither a fax number nor an address, and is left out.
+        text = "DisplayName,FaxNumber,E-mailAddress\n";
+        for (std::size_t i = 0; text.size() < bytes; ++i) {
+            const std::string n = std::to_string(i);
+            text += i % 10 == 0 ? "Nobody " + n + ",,\n" : "Contact " + n + ",0312" + n + ",\n";
+        }
     } else if (shape == "km-line") {
         const auto utf16 = [&text](std::string_view ascii) {
             for (const char c : ascii) text.append(1, c).append(1, '\0');

@@ -98,12 +98,14 @@ if $shapes; then
     # export, 16 MiB whatever its size.
     echo "| shape | options | MB | lines | header columns | convert s | s per MB | peak MiB | bound MiB |"
     echo "|---|---|---|---|---|---|---|---|---|"
-    for shape in canon-keys cr-rows short-rows empty-header xerox-line km-line bad-byte-end \
-        cr-only-latin; do
+    for shape in canon-keys cr-rows short-rows empty-header xerox-line fax-value mail-value \
+        km-line bad-byte-end cr-only-latin left-out; do
         options=()
         sizes_mb=(1 10)
         case $shape in
             xerox-line | km-line) sizes_mb=(20 200) ;;
+            fax-value | mail-value) sizes_mb=(50) ;;
+            left-out) sizes_mb=(50 200) ;;
             bad-byte-end) sizes_mb=(10 200) ;;
             cr-only-latin) options=(--encoding iso-8859-15) sizes_mb=(10 200) ;;
         esac
@@ -125,8 +127,8 @@ if $shapes; then
             awk -v s="$shape" -v o="${options[*]:-}" -v b="$bytes" -v l="$lines" -v c="$columns" \
                 -v t="$convert_s" -v p="$peak_kb" 'BEGIN {
                 mb = b / 1e6
-                if (s ~ /-line$/) bound = 2 * b / 1048576 + 16
-                else if (s == "bad-byte-end" || s == "cr-only-latin") bound = 16
+                if (s ~ /-line$/ || s ~ /-value$/) bound = 2 * b / 1048576 + 16
+                else if (s == "bad-byte-end" || s == "cr-only-latin" || s == "left-out") bound = 16
                 else bound = (5 * b + 32 * (l + c)) / 1048576 + 10
                 printf "| %s | %s | %.0f | %d | %d | %.3f | %.3f | %.1f | %.1f |\n",
                     s, o, mb, l, c, t, t / mb, p / 1024, bound
