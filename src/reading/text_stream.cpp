@@ -67,6 +67,14 @@ std::vector<TextLine> split_lines(std::string_view text, FindLineBreak find_brea
 }
 
 bool LineStream::next(TextLine& line) {
+    // The line before, which may have been huge, is no longer used: its room goes back.
+    constexpr std::size_t kRoomKept = std::size_t(1) << 20;
+    if (window_.capacity() > kRoomKept && window_.size() - pos_ < kRoomKept / 4) {
+        window_.erase(0, pos_);
+        scanned_ -= pos_;
+        pos_ = 0;
+        window_.shrink_to_fit();
+    }
     while (true) {
         const std::string_view window(window_);
         const LineBreak found = find_break_(window, scanned_, source_ended_);
