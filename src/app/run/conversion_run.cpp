@@ -483,6 +483,12 @@ RunOutcome run_merge(const std::vector<ConversionForm>& exports, const Conversio
     forms.reserve(exports.size());  // the run's exports point into it
     std::vector<RunExport> run_exports;
     for (const ConversionForm& typed : exports) {
+        // Thousands of exports are each looked at before the merge: a window paints meanwhile.
+        ui.keep_responsive();
+        if (ui.cancel_requested()) {
+            trace.line("Cancelled");
+            return {RunResult::cancelled, {}};
+        }
         ConversionForm form = common;
         form.input_path = typed.input_path;
         form.input_name = typed.input_name;

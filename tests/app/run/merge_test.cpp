@@ -104,6 +104,22 @@ TEST_F(Merge, AMergeOfOneExportLeavesOutItsOwnDuplicates) {
               "numbers as dialled in DE; written to fleet.csv");
 }
 
+// Each export is looked at before any is read: with thousands of them a window paints
+// meanwhile, and a cancel there writes nothing.
+TEST_F(Merge, TheChecksBeforeTheReadingKeepTheWindowResponsive) {
+    struct CancellingUi : testing::FakeUi {
+        int turns = 0;
+        void keep_responsive() override { ++turns; }
+        bool cancel_requested() override { return turns == 2; }
+    } cancelling;
+    testing::QuietTrace quiet;
+    ConversionForm shared{"", "", "Normal", "Local", "fleet.csv"};
+    const RunOutcome outcome = run_merge(exports(office), shared, cancelling, quiet.trace, errors);
+    EXPECT_EQ(outcome.result, RunResult::cancelled);
+    EXPECT_EQ(cancelling.turns, 2);
+    EXPECT_FALSE(fs::exists("fleet.csv"));
+}
+
 // Without a home region the trace and the result line say so, in words.
 TEST_F(Merge, AMergeWithoutAHomeRegionSaysSo) {
     testing::TraceCapture capture;
