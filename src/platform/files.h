@@ -23,6 +23,10 @@ std::optional<std::size_t> size_of_open_file(std::FILE* file);
 // also when neither exists yet.
 std::string file_key(const std::string& path);
 
+// What tells two names of files in one folder apart: the name itself, without case where the
+// file system ignores it (Windows). Unlike file_key, it looks at no file.
+std::string file_name_key(const std::string& name);
+
 // Whether the path names the null device (/dev/null; NUL on Windows, in any folder and with
 // any extension), which any number of outputs may share.
 bool is_null_device(const std::string& path);

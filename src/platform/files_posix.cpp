@@ -39,6 +39,10 @@ std::string file_key(const std::string& path) {
                .string();
 }
 
+std::string file_name_key(const std::string& name) {
+    return name;
+}
+
 // The descriptor that a name of the process's own descriptors gives: /dev/stdin, /dev/stdout,
 // /dev/stderr, /dev/fd/N, /proc/self/fd/N and /proc/<this process>/fd/N.
 std::optional<int> descriptor_named(const std::string& path) {

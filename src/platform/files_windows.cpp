@@ -69,6 +69,16 @@ std::string file_key(const std::string& path) {
     return "path " + utf8_from_wide(place);
 }
 
+std::string file_name_key(const std::string& name) {
+    std::wstring wide = wide_from_utf8(name);
+    if (!wide.empty()) {
+        LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.data(),
+                      static_cast<int>(wide.size()), wide.data(), static_cast<int>(wide.size()),
+                      nullptr, nullptr, 0);
+    }
+    return utf8_from_wide(wide);
+}
+
 // Windows names no descriptor by a path.
 std::optional<int> descriptor_named(const std::string&) {
     return std::nullopt;

@@ -41,10 +41,10 @@ std::vector<std::string> names_in_folders(const std::vector<std::string>& inputs
     std::vector<std::string> names;
     for (const std::string& input : inputs) {
         names.push_back(export_file_name(input));
-        ++uses[file_key(names.back())];
+        ++uses[file_name_key(names.back())];
     }
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        if (uses[file_key(names[i])] < 2) continue;
+        if (uses[file_name_key(names[i])] < 2) continue;
         // Named after the real folder: "../AddressBook.csv" after the one above, not "..".
         std::error_code ignored;
         const std::filesystem::path folder =
