@@ -66,6 +66,13 @@ private:
     qint64 longest_ = 0;
 };
 
+// Lets the timer of LongestPause tick once.
+void wait_for_tick() {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5) QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 template <typename Done>
 void wait_until(Done done) {
     while (!done()) QApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -89,6 +96,8 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
     pause.start();
+    // A tick first: the time that adding the exports itself takes is a pause too.
+    wait_for_tick();
     dialog.add_exports({QString::fromLocal8Bit(argv[1])});
     wait_until([&] { return !dialog.looking(); });
     const double table_ms = double(clock.nsecsElapsed()) / 1e6;
