@@ -36,64 +36,99 @@ void LeftOutList::reserve(std::size_t records, std::size_t name_bytes) {
     text_.reserve(std::min(name_bytes, kMemoryBytes) + 256);
 }
 
-void LeftOutList::add(std::size_t line, std::string_view whole_name,
-                      std::string_view whole_reason) {
+void LeftOutList::add(std::size_t line, std::string_view name, std::string_view reason,
+                      ContactValues values, const OtherContact& other) {
     ++count_;
     if (counting_only_) return;
-    std::string name_room, reason_room;
-    const std::string_view name = cut(whole_name, name_room);
-    const std::string_view reason = cut(whole_reason, reason_room);
+    std::array<std::string, kTexts> rooms;
+    const Texts given = {name,
+                         values.fax_number,
+                         values.email_address,
+                         other.values.fax_number,
+                         other.values.email_address,
+                         reason};
+    Texts texts;
+    std::size_t bytes = 0;
+    for (int t = 0; t < kTexts; ++t) {
+        texts[t] = cut(given[t], rooms[t]);
+        bytes += texts[t].size();
+    }
     const bool in_memory =
-        !spill_ && text_.size() + entries_.size() * sizeof(Entry) + name.size() + reason.size() <=
-                       kMemoryBytes;
+        !spill_ && text_.size() + (entries_.size() + 1) * sizeof(Entry) + bytes <= kMemoryBytes;
     if (in_memory || entries_.empty()) {
-        add_in_memory(line, name, reason);
+        add_in_memory(line, texts, other);
     } else {
-        spill(line, name, reason);
+        spill(line, texts, other);
     }
 }
 
-void LeftOutList::add_in_memory(std::size_t line, std::string_view name, std::string_view reason) {
+void LeftOutList::add_in_memory(std::size_t line, const Texts& texts, const OtherContact& other) {
     const std::size_t kMost = compact_store_limit();
-    if (line > kMost || text_.size() + name.size() + reason.size() > kMost) export_too_large(line);
-    text_ += name;
-    const auto name_end = static_cast<std::uint32_t>(text_.size());
-    const std::uint32_t reason_begin = name_end;
+    std::size_t bytes = 0;
+    for (const std::string_view text : texts) bytes += text.size();
+    if (line > kMost || text_.size() + bytes > kMost) export_too_large(line);
+    Entry entry{static_cast<std::uint32_t>(line), other.export_index, other.line, {}, 0, 0};
+    for (int t = name; t < reason; ++t) {
+        text_ += texts[t];
+        entry.ends[t] = static_cast<std::uint32_t>(text_.size());
+    }
     if (!entries_.empty()) {
         const Entry& last = entries_.back();
         const std::string_view last_reason =
             std::string_view(text_).substr(last.reason_begin, last.reason_end - last.reason_begin);
-        if (last_reason == reason) {
-            entries_.push_back(
-                {static_cast<std::uint32_t>(line), name_end, last.reason_begin, last.reason_end});
+        if (last_reason == texts[reason]) {
+            entry.reason_begin = last.reason_begin;
+            entry.reason_end = last.reason_end;
+            entries_.push_back(entry);
             return;
         }
     }
-    text_ += reason;
-    entries_.push_back({static_cast<std::uint32_t>(line), name_end, reason_begin,
-                        static_cast<std::uint32_t>(text_.size())});
+    entry.reason_begin = static_cast<std::uint32_t>(text_.size());
+    text_ += texts[reason];
+    entry.reason_end = static_cast<std::uint32_t>(text_.size());
+    entries_.push_back(entry);
 }
 
-void LeftOutList::spill(std::size_t line, std::string_view name, std::string_view reason) {
+void LeftOutList::spill(std::size_t line, const Texts& texts, const OtherContact& other) {
     if (!spill_) {
         spill_ = std::make_shared<ScratchFile>("the list of contacts left out", kSpillBuffer);
     }
     const std::size_t index = count_ - 1;
     recent_offsets_[index % kRecent] = spill_->size();
-    const SpilledHead head{line, static_cast<std::uint32_t>(name.size()),
-                           static_cast<std::uint32_t>(reason.size())};
+    SpilledHead head{line, other.export_index, other.line, {}};
+    for (int t = 0; t < kTexts; ++t) head.sizes[t] = static_cast<std::uint32_t>(texts[t].size());
     spill_->append(reinterpret_cast<const char*>(&head), sizeof head);
-    spill_->append(name.data(), name.size());
-    spill_->append(reason.data(), reason.size());
+    for (const std::string_view text : texts) spill_->append(text.data(), text.size());
 }
 
 LeftOutList::SpilledHead LeftOutList::read_spilled_at(std::uint64_t offset,
                                                       std::string& buffer) const {
     SpilledHead head{};
     spill_->read_at(offset, reinterpret_cast<char*>(&head), sizeof head);
-    buffer.resize(std::size_t(head.name_size) + head.reason_size);
+    std::size_t bytes = 0;
+    for (const std::uint32_t size : head.sizes) bytes += size;
+    buffer.resize(bytes);
     spill_->read_at(offset + sizeof head, buffer.data(), buffer.size());
     return head;
+}
+
+LeftOutList::Texts LeftOutList::texts_of(const SpilledHead& head, std::string_view bytes) {
+    Texts texts;
+    std::size_t at = 0;
+    for (int t = 0; t < kTexts; ++t) {
+        texts[t] = bytes.substr(at, head.sizes[t]);
+        at += head.sizes[t];
+    }
+    return texts;
+}
+
+LeftOut LeftOutList::entry_of(std::size_t line, const Texts& texts, std::uint32_t other_export,
+                              std::uint32_t other_line) {
+    return {line,
+            texts[name],
+            texts[reason],
+            {texts[fax], texts[email]},
+            {{texts[other_fax], texts[other_email]}, other_export, other_line}};
 }
 
 LeftOut LeftOutList::operator[](std::size_t index) const {
@@ -107,23 +142,27 @@ LeftOut LeftOutList::operator[](std::size_t index) const {
             offset = recent_offsets_[index % kRecent];
         } else {
             for (std::size_t before = entries_.size(); before < index; ++before) {
-                const SpilledHead skipped = read_spilled_at(offset, recent_);
-                offset += sizeof skipped + skipped.name_size + skipped.reason_size;
+                read_spilled_at(offset, recent_);
+                offset += sizeof(SpilledHead) + recent_.size();
             }
         }
         const SpilledHead head = read_spilled_at(offset, recent_);
-        const std::string_view text(recent_);
-        return {head.line, text.substr(0, head.name_size), text.substr(head.name_size)};
+        return entry_of(head.line, texts_of(head, recent_), head.other_export, head.other_line);
     }
     const Entry& entry = entries_[index];
-    std::size_t name_begin = 0;
+    std::size_t begin = 0;
     if (index > 0) {
         const Entry& before = entries_[index - 1];
-        name_begin = std::max(before.name_end, before.reason_end);
+        begin = std::max(before.ends[other_email], before.reason_end);
     }
     const std::string_view text(text_);
-    return {entry.line, text.substr(name_begin, entry.name_end - name_begin),
-            text.substr(entry.reason_begin, entry.reason_end - entry.reason_begin)};
+    Texts texts;
+    for (int t = name; t < reason; ++t) {
+        texts[t] = text.substr(begin, entry.ends[t] - begin);
+        begin = entry.ends[t];
+    }
+    texts[reason] = text.substr(entry.reason_begin, entry.reason_end - entry.reason_begin);
+    return entry_of(entry.line, texts, entry.other_export, entry.other_line);
 }
 
 LeftOutList::const_iterator::const_iterator(const LeftOutList& list, std::size_t index)
@@ -132,16 +171,13 @@ LeftOutList::const_iterator::const_iterator(const LeftOutList& list, std::size_t
 }
 
 void LeftOutList::const_iterator::read_spilled() {
-    const SpilledHead head = list_->read_spilled_at(offset_, buffer_);
-    line_ = head.line;
-    name_size_ = head.name_size;
-    offset_ += sizeof head + buffer_.size();
+    head_ = list_->read_spilled_at(offset_, buffer_);
+    offset_ += sizeof head_ + buffer_.size();
 }
 
 LeftOut LeftOutList::const_iterator::operator*() const {
     if (index_ < list_->entries_.size()) return (*list_)[index_];
-    const std::string_view text(buffer_);
-    return {line_, text.substr(0, name_size_), text.substr(name_size_)};
+    return entry_of(head_.line, texts_of(head_, buffer_), head_.other_export, head_.other_line);
 }
 
 LeftOutList::const_iterator& LeftOutList::const_iterator::operator++() {

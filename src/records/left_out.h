@@ -14,16 +14,44 @@
 
 namespace ondrel {
 
-// One record left out: the line it starts on, the contact's name as the export has it, and why
-// in plain words.
+// A contact's fax number and e-mail address, as its export has them.
+struct ContactValues {
+    std::string_view fax_number;
+    std::string_view email_address;
+};
+
+// The other contact of a conflict or a duplicate: its values, its export (its place in a
+// merge) and the line it starts on.
+struct OtherContact {
+    static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+    ContactValues values = {};
+    std::uint32_t export_index = kNone;
+    std::uint32_t line = 0;
+    bool known() const { return export_index != kNone; }
+};
+
+// One record left out: the line it starts on, the contact's name as the export has it, why in
+// plain words, its values and, for a conflict or a duplicate, the other contact.
 struct LeftOut {
     std::size_t line;
     std::string_view name;
     std::string_view reason;
+    ContactValues values = {};
+    OtherContact other = {};
 };
 
 // The first entries stay in memory; the rest wait in a scratch file, read back in order.
 class LeftOutList {
+    // The texts of an entry, one after the other: its name, the values, then its reason.
+    enum Text { name, fax, email, other_fax, other_email, reason, kTexts };
+    // A spilled entry: its line, its other contact and the sizes of its texts, then those.
+    struct SpilledHead {
+        std::uint64_t line;
+        std::uint32_t other_export;
+        std::uint32_t other_line;
+        std::uint32_t sizes[kTexts];
+    };
+
 public:
     // No list, only the count: for a run that nobody reads the list of (no report, no box
     // that shows it).
@@ -32,7 +60,8 @@ public:
 
     // Makes room for `records` entries of names of `name_bytes` together.
     void reserve(std::size_t records, std::size_t name_bytes);
-    void add(std::size_t line, std::string_view name, std::string_view reason);
+    void add(std::size_t line, std::string_view name, std::string_view reason,
+             ContactValues values = {}, const OtherContact& other = {});
 
     std::size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
@@ -57,35 +86,33 @@ public:
         const LeftOutList* list_;
         std::size_t index_;
         std::uint64_t offset_ = 0;  // of the spilled entry after the current one
-        std::string buffer_;        // the current spilled entry's name and reason
-        std::size_t line_ = 0;
-        std::size_t name_size_ = 0;
+        std::string buffer_;        // the current spilled entry's texts
+        SpilledHead head_{};
     };
     const_iterator begin() const { return {*this, counting_only_ ? count_ : 0}; }
     const_iterator end() const { return {*this, size()}; }
 
 private:
-    // 16 bytes a record; a name begins where the entry before it ends.
+    // 40 bytes a record; its texts begin where the entry before it ends, but for a reason that
+    // repeats the one before, which is stored once (most records left out share theirs).
     struct Entry {
         std::uint32_t line;
-        std::uint32_t name_end;
+        std::uint32_t other_export;
+        std::uint32_t other_line;
+        std::uint32_t ends[kTexts - 1];  // of the name and the values
         std::uint32_t reason_begin;
         std::uint32_t reason_end;
     };
-    // A spilled entry: its line and the sizes of its name and reason, then those bytes.
-    struct SpilledHead {
-        std::uint64_t line;
-        std::uint32_t name_size;
-        std::uint32_t reason_size;
-    };
+    using Texts = std::array<std::string_view, kTexts>;
+    static LeftOut entry_of(std::size_t line, const Texts& texts, std::uint32_t other_export,
+                            std::uint32_t other_line);
+    static Texts texts_of(const SpilledHead& head, std::string_view bytes);
 
-    void add_in_memory(std::size_t line, std::string_view name, std::string_view reason);
-    void spill(std::size_t line, std::string_view name, std::string_view reason);
-    // Reads the spilled entry at `offset` into `buffer` (its name, then its reason).
+    void add_in_memory(std::size_t line, const Texts& texts, const OtherContact& other);
+    void spill(std::size_t line, const Texts& texts, const OtherContact& other);
+    // Reads the spilled entry at `offset` into `buffer` (its texts, one after the other).
     SpilledHead read_spilled_at(std::uint64_t offset, std::string& buffer) const;
 
-    // Names and reasons, one after the other; a reason that repeats the one before is stored
-    // once, since most records left out share theirs.
     LargeString text_;
     LargeVector<Entry> entries_;
     std::size_t count_ = 0;

@@ -171,10 +171,13 @@ TEST(Cli, ReportListsTheContactsLeftOut) {
         cli({"-v", "Canon", "-t", "speed", "--report", dir.file("left.csv"), book});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(testing::read_file(dir.file("left.csv")),
-              "line,display name,reason\r\n6,Mail Only,no fax number\r\n");
+              "line,display name,reason,fax number,e-mail address,other fax number,other e-mail "
+              "address\r\n6,Mail Only,no fax number,,,,\r\n");
     // Nothing left out: the header alone.
     cli({"-v", "Canon", "-t", "normal", "--report=" + dir.file("left.csv"), book});
-    EXPECT_EQ(testing::read_file(dir.file("left.csv")), "line,display name,reason\r\n");
+    EXPECT_EQ(testing::read_file(dir.file("left.csv")),
+              "line,display name,reason,fax number,e-mail address,other fax number,other e-mail "
+              "address\r\n");
 }
 
 TEST(Cli, ReportIsNotWrittenWhenTheConversionFailsOrPointsAtTheFiles) {

@@ -96,7 +96,7 @@ TEST(ExportEncodings, TheReportAndABatchTellTheEncodingFound) {
     EXPECT_EQ(merged.status, 0) << merged.err;
     EXPECT_THAT(testing::read_file(dir.file("report.csv")),
                 HasSubstr(input + ",1,,\"note: read as windows-1252, the encoding found for it: "
-                                  "it is not valid in its own\"\r\n"));
+                                  "it is not valid in its own\",,,,\r\n"));
     const Outcome batch = cli({"-q", "-v", "sharp", "-t", "normal", "-o", dir.path().string(),
                                input, fixture("shift_jis.csv")});
     EXPECT_EQ(batch.status, 0) << batch.err;

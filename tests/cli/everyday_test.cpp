@@ -144,7 +144,8 @@ TEST(Batch, EachExportConvertsAsIfAlone) {
     EXPECT_EQ(testing::read_file(out + "/b.csv.kovalt.csv"),
               testing::read_file(fixture("sharp", "expected-normal.csv")));
     EXPECT_THAT(testing::read_file(out + "/b.csv.report.csv"),
-                StartsWith("line,display name,reason\r\n"));
+                StartsWith("line,display name,reason,fax number,e-mail address,other fax "
+                           "number,other e-mail address\r\n"));
     EXPECT_FALSE(std::filesystem::exists(out + "/c.csv.kovalt.csv"));
 }
 

@@ -162,7 +162,8 @@ TEST(OneExport, AFolderAsTheOutputTakesTheConversionByName) {
     const std::string converted = (dir.path() / "out" / "book.abk.kovalt.csv").string();
     EXPECT_EQ(testing::read_file(converted), kSpeed);
     EXPECT_THAT(testing::read_file((dir.path() / "out" / "book.abk.report.csv").string()),
-                StartsWith("line,display name,reason\r\n"));
+                StartsWith("line,display name,reason,fax number,e-mail address,other fax "
+                           "number,other e-mail address\r\n"));
     EXPECT_THAT(result.err, HasSubstr("; written to " + converted + "\n"));
 }
 

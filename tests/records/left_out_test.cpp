@@ -40,6 +40,26 @@ TEST(LeftOutList, EveryEntryComesBackInOrderHoweverManyThereAre) {
     }
 }
 
+// The values of both contacts come back with the entry, kept in memory or read back.
+TEST(LeftOutList, AnEntryKeepsItsValuesAndTheOtherContact) {
+    LeftOutList list;
+    for (std::size_t i = 0; i < 100000; ++i) {
+        list.add(i, name_of(i), "conflict", {"030 " + std::to_string(i), ""},
+                 {{"040 1", "o@x.example"}, 2, static_cast<std::uint32_t>(i + 7)});
+    }
+    std::size_t i = 0;
+    for (const LeftOut& entry : list) {
+        ASSERT_EQ(entry.values.fax_number, "030 " + std::to_string(i));
+        ASSERT_EQ(entry.values.email_address, "");
+        ASSERT_EQ(entry.other.values.fax_number, "040 1");
+        ASSERT_EQ(entry.other.values.email_address, "o@x.example");
+        ASSERT_EQ(entry.other.export_index, 2u);
+        ASSERT_EQ(entry.other.line, i + 7);
+        ++i;
+    }
+    EXPECT_FALSE(LeftOut{}.other.known());
+}
+
 TEST(LeftOutList, ACopyReadsWhatTheListHeld) {
     LeftOutList list;
     for (std::size_t i = 0; i < 100000; ++i) list.add(i, name_of(i), reason_of(i));

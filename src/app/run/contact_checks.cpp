@@ -166,14 +166,16 @@ void ContactChecks::warn(const ContactSeen& contact) {
     const auto note = [&](const char* column, std::string_view value, const std::string& problem) {
         findings_->warnings.add(
             contact.line, contact.display_name,
-            std::string(column) + " " + in_quotes(excerpt(value)) + " " + problem);
+            std::string(column) + " " + in_quotes(excerpt(value)) + " " + problem,
+            {contact.fax_number, contact.email_address});
     };
     const bool no_fax = is_blank(contact.fax_number);
     if (no_fax && (speed || is_blank(contact.email_address))) {
         // A merge leaves such entries out before they get here.
         findings_->warnings.add(
             contact.line, contact.display_name,
-            speed ? "has no fax number to dial" : "has neither a fax number nor an e-mail address");
+            speed ? "has no fax number to dial" : "has neither a fax number nor an e-mail address",
+            {contact.fax_number, contact.email_address});
     }
     if (const auto problem = fax_number_problem(contact.fax_number, numbers_)) {
         note(speed ? "FaxSpeedDialEntries" : "FaxNumber", contact.fax_number, *problem);

@@ -91,6 +91,18 @@ bool ContactMerge::dropped(std::uint32_t number) const {
     return change != changes_.end() && change->second.row.drop;
 }
 
+namespace {
+
+ContactValues values_of(const ContactSeen& seen) {
+    return {seen.fax_number, seen.email_address};
+}
+
+OtherContact other_of(const StoredContact& contact) {
+    return {{contact.fax_number, contact.email_address}, contact.export_index, contact.line};
+}
+
+}  // namespace
+
 std::string ContactMerge::where(const StoredContact& contact) const {
     return exports_[contact.export_index] + " line " + std::to_string(contact.line);
 }
@@ -102,7 +114,8 @@ bool ContactMerge::admit(const ContactSeen& seen) {
         findings.left_out.add(seen.line, seen.display_name,
                               layout_ == Layout::speed
                                   ? "no fax number to dial"
-                                  : "neither a fax number nor an e-mail address");
+                                  : "neither a fax number nor an e-mail address",
+                              values_of(seen));
         return false;
     }
     const std::uint32_t words_hash = hash32(words_in_any_order(entry.name));
@@ -197,7 +210,7 @@ void ContactMerge::take_into(std::uint32_t number, const StoredContact& contact,
         of.added |= DuplicateOf::display_name;
     }
     ExportFindings& findings = *findings_.back();
-    findings.duplicates.add(seen.line, seen.display_name, "");
+    findings.duplicates.add(seen.line, seen.display_name, "", values_of(seen), other_of(contact));
     findings.duplicate_of.push_back(of);
 }
 
@@ -227,17 +240,20 @@ bool ContactMerge::decide_conflict(std::uint32_t number, const StoredContact& co
                                            : "; decided by hand: the other kept";
     }
     ExportFindings& findings = *findings_.back();
-    findings.conflicts.add(seen.line, seen.display_name, reason);
+    findings.conflicts.add(seen.line, seen.display_name, reason, values_of(seen),
+                           other_of(contact));
     if (keep == Keep::other) {
         findings.left_out.add(seen.line, seen.display_name,
-                              "left out by hand for " + where(contact) + " in a conflict");
+                              "left out by hand for " + where(contact) + " in a conflict",
+                              values_of(seen), other_of(contact));
         return false;
     }
     if (keep == Keep::this_one) {
         changes_[number].row.drop = true;
         findings_[contact.export_index]->left_out.add(
             contact.line, contact.display_name,
-            "left out by hand for " + where(entry) + " in a conflict");
+            "left out by hand for " + where(entry) + " in a conflict",
+            {contact.fax_number, contact.email_address}, other_of(entry));
     }
     return true;
 }
@@ -256,7 +272,8 @@ void ContactMerge::note_same_words(const StoredContact& entry, const ContactSeen
         if (!shares) continue;
         findings_.back()->notes.add(seen.line, seen.display_name,
                                     "may be the same person as " + in_quotes(other.display_name) +
-                                        " of " + where(other) + ", whose number or address it has");
+                                        " of " + where(other) + ", whose number or address it has",
+                                    values_of(seen), other_of(other));
         return;
     }
 }

@@ -134,8 +134,9 @@ std::string report_details(const ConversionReport& report, std::size_t shown) {
 Rows report_rows(const ConversionReport& report, RowSink* sink) {
     Rows rows;
     rows.spill_into(sink);
-    rows.push_back(report.merged() ? "export,line,display name,reason"
-                                   : "line,display name,reason");
+    constexpr const char* kColumns =
+        "line,display name,reason,fax number,e-mail address,other fax number,other e-mail address";
+    rows.push_back(report.merged() ? std::string("export,") + kColumns : std::string(kColumns));
     for_each_line(report, [&](const std::string* name, const LeftOut& line, const char* kind) {
         std::string row;
         if (name) {
@@ -147,6 +148,12 @@ Rows report_rows(const ConversionReport& report, RowSink* sink) {
         append_field(row, line.name);
         row += ',';
         append_field(row, std::string(kind) + std::string(line.reason));
+        for (const std::string_view value :
+             {line.values.fax_number, line.values.email_address, line.other.values.fax_number,
+              line.other.values.email_address}) {
+            row += ',';
+            append_field(row, value);
+        }
         rows.push_back(row);
     });
     return rows;

@@ -294,8 +294,16 @@ TEST(ContactChecks, ConflictsAreWhatAPersonDecides) {
     EXPECT_EQ(kept.findings.conflicts[0].reason,
               "the same name as a.csv line 2 with another fax number (\"030 1234567\" there, "
               "\"030 7654321\" here)");
+    // Both contacts' values, and where the other one is, for a report to set side by side.
+    const LeftOut conflict = kept.findings.conflicts[0];
+    EXPECT_EQ(conflict.values.fax_number, "030 7654321");
+    EXPECT_EQ(conflict.other.values.fax_number, "030 1234567");
+    EXPECT_EQ(conflict.other.values.email_address, "anna@acme.example");
+    EXPECT_EQ(conflict.other.export_index, 0u);
+    EXPECT_EQ(conflict.other.line, 2u);
     ASSERT_EQ(kept.findings.notes.size(), 1u);
     EXPECT_EQ(kept.findings.notes[0].line, 5u);
+    EXPECT_EQ(kept.findings.notes[0].other.line, 4u);
 
     const Merged other = merge(Layout::normal, entries, "DE", {{0, 3, Keep::other}});
     EXPECT_EQ(other.written, (std::vector<bool>{true, false, true, true}));

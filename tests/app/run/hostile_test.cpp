@@ -29,7 +29,9 @@ TEST_F(HostileTest, AReportThatCannotBeWrittenStopsEverything) {
                             StartsWith("error Error: Conversion failed: " + description)));
     EXPECT_EQ(dir.listing(), "book.abk\n");
     EXPECT_EQ(run(dir.file("out.csv"), dir.file("report.csv")), RunResult::succeeded);
-    EXPECT_EQ(testing::read_file(dir.file("report.csv")), "line,display name,reason\r\n");
+    EXPECT_EQ(testing::read_file(dir.file("report.csv")),
+              "line,display name,reason,fax number,e-mail address,other fax number,other e-mail "
+              "address\r\n");
 }
 
 // A file the user may not write is not replaced, on every system (root included: its mode

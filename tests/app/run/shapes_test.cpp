@@ -58,9 +58,10 @@ TEST_F(Shapes, ManyOneLetterRowsWithCarriageReturns) {
     EXPECT_EQ(ui.last_summary, "0 of 50000 contacts converted, 50000 left out; written to " +
                                    dir.file("out.csv") + ", which holds no contacts");
     const std::string report = testing::read_file(dir.file("report.csv"));
-    EXPECT_THAT(report, StartsWith("line,display name,reason\r\n2,A,no fax number or e-mail "
-                                   "address\r\n3,A,no fax number or e-mail address\r\n"));
-    EXPECT_THAT(report, HasSubstr("\r\n50001,A,no fax number or e-mail address\r\n"));
+    EXPECT_THAT(report, StartsWith("line,display name,reason,fax number,e-mail address,other fax "
+                                   "number,other e-mail address\r\n2,A,no fax number or e-mail "
+                                   "address,,,,\r\n3,A,no fax number or e-mail address,,,,\r\n"));
+    EXPECT_THAT(report, HasSubstr("\r\n50001,A,no fax number or e-mail address,,,,\r\n"));
 }
 
 TEST_F(Shapes, ManyShortRowsThatTheFilterLeavesOut) {

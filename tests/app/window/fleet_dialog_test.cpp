@@ -276,7 +276,9 @@ private slots:
         QVERIFY(widget<QPushButton>("save_report_button")->isEnabled());
         dialogs->save_answers.push_back(file("report.csv"));
         QTest::mouseClick(widget<QPushButton>("save_report_button"), Qt::LeftButton);
-        QVERIFY(read(file("report.csv")).starts_with("export,line,display name,reason\r\n"));
+        QVERIFY(read(file("report.csv"))
+                    .starts_with("export,line,display name,reason,fax number,e-mail address,other "
+                                 "fax number,other e-mail address\r\n"));
         QVERIFY(trace_text->str().find("Finished successfully!") != std::string::npos);
     }
 
