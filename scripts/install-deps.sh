@@ -20,6 +20,7 @@ if [ "${1:-}" != "--to-run" ]; then
         clang libclang-rt-14-dev
         g++-mingw-w64-x86-64-posix googletest wine wine64 unzip fonts-wine fonts-dejavu-core
         xdotool x11-utils openbox imagemagick lintian osslsigncode openssl
+        chromium poppler-utils
     )
 fi
 

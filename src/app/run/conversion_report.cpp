@@ -15,8 +15,11 @@ using EachLine =
 }  // namespace
 
 std::string duplicate_reason(const ConversionReport& report, DuplicateOf of) {
-    const std::string where =
-        report.parts[of.export_index].name + " line " + std::to_string(of.line);
+    return duplicate_reason(of, report.parts[of.export_index].name);
+}
+
+std::string duplicate_reason(DuplicateOf of, const std::string& export_name) {
+    const std::string where = export_name + " line " + std::to_string(of.line);
     if (of.added == 0) return "duplicate of " + where;
     std::string added;
     const auto add = [&](std::uint8_t bit, const char* what) {

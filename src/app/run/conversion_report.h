@@ -34,6 +34,14 @@ struct ConversionReport {
     std::string read_as = {};
     // A merge: where its fax numbers were compared as dialled ("DE"; "" for no region).
     std::string home_region = {};
+    // For the page's head: the export of a single conversion as the user named it, the
+    // layout's name ("Normal"), the book's name where the layout names one, where fax numbers
+    // were read as dialled ("" for nowhere) and when the run ended ("2026-12-17 14:05").
+    std::string export_name = {};
+    std::string layout_label = {};
+    std::string book_name = {};
+    std::string region = {};
+    std::string finished_at = {};
     // A merge: each of its exports, with what was left out and found of it (the lists above
     // then stay empty).
     std::vector<ExportPart> parts = {};
@@ -52,6 +60,8 @@ struct ConversionReport {
 // Why a duplicate was left out: "duplicate of floor1/AddressBook.csv line 4", or "brought into
 // ... line 4, adding its e-mail address" when it gave the contact what it lacked.
 std::string duplicate_reason(const ConversionReport& report, DuplicateOf of);
+// The same, with the other contact's export named `export_name`.
+std::string duplicate_reason(DuplicateOf of, const std::string& export_name);
 
 // "98 of 120 contacts converted, 22 left out; written to book.csv.kovalt.csv", with ", 3
 // warnings" before the "; " when the checks warned, ", which holds no contacts" after an output

@@ -1,5 +1,7 @@
 #include "app/run/conversion_run.h"
 
+#include <ctime>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -11,6 +13,7 @@
 #include "app/run/contact_checks.h"
 #include "app/run/export_into_rows.h"
 #include "app/run/output_file.h"
+#include "app/run/report_page.h"
 #include "converters/layouts.h"
 #include "converters/makers.h"
 #include "converters/recognise.h"
@@ -250,13 +253,28 @@ struct RunRows {
     Rows merged;
 };
 
+// The report in the form its name asks for: the page for "*.html", else the CSV.
+Rows report_of(const ConversionReport& report, const std::string& path, RowSink* sink) {
+    return is_report_page(path) ? report_page(report, path, sink) : report_rows(report, sink);
+}
+
+// When the run ended, for the page's head: "2026-12-17 14:05", the user's time.
+std::string now_as_told() {
+    const std::time_t now = std::time(nullptr);
+    char text[32] = {};
+    if (const std::tm* local = std::localtime(&now)) {
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", local);
+    }
+    return text;
+}
+
 // Writes the rows and the report, then puts them in place.
 void write_files(RunFiles& files, Rows& rows, const ConversionReport& report,
                  const ConversionForm& form, Trace& trace) {
     trace.line("  --> Saving converted contacts in ", form.output_path);
     files.output->write(rows, &trace);
     if (files.report) {
-        Rows report_lines = report_rows(report, files.report->early_sink());
+        Rows report_lines = report_of(report, form.report_path, files.report->early_sink());
         files.report->write(report_lines, nullptr);
     }
     // The output first: when it cannot be put in place, the report goes with it, and nothing
@@ -331,6 +349,13 @@ Conversion convert(std::vector<RunExport>& exports, const ConversionForm& common
     report.rows_written = finished.contacts;
     report.output_path = shown_output(common);
     report.dry_run = common.dry_run;
+    if (!merging) report.export_name = shown_name(*exports.front().form);
+    if (const LayoutInfo* layout = layout_with_window_value(common.output_type)) {
+        report.layout_label = layout->menu_label;
+        if (layout->names_a_book) report.book_name = common.addr_name;
+    }
+    report.region = common.home_region;
+    report.finished_at = now_as_told();
     if (files.output) write_files(files, finished.rows, report, common, trace);
     return conversion;
 }
@@ -471,7 +496,7 @@ bool names_same_file(const std::string& a, const std::string& b) {
 
 void save_report(const ConversionReport& report, const std::string& path) {
     RowsFile file(path, "report file");
-    Rows rows = report_rows(report, file.early_sink());
+    Rows rows = report_of(report, path, file.early_sink());
     file.write(rows, nullptr);
     file.commit();
 }
