@@ -27,7 +27,10 @@ public:
     void error_box(QWidget*, const QString&, const QString& message) override {
         std::fprintf(stderr, "error: %s\n", qPrintable(message));
     }
-    void info_box(QWidget*, const QString&, const QString&, const QString&, bool) override {}
+    bool info_box(QWidget*, const QString&, const QString&, const QString&, bool, bool) override {
+        return false;
+    }
+    void open_in_browser(QWidget*, const QString&) override {}
     QStringList open_files(QWidget*, const QString&, const QString&, const QString&) override {
         return {};
     }

@@ -1,8 +1,7 @@
 #include "app/run/conversion_run.h"
 
-#include <ctime>
-
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -12,6 +11,7 @@
 #include "app/run/changed_rows.h"
 #include "app/run/contact_checks.h"
 #include "app/run/export_into_rows.h"
+#include "app/run/export_names.h"
 #include "app/run/output_file.h"
 #include "app/run/report_page.h"
 #include "converters/layouts.h"
@@ -429,6 +429,22 @@ std::optional<RunOutcome> refuse_kovalt_import(const ConversionForm& form, RunUi
     return conversion_failed(error, form, ui, trace, errors);
 }
 
+// Lets the result box save the report, never onto an export of the run or its import.
+void offer_the_report(const ConversionReport& report, const std::vector<RunExport>& exports,
+                      const ConversionForm& common, RunUi& ui) {
+    ui.offer_report(page_beside_import(common.output_path), [&report, &exports,
+                                                             &common](const std::string& path) {
+        bool refused = names_same_file(path, common.output_path);
+        for (const RunExport& one : exports) {
+            refused = refused || names_same_file(path, one.form->input_path);
+        }
+        if (refused) {
+            throw ConversionError("Report file must differ from the input and output files");
+        }
+        save_report(report, path);
+    });
+}
+
 RunOutcome announce(Conversion& conversion, RunUi& ui, Trace& trace) {
     const bool succeeded = conversion.result == RunResult::succeeded;
     trace.line(succeeded ? "Finished successfully!" : "Finished unsuccessfully");
@@ -452,6 +468,7 @@ RunOutcome run_and_announce(std::vector<RunExport>& exports, const ConversionFor
         Conversion conversion = convert(exports, common, merging, trace, ui, failing);
         cursor.restore();
         if (conversion.result == RunResult::no_rows) return {RunResult::no_rows, {}};
+        offer_the_report(conversion.report, exports, common, ui);
         return announce(conversion, ui, trace);
     } catch (const RunCancelled&) {
         return cancelled(cursor, trace);

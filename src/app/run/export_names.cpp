@@ -23,6 +23,15 @@ std::string report_in_folder(const std::string& folder, const std::string& name)
     return utf8_path(fs_path(std::string(trim(folder))) / fs_path(name + ".report.csv"));
 }
 
+std::string page_beside_import(const std::string& import) {
+    std::string stem = import;
+    if (stem.size() > 4 &&
+        equals_ignoring_ascii_case(std::string_view(stem).substr(stem.size() - 4), ".csv")) {
+        stem.resize(stem.size() - 4);
+    }
+    return stem + ".report.html";
+}
+
 bool is_written_name(const std::string& file_name) {
     const auto ends_with = [&file_name](std::string_view end) {
         return file_name.size() >= end.size() &&

@@ -15,6 +15,9 @@ std::string default_output_path(const std::string& input_path);
 // The import and the report of an export named `name` (see names_in_folders) in `folder`.
 std::string import_in_folder(const std::string& folder, const std::string& name);
 std::string report_in_folder(const std::string& folder, const std::string& name);
+// The report page proposed beside an import: "office.kovalt.csv" gives
+// "office.kovalt.report.html".
+std::string page_beside_import(const std::string& import);
 
 // Whether a file name is one the program writes beside the exports: an import or a report.
 bool is_written_name(const std::string& file_name);

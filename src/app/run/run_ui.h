@@ -28,6 +28,11 @@ public:
     // Whether the details of show_info may be asked for: without them and without a report,
     // the contacts left out are only counted, however many.
     virtual bool shows_details() const { return true; }
+    // Told just before show_info of a finished run: `save` writes its report at a path (the page
+    // for "*.html", else the CSV), failing with a ConversionError; `proposed` is the page's
+    // name beside the import. Valid until show_info returns: a window's result box offers it.
+    virtual void offer_report(const std::string& /*proposed*/,
+                              const std::function<void(const std::string& path)>& /*save*/) {}
     // Busy (wait) cursor on or off, followed by a display update so that it shows at once.
     virtual void set_busy(bool busy) = 0;
     // Called now and then while a long conversion runs: a window repaints here.

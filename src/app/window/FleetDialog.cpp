@@ -31,6 +31,7 @@
 
 #include "app/run/conversion_run.h"
 #include "app/run/export_names.h"
+#include "app/run/report_page.h"
 #include "app/window/encoding_menu.h"
 #include "app/window/focus_frame.h"
 #include "converters/layouts.h"
@@ -355,18 +356,23 @@ QWidget* FleetDialog::build_actions() {
     cancel_button_ = named(new QPushButton("Cance&l"), "cancel_button");
     save_report_button_ = named(new QPushButton("Save r&eport..."), "save_report_button");
     save_report_button_->setEnabled(false);
+    open_report_button_ = named(new QPushButton("Open report"), "open_report_button");
+    open_report_button_->setEnabled(false);
     close_button_ = named(new QPushButton("Close"), "close_button");
     row->addWidget(progress_label_, 1);
     row->addWidget(progress_bar_);
     row->addWidget(convert_button_);
     row->addWidget(cancel_button_);
     row->addWidget(save_report_button_);
+    row->addWidget(open_report_button_);
     row->addWidget(close_button_);
     connect(convert_button_, &QPushButton::clicked, this, [this] { convert_clicked(); });
     connect(cancel_button_, &QPushButton::clicked, this, [this] {
         if (controller_.converting()) controller_.stop();
     });
     connect(save_report_button_, &QPushButton::clicked, this, [this] { save_report_clicked(); });
+    connect(open_report_button_, &QPushButton::clicked, this,
+            [this] { dialogs_.open_in_browser(this, last_page_); });
     connect(close_button_, &QPushButton::clicked, this, [this] { reject(); });
     return box;
 }
@@ -374,10 +380,11 @@ QWidget* FleetDialog::build_actions() {
 // Tab through the controls in reading order; Alt and the underlined letter; Ctrl+W closes.
 void FleetDialog::set_up_keyboard() {
     const std::vector<QWidget*> order = {
-        export_list_,    add_files_button_, add_folder_button_,  remove_button_, maker_menu_,
-        encoding_menu_,  only_problems_,    table_view_,         type_menu_,     book_name_,
-        region_menu_,    merge_choice_,     per_export_choice_,  output_path_,   browse_button_,
-        convert_button_, cancel_button_,    save_report_button_, close_button_};
+        export_list_,       add_files_button_,   add_folder_button_,  remove_button_,
+        maker_menu_,        encoding_menu_,      only_problems_,      table_view_,
+        type_menu_,         book_name_,          region_menu_,        merge_choice_,
+        per_export_choice_, output_path_,        browse_button_,      convert_button_,
+        cancel_button_,     save_report_button_, open_report_button_, close_button_};
     for (QWidget* widget : order) widget->setFocusPolicy(Qt::StrongFocus);
     show_focus_frame(export_list_);
     show_focus_frame(table_view_);
@@ -499,6 +506,7 @@ void FleetDialog::show_state() {
     const LayoutInfo* layout = layout_with_window_value(controller_.choices().output_type);
     book_name_->setEnabled(!running && layout && layout->names_a_book);
     save_report_button_->setEnabled(!running && !controller_.reports().empty());
+    open_report_button_->setEnabled(!running && !last_page_.isEmpty());
     cancel_button_->setEnabled(running);
     progress_bar_->setVisible(running);
     if (running) {
@@ -579,8 +587,12 @@ void FleetDialog::show_conversion(const FleetConversion& done) {
             done.written.join('\n');
         QStringList lines = done.summaries;
         for (const QString& failure : done.failures) lines << "failed: " + failure;
-        dialogs_.info_box(this, message, lines.join('\n'), done.details,
-                          !done.failures.isEmpty() || done.wrote_no_contacts);
+        // The box offers the report too, as the dialog's own button does.
+        if (dialogs_.info_box(this, message, lines.join('\n'), done.details,
+                              !done.failures.isEmpty() || done.wrote_no_contacts,
+                              !controller_.reports().empty())) {
+            save_report_clicked();
+        }
     } else if (!done.failures.isEmpty()) {
         // Each failure is the box text of its run, "Conversion failed: ..." already.
         dialogs_.error_box(this, "Error", done.failures.join('\n'));
@@ -625,11 +637,19 @@ void FleetDialog::save_report_clicked() {
     if (reports.empty()) return;
     try {
         if (reports.size() == 1) {
-            const QString path =
-                dialogs_.save_file(this, "Save report as ...", export_folder(), "CSV File (*.csv)");
+            // The page first, proposed beside the import; the CSV for another name.
+            const std::string& import = reports.front().second.output_path;
+            const QString proposed =
+                import.empty() ? export_folder() : shown_path(q(page_beside_import(import)));
+            const QString path = dialogs_.save_file(this, "Save report as ...", proposed,
+                                                    "Report page (*.html);;CSV File (*.csv)");
             if (path.isEmpty() || !report_may_be_written({path})) return;
             save_report(reports.front().second, path.toStdString());
             progress_label_->setText("Report written to " + shown_path(path) + ".");
+            if (is_report_page(path.toStdString())) {
+                last_page_ = path;
+                open_report_button_->setEnabled(true);
+            }
             return;
         }
         const QString chosen =

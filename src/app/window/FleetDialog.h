@@ -103,6 +103,8 @@ private:
     QPushButton* convert_button_ = nullptr;
     QPushButton* cancel_button_ = nullptr;
     QPushButton* save_report_button_ = nullptr;
+    QPushButton* open_report_button_ = nullptr;
+    QString last_page_;  // the report page saved last, which "Open report" shows
     QPushButton* close_button_ = nullptr;
 };
 

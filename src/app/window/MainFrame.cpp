@@ -116,12 +116,19 @@ public:
     void show_error(const std::string& title, const std::string& message) override {
         dialogs_.error_box(master_, q(title), q(message));
     }
+    void offer_report(const std::string& proposed,
+                      const std::function<void(const std::string&)>& save) override {
+        proposed_report_ = proposed;
+        save_report_ = save;
+    }
     void show_info(const std::string& message, const std::string& summary,
                    const std::function<std::string()>& details,
                    const ResultCounts& counts) override {
         // An output of no contacts is a success to look at twice.
         const bool warning = counts.written == 0;
-        dialogs_.info_box(master_, q(message), q(summary), q(details()), warning);
+        const bool wanted = dialogs_.info_box(master_, q(message), q(summary), q(details()),
+                                              warning, static_cast<bool>(save_report_));
+        if (wanted) save_the_report();
     }
     void set_busy(bool busy) override {
         if (busy) {
@@ -137,7 +144,23 @@ public:
     }
 
 private:
+    // The page first, proposed beside the import; the CSV for a name that does not end in
+    // ".html".
+    void save_the_report() {
+        const QString path = dialogs_.save_file(master_, "Save report as ...",
+                                                QDir::toNativeSeparators(q(proposed_report_)),
+                                                "Report page (*.html);;CSV File (*.csv)");
+        if (path.isEmpty()) return;
+        try {
+            save_report_(path.toStdString());
+        } catch (const std::exception& error) {
+            dialogs_.error_box(master_, "Error", q(error.what()));
+        }
+    }
+
     QWidget* master_;
+    std::string proposed_report_;
+    std::function<void(const std::string&)> save_report_;
     WindowDialogs& dialogs_;
 };
 

@@ -1,9 +1,13 @@
 #include "app/window/window_dialogs.h"
 
+#include <QAbstractButton>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUrl>
 
 namespace ondrel {
 
@@ -48,9 +52,20 @@ void QtDialogs::error_box(QWidget* parent, const QString& title, const QString& 
     make_error_box(parent, title, message)->exec();
 }
 
-void QtDialogs::info_box(QWidget* parent, const QString& message, const QString& summary,
-                         const QString& details, bool warning) {
-    make_info_box(parent, message, summary, details, warning)->exec();
+bool QtDialogs::info_box(QWidget* parent, const QString& message, const QString& summary,
+                         const QString& details, bool warning, bool offer_report) {
+    const std::unique_ptr<QMessageBox> box =
+        make_info_box(parent, message, summary, details, warning);
+    QAbstractButton* report =
+        offer_report ? box->addButton("Save &report...", QMessageBox::ActionRole) : nullptr;
+    box->exec();
+    return report && box->clickedButton() == report;
+}
+
+void QtDialogs::open_in_browser(QWidget* parent, const QString& path) {
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+        error_box(parent, "Error", "No browser could show " + QDir::toNativeSeparators(path));
+    }
 }
 
 QStringList QtDialogs::open_files(QWidget* parent, const QString& title, const QString& folder,

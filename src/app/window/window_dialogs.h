@@ -35,9 +35,12 @@ public:
     virtual void error_box(QWidget* parent, const QString& title, const QString& message) = 0;
     // An information box titled with the application's name: the message, one line under it
     // and a longer text shown on request; with `warning`, the warning icon instead of the
-    // information icon.
-    virtual void info_box(QWidget* parent, const QString& message, const QString& summary,
-                          const QString& details, bool warning) = 0;
+    // information icon. With `offer_report`, a "Save report..." button, and whether it was
+    // pressed.
+    virtual bool info_box(QWidget* parent, const QString& message, const QString& summary,
+                          const QString& details, bool warning, bool offer_report) = 0;
+    // Shows a file (a report page) in the system's browser.
+    virtual void open_in_browser(QWidget* parent, const QString& path) = 0;
     // Several files at once, or none when cancelled.
     virtual QStringList open_files(QWidget* parent, const QString& title, const QString& folder,
                                    const QString& filter) = 0;
@@ -57,8 +60,9 @@ public:
     QString save_file(QWidget* parent, const QString& title, const QString& folder,
                       const QString& filter) override;
     void error_box(QWidget* parent, const QString& title, const QString& message) override;
-    void info_box(QWidget* parent, const QString& message, const QString& summary,
-                  const QString& details, bool warning) override;
+    bool info_box(QWidget* parent, const QString& message, const QString& summary,
+                  const QString& details, bool warning, bool offer_report) override;
+    void open_in_browser(QWidget* parent, const QString& path) override;
     QStringList open_files(QWidget* parent, const QString& title, const QString& folder,
                            const QString& filter) override;
     QString open_folder(QWidget* parent, const QString& title, const QString& folder) override;

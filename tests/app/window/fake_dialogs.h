@@ -31,12 +31,15 @@ public:
         boxes << "error " + title + ": " + message;
         cursor_during_box = parent->cursor().shape();
     }
-    void info_box(QWidget*, const QString& message, const QString& summary, const QString& details,
-                  bool warning) override {
+    bool info_box(QWidget*, const QString& message, const QString& summary, const QString& details,
+                  bool warning, bool offer_report) override {
         boxes << (warning ? "warning " : "info ") + message;
         info_summary = summary;
         info_details = details;
+        report_offered = offer_report;
+        return offer_report && take(report_answers, false);
     }
+    void open_in_browser(QWidget*, const QString& path) override { in_browser << path; }
     QStringList open_files(QWidget*, const QString& title, const QString& folder,
                            const QString& filter) override {
         opened.push_back({title, folder, filter});
@@ -55,6 +58,9 @@ public:
     std::deque<QString> open_answers, save_answers, folder_answers;
     std::deque<QStringList> open_files_answers;
     std::deque<ReplaceAnswer> replace_answers;
+    std::deque<bool> report_answers;  // whether "Save report..." is pressed
+    bool report_offered = false;
+    QStringList in_browser;
     std::vector<DialogCall> opened, saved;
     QStringList boxes, questions;
     std::vector<bool> offered_another;

@@ -495,6 +495,32 @@ private slots:
         QCOMPARE(read(export_file), export_bytes);
     }
 
+    // The page is offered first, beside the import, and once saved it opens in the browser;
+    // the result box offers the report too.
+    void theReportPageIsProposedBesideTheImportAndOpens() {
+        add(fixture_paths("fleet", {"floor1/AddressBook.csv", "reception.abk"}));
+        widget<QLineEdit>("output_path")->setText(file("office.kovalt.csv"));
+        QVERIFY(!widget<QPushButton>("open_report_button")->isEnabled());
+        dialogs->report_answers.push_back(true);
+        dialogs->save_answers.push_back(file("office.kovalt.report.html"));
+        convert();
+        QVERIFY(dialogs->report_offered);
+        QCOMPARE(dialogs->saved.back().folder,
+                 QDir::toNativeSeparators(file("office.kovalt.report.html")));
+        QCOMPARE(dialogs->saved.back().filter, QString("Report page (*.html);;CSV File (*.csv)"));
+        const std::string page = read(file("office.kovalt.report.html"));
+        QVERIFY(page.starts_with("<!DOCTYPE html>"));
+        QVERIFY(page.find("Conflicts to decide") != std::string::npos);
+        QPushButton* open = widget<QPushButton>("open_report_button");
+        QVERIFY(open->isEnabled());
+        QTest::mouseClick(open, Qt::LeftButton);
+        QCOMPARE(dialogs->in_browser, QStringList({file("office.kovalt.report.html")}));
+        // Another name is the CSV, and opens nothing new.
+        dialogs->save_answers.push_back(file("office.report.csv"));
+        QTest::mouseClick(widget<QPushButton>("save_report_button"), Qt::LeftButton);
+        QVERIFY(read(file("office.report.csv")).starts_with("export,line,display name"));
+    }
+
     // A run that fails says so once, as its box text has it.
     void aFailedRunSaysConversionFailedOnce() {
         add(fixture_paths("fleet", {"floor1/AddressBook.csv", "reception.abk"}));

@@ -295,6 +295,29 @@ private slots:
         QCOMPARE(frame->exported_from, std::string("Canon"));
     }
 
+    // The result box offers the report: the page beside the import, or the CSV; never onto
+    // the export or the import.
+    void theResultBoxOffersTheReportPage() {
+        const std::string book = dir->write("book.csv", "DisplayName,FaxNumber\nAda,,\nBob,1\n");
+        open(book);
+        choose_vendor("Xerox");
+        QTest::mouseClick(frame->radio_normal, Qt::LeftButton);
+        dialogs->report_answers = {true, true};
+        dialogs->save_answers = {QString::fromStdString(book),
+                                 QString::fromStdString(dir->file("book.report.html"))};
+        QTest::mouseClick(frame->button_start, Qt::LeftButton);
+        QVERIFY(dialogs->report_offered);
+        QCOMPARE(dialogs->saved.back().folder,
+                 QDir::toNativeSeparators(QString::fromStdString(book + ".kovalt.report.html")));
+        QCOMPARE(dialogs->saved.back().filter, QString("Report page (*.html);;CSV File (*.csv)"));
+        QCOMPARE(dialogs->boxes.back(),
+                 QString("error Error: Report file must differ from the input and output files"));
+        QTest::mouseClick(frame->button_start, Qt::LeftButton);
+        const std::string page = ondrel::testing::read_file(dir->file("book.report.html"));
+        QVERIFY(page.find("<td>Ada</td>") != std::string::npos);
+        QVERIFY(page.find("<td>book.csv</td>") != std::string::npos);
+    }
+
     void openingAnExportChoosesItsMaker() {
         const std::string fixtures = ONDREL_FIXTURES;
         open(fixtures + "/sharp/book.csv");
