@@ -4,6 +4,7 @@
 
 #include "converters/layouts.h"
 #include "errors/conversion_error.h"
+#include "platform/files.h"
 
 namespace ondrel {
 namespace {
@@ -36,15 +37,21 @@ std::string duplicate_reason(DuplicateOf of, const std::string& export_name) {
 namespace {
 
 // Every line of the report in order: per export, what was left out, then the duplicates, the
-// conflicts and the warnings.
-void for_each_line(const ConversionReport& report, const EachLine& each) {
+// conflicts and the warnings; a duplicate's reason names the other export as `name_of` says.
+void for_each_line(
+    const ConversionReport& report, const EachLine& each,
+    const std::function<std::string(const std::string&)>& name_of = [](const std::string& name) {
+        return name;
+    }) {
     const auto lines_of = [&](const std::string* name, const LeftOutList& left_out,
                               const ExportFindings& findings) {
         for (const LeftOut& line : left_out) each(name, line, "");
         for (const LeftOut& line : findings.left_out) each(name, line, "");
         std::size_t i = 0;
         for (LeftOut line : findings.duplicates) {
-            const std::string reason = duplicate_reason(report, findings.duplicate_of[i++]);
+            const DuplicateOf& of = findings.duplicate_of[i++];
+            const std::string reason =
+                duplicate_reason(of, name_of(report.parts[of.export_index].name));
             line.reason = reason;
             each(name, line, "");
         }
@@ -134,31 +141,54 @@ std::string report_details(const ConversionReport& report, std::size_t shown) {
     return text;
 }
 
-Rows report_rows(const ConversionReport& report, RowSink* sink) {
+PathsFromReport::PathsFromReport(const std::string& report_path) {
+    std::error_code ignored;
+    folder_ =
+        std::filesystem::absolute(fs_path(report_path), ignored).lexically_normal().parent_path();
+}
+
+std::string PathsFromReport::of(const std::string& path, bool only_below) const {
+    if (path.empty() || path == "-") return path;
+    std::error_code ignored;
+    const std::filesystem::path whole =
+        std::filesystem::absolute(fs_path(path), ignored).lexically_normal();
+    const std::filesystem::path relative = whole.lexically_relative(folder_);
+    if (relative.empty()) return path;
+    if (only_below && relative.begin() != relative.end() && *relative.begin() == "..") {
+        return path;
+    }
+    return utf8_path(relative);
+}
+
+Rows report_rows(const ConversionReport& report, const std::string& report_path, RowSink* sink) {
+    const PathsFromReport paths(report_path);
     Rows rows;
     rows.spill_into(sink);
     constexpr const char* kColumns =
         "line,display name,reason,fax number,e-mail address,other fax number,other e-mail address";
     rows.push_back(report.merged() ? std::string("export,") + kColumns : std::string(kColumns));
-    for_each_line(report, [&](const std::string* name, const LeftOut& line, const char* kind) {
-        std::string row;
-        if (name) {
-            append_field(row, *name);
+    for_each_line(
+        report,
+        [&](const std::string* name, const LeftOut& line, const char* kind) {
+            std::string row;
+            if (name) {
+                append_field(row, paths.of(*name, true));
+                row += ',';
+            }
+            row += std::to_string(line.line);
             row += ',';
-        }
-        row += std::to_string(line.line);
-        row += ',';
-        append_field(row, line.name);
-        row += ',';
-        append_field(row, std::string(kind) + std::string(line.reason));
-        for (const std::string_view value :
-             {line.values.fax_number, line.values.email_address, line.other.values.fax_number,
-              line.other.values.email_address}) {
+            append_field(row, line.name);
             row += ',';
-            append_field(row, value);
-        }
-        rows.push_back(row);
-    });
+            append_field(row, std::string(kind) + std::string(line.reason));
+            for (const std::string_view value :
+                 {line.values.fax_number, line.values.email_address, line.other.values.fax_number,
+                  line.other.values.email_address}) {
+                row += ',';
+                append_field(row, value);
+            }
+            rows.push_back(row);
+        },
+        [&paths](const std::string& name) { return paths.of(name, true); });
     return rows;
 }
 

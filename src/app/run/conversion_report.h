@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,9 +76,24 @@ std::string report_summary(const ConversionReport& report);
 // to show and no one would read it.
 inline constexpr std::size_t kLeftOutShown = 1000;
 std::string report_details(const ConversionReport& report, std::size_t shown = kLeftOutShown);
+// Paths told from a report's folder: "floor1/AddressBook.csv" for a report beside floor1.
+class PathsFromReport {
+public:
+    explicit PathsFromReport(const std::string& report_path);
+    // The path from the report's folder (perhaps "../book.csv"); with `only_below`, only for a
+    // path in that folder or below it, and as given otherwise.
+    std::string of(const std::string& path, bool only_below = false) const;
+
+private:
+    std::filesystem::path folder_;
+};
+
 // The report as CSV rows, header first: line, display name as read, reason (a warning's
-// reason begins "warning: "); a merge's rows begin with the export's name. With a sink, the
-// rows go there as they are made.
-Rows report_rows(const ConversionReport& report, RowSink* sink = nullptr);
+// reason begins "warning: "), the contact's fax number and e-mail address and the other
+// contact's; a merge's rows begin with the export's name, told from the report's folder
+// (`report_path`) when the export is in it or below. With a sink, the rows go there as they
+// are made.
+Rows report_rows(const ConversionReport& report, const std::string& report_path,
+                 RowSink* sink = nullptr);
 
 }  // namespace ondrel

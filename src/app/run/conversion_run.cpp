@@ -255,7 +255,7 @@ struct RunRows {
 
 // The report in the form its name asks for: the page for "*.html", else the CSV.
 Rows report_of(const ConversionReport& report, const std::string& path, RowSink* sink) {
-    return is_report_page(path) ? report_page(report, path, sink) : report_rows(report, sink);
+    return is_report_page(path) ? report_page(report, path, sink) : report_rows(report, path, sink);
 }
 
 // When the run ended, for the page's head: "2026-12-17 14:05", the user's time.

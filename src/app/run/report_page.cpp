@@ -105,28 +105,6 @@ private:
     Rows& rows_;
 };
 
-// The paths of the page, told from the report's folder.
-class PathsFromReport {
-public:
-    explicit PathsFromReport(const std::string& report_path) {
-        std::error_code ignored;
-        folder_ = std::filesystem::absolute(fs_path(report_path), ignored)
-                      .lexically_normal()
-                      .parent_path();
-    }
-    std::string of(const std::string& path) const {
-        if (path.empty() || path == "-") return path;
-        std::error_code ignored;
-        const std::filesystem::path whole =
-            std::filesystem::absolute(fs_path(path), ignored).lexically_normal();
-        const std::filesystem::path relative = whole.lexically_relative(folder_);
-        return relative.empty() ? path : utf8_path(relative);
-    }
-
-private:
-    std::filesystem::path folder_;
-};
-
 // What the page tells of one export.
 struct ExportFigures {
     std::string name;

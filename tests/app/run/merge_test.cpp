@@ -104,6 +104,32 @@ TEST_F(Merge, AMergeOfOneExportLeavesOutItsOwnDuplicates) {
               "numbers as dialled in DE; written to fleet.csv");
 }
 
+// Exports named by absolute paths (as the window names them) are told from the report's
+// folder when they are in it or below; others keep their paths.
+TEST_F(Merge, TheReportTellsExportsBesideItFromItsFolder) {
+    testing::QuietTrace quiet;
+    const std::string floor1 = fs::absolute("floor1/AddressBook.csv").string();
+    const std::string reception = fs::absolute("reception.abk").string();
+    ConversionForm shared{"", "", "Normal", "Local", "fleet.csv"};
+    shared.report_path = fs::absolute("report.csv").string();
+    run_merge(exports({{floor1, "Xerox"}, {reception, "Canon"}}), shared, ui, quiet.trace, errors);
+    const std::string report = testing::read_file("report.csv");
+    // As the system writes paths ("floor1\\AddressBook.csv" on Windows).
+    const std::string from_report = fs::path("floor1/AddressBook.csv").make_preferred().string();
+    EXPECT_NE(
+        report.find("\r\n" + from_report + ",6,Reception,duplicate of " + from_report + " line 2,"),
+        std::string::npos)
+        << report;
+    EXPECT_NE(report.find("\r\nreception.abk,2,Reception,"), std::string::npos) << report;
+    EXPECT_EQ(report.find(fs::current_path().string()), std::string::npos) << report;
+    // A report elsewhere: the paths as given.
+    fs::create_directory("reports");
+    shared.report_path = "reports/report.csv";
+    run_merge(exports({{floor1, "Xerox"}, {reception, "Canon"}}), shared, ui, quiet.trace, errors);
+    EXPECT_NE(testing::read_file("reports/report.csv").find("\r\n" + reception + ",2,"),
+              std::string::npos);
+}
+
 // Each export is looked at before any is read: with thousands of them a window paints
 // meanwhile, and a cancel there writes nothing.
 TEST_F(Merge, TheChecksBeforeTheReadingKeepTheWindowResponsive) {
