@@ -141,6 +141,18 @@ std::string report_details(const ConversionReport& report, std::size_t shown) {
     return text;
 }
 
+std::string reason_naming_exports(const ConversionReport& report, const LeftOut& entry,
+                                  const std::function<std::string(const std::string&)>& name_of) {
+    std::string reason(entry.reason);
+    if (!entry.other.known() || entry.other.export_index >= report.parts.size()) return reason;
+    const std::string as_run = report.parts[entry.other.export_index].name + " line ";
+    if (const std::size_t at = reason.find(as_run); at != std::string::npos) {
+        reason.replace(at, as_run.size(),
+                       name_of(report.parts[entry.other.export_index].name) + " line ");
+    }
+    return reason;
+}
+
 PathsFromReport::PathsFromReport(const std::string& report_path) {
     std::error_code ignored;
     folder_ =
@@ -162,6 +174,7 @@ std::string PathsFromReport::of(const std::string& path, bool only_below) const 
 
 Rows report_rows(const ConversionReport& report, const std::string& report_path, RowSink* sink) {
     const PathsFromReport paths(report_path);
+    const auto name_of = [&paths](const std::string& name) { return paths.of(name, true); };
     Rows rows;
     rows.spill_into(sink);
     constexpr const char* kColumns =
@@ -179,7 +192,7 @@ Rows report_rows(const ConversionReport& report, const std::string& report_path,
             row += ',';
             append_field(row, line.name);
             row += ',';
-            append_field(row, std::string(kind) + std::string(line.reason));
+            append_field(row, kind + reason_naming_exports(report, line, name_of));
             for (const std::string_view value :
                  {line.values.fax_number, line.values.email_address, line.other.values.fax_number,
                   line.other.values.email_address}) {
@@ -188,7 +201,7 @@ Rows report_rows(const ConversionReport& report, const std::string& report_path,
             }
             rows.push_back(row);
         },
-        [&paths](const std::string& name) { return paths.of(name, true); });
+        name_of);
     return rows;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,11 @@ public:
 private:
     std::filesystem::path folder_;
 };
+
+// An entry's reason with the other contact's export named as `name_of` names it ("the same
+// name as floor1/AddressBook.csv line 7 ..." for an export given by its absolute path).
+std::string reason_naming_exports(const ConversionReport& report, const LeftOut& entry,
+                                  const std::function<std::string(const std::string&)>& name_of);
 
 // The report as CSV rows, header first: line, display name as read, reason (a warning's
 // reason begins "warning: "), the contact's fax number and e-mail address and the other

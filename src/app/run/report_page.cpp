@@ -359,9 +359,13 @@ void write_conflicts(Page& page, const std::vector<ExportFigures>& exports) {
     page.line("</section>");
 }
 
-void write_findings(Page& page, const std::vector<ExportFigures>& exports, const char* title,
-                    const char* none, const LeftOutList* (*list_of)(const ExportFigures&),
-                    const char* reason_title, bool with_values) {
+// An entry's reason, the other contact's export named from the report's folder.
+using ToldReason = std::function<std::string(const LeftOut&)>;
+
+void write_findings(Page& page, const std::vector<ExportFigures>& exports, const ToldReason& told,
+                    const char* title, const char* none,
+                    const LeftOutList* (*list_of)(const ExportFigures&), const char* reason_title,
+                    bool with_values) {
     const std::size_t total = total_of(exports, list_of);
     page.line(std::string("<section class=\"next\"><h2>") + title + " (" + number(total) +
               ")</h2>");
@@ -380,7 +384,7 @@ void write_findings(Page& page, const std::vector<ExportFigures>& exports, const
                 cells.emplace_back(entry.values.fax_number);
                 cells.emplace_back(entry.values.email_address);
             }
-            cells.emplace_back(entry.reason);
+            cells.push_back(told(entry));
             return row(cells);
         });
     });
@@ -388,7 +392,7 @@ void write_findings(Page& page, const std::vector<ExportFigures>& exports, const
 }
 
 // Left out by the maker's filter and by the merge's checks, in one list.
-void write_left_out(Page& page, const std::vector<ExportFigures>& exports) {
+void write_left_out(Page& page, const std::vector<ExportFigures>& exports, const ToldReason& told) {
     std::size_t total = 0;
     for (const ExportFigures& e : exports) total += e.left_out;
     page.line("<section class=\"next\"><h2>Contacts left out (" + number(total) + ")</h2>");
@@ -401,7 +405,7 @@ void write_left_out(Page& page, const std::vector<ExportFigures>& exports) {
             for (const LeftOutList* list : {e.maker_left_out, &e.findings->left_out}) {
                 for (const LeftOut& entry : *list) {
                     if (!row({e.name, std::to_string(entry.line), std::string(entry.name),
-                              std::string(entry.reason)})) {
+                              told(entry)})) {
                         return;
                     }
                 }
@@ -480,13 +484,17 @@ Rows report_page(const ConversionReport& report, const std::string& report_path,
     write_head(page, report, paths, exports);
     write_summary(page, report, exports);
     write_conflicts(page, exports);
+    const ToldReason told = [&report, &paths](const LeftOut& entry) {
+        return reason_naming_exports(report, entry,
+                                     [&paths](const std::string& name) { return paths.of(name); });
+    };
     write_findings(
-        page, exports, "Warnings", "None: every value passed the checks.",
+        page, exports, told, "Warnings", "None: every value passed the checks.",
         [](const ExportFigures& e) { return &e.findings->warnings; }, "Warning", true);
     write_findings(
-        page, exports, "Names that may be one person", "None.",
+        page, exports, told, "Names that may be one person", "None.",
         [](const ExportFigures& e) { return &e.findings->notes; }, "Note", true);
-    write_left_out(page, exports);
+    write_left_out(page, exports, told);
     write_duplicates(page, report, exports);
     write_sign_off(page);
     page.line("</body></html>");

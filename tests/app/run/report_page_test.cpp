@@ -97,5 +97,24 @@ TEST(ReportPage, PathsAreToldFromTheReportsFolder) {
     EXPECT_THAT(page, HasSubstr("<title>Ondrel report: ../out.csv</title>"));
 }
 
+// A reason that names the other contact's export names it as the report does.
+TEST(ReportPage, AReasonNamesTheOtherExportAsTheReportDoes) {
+    ConversionReport report;
+    report.parts.resize(2);
+    report.parts[0].name = "/srv/office/floor1/a.csv";
+    report.parts[1].name = "/srv/office/b.csv";
+    const auto from_office = [](const std::string& name) {
+        return name.substr(std::string("/srv/office/").size());
+    };
+    const LeftOut conflict{9, "Anna", "the same name as /srv/office/floor1/a.csv line 7 with "
+                                      "another fax number",
+                           {}, {{}, 0, 7}};
+    EXPECT_EQ(reason_naming_exports(report, conflict, from_office),
+              "the same name as floor1/a.csv line 7 with another fax number");
+    // Without another contact, the reason as it is.
+    const LeftOut warning{9, "Anna", "FaxNumber \"/srv/office/b.csv line 2\" holds \"/\""};
+    EXPECT_EQ(reason_naming_exports(report, warning, from_office), warning.reason);
+}
+
 }  // namespace
 }  // namespace ondrel
