@@ -9,11 +9,13 @@
 namespace ondrel {
 namespace {
 
-// What the list holds in memory at most; the window's box shows the first thousand entries,
-// which this keeps.
-constexpr std::size_t kMemoryBytes = std::size_t(1) << 20;
-// What the scratch file holds in memory before it writes.
-constexpr std::size_t kSpillBuffer = std::size_t(64) << 10;
+// What the list holds in memory at most, and what its scratch file holds before it writes: a
+// merge of a dozen exports keeps five lists of each, and the window's box reads even its first
+// thousand entries in order, which the file gives back as fast.
+constexpr std::size_t kMemoryBytes = std::size_t(64) << 10;
+constexpr std::size_t kSpillBuffer = std::size_t(16) << 10;
+// What a walk through the spilled entries reads at a time.
+constexpr std::size_t kReadAhead = std::size_t(64) << 10;
 
 // The most of a name or a reason that an entry keeps: a value of 50 MB in a list would cost
 // its size again, for a line nobody reads whole.
@@ -171,8 +173,24 @@ LeftOutList::const_iterator::const_iterator(const LeftOutList& list, std::size_t
 }
 
 void LeftOutList::const_iterator::read_spilled() {
-    head_ = list_->read_spilled_at(offset_, buffer_);
-    offset_ += sizeof head_ + buffer_.size();
+    // In pieces of kReadAhead: an entry at a time would cost two reads of the file each.
+    const auto bytes_at = [this](std::uint64_t offset, std::size_t size) {
+        const std::uint64_t end = list_->spill_->size();
+        if (offset < ahead_from_ || offset + size > ahead_from_ + ahead_.size()) {
+            ahead_from_ = offset;
+            ahead_.resize(static_cast<std::size_t>(
+                std::min<std::uint64_t>(std::max(size, kReadAhead), end - offset)));
+            list_->spill_->read_at(offset, ahead_.data(), ahead_.size());
+        }
+        return std::string_view(ahead_).substr(static_cast<std::size_t>(offset - ahead_from_),
+                                               size);
+    };
+    const std::string_view head = bytes_at(offset_, sizeof head_);
+    std::copy(head.begin(), head.end(), reinterpret_cast<char*>(&head_));
+    std::size_t bytes = 0;
+    for (const std::uint32_t size : head_.sizes) bytes += size;
+    buffer_.assign(bytes_at(offset_ + sizeof head_, bytes));
+    offset_ += sizeof head_ + bytes;
 }
 
 LeftOut LeftOutList::const_iterator::operator*() const {

@@ -40,7 +40,8 @@ struct LeftOut {
     OtherContact other = {};
 };
 
-// The first entries stay in memory; the rest wait in a scratch file, read back in order.
+// The first entries (64 KiB) stay in memory; the rest wait in a scratch file, read back in
+// order.
 class LeftOutList {
     // The texts of an entry, one after the other: its name, the values, then its reason.
     enum Text { name, fax, email, other_fax, other_email, reason, kTexts };
@@ -88,6 +89,8 @@ public:
         std::uint64_t offset_ = 0;  // of the spilled entry after the current one
         std::string buffer_;        // the current spilled entry's texts
         SpilledHead head_{};
+        std::string ahead_;  // the spilled bytes read ahead, from ahead_from_ on
+        std::uint64_t ahead_from_ = 0;
     };
     const_iterator begin() const { return {*this, counting_only_ ? count_ : 0}; }
     const_iterator end() const { return {*this, size()}; }
