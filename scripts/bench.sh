@@ -12,6 +12,9 @@
 #                                        and 500,000) of three makers, a third of them shared
 #                                        with the next export, against converting the ten one
 #                                        by one, and the memory a contact kept
+#        scripts/bench.sh report [SIZE]  a merge as above of 10 exports of SIZE contacts each
+#                                        (100,000) with the report page against without a
+#                                        report, in alternating pairs, and the peak memory of each
 #        scripts/bench.sh window         the fleet dialog (offscreen) with an export of 300,000
 #                                        contacts: the time until its table shows, and the
 #                                        longest pause of the event loop while it converts
@@ -19,6 +22,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 shapes=false
 merge=false
+report=false
 if [ "${1:-}" = window ]; then
     scripts/build.sh bench-window >&2
     work=$(mktemp -d)
@@ -57,9 +61,12 @@ if [ "${1:-}" = shapes ]; then
 elif [ "${1:-}" = merge ]; then
     merge=true
     shift
+elif [ "${1:-}" = report ]; then
+    report=true
+    shift
 fi
 sizes=("$@")
-[ ${#sizes[@]} -eq 0 ] && ! $merge && sizes=(10000 100000 1000000)
+[ ${#sizes[@]} -eq 0 ] && ! $merge && ! $report && sizes=(10000 100000 1000000)
 need=()
 [ -x /usr/bin/time ] || need+=(time)
 dpkg-query -W -f='${Status}' libbenchmark-dev 2>/dev/null | grep -q "ok installed" || need+=(libbenchmark-dev)
@@ -138,6 +145,48 @@ if $shapes; then
     done
     echo
     echo "- every shape within its bound: ${shapes_missed[*]:-met}"
+    exit 0
+fi
+
+if $report; then
+    size=${sizes[0]:-100000}
+    local_cpu() { local TIMEFORMAT='%3U %3S'; { time "$@"; } 2>&1 | awk '{ printf "%.4f", $1 + $2 }'; }
+    median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+    makers=(Xerox Sharp Canon)
+    inputs=()
+    for ((k = 0; k < 10; k++)); do
+        build-bench/bench/ondrel-make-export "${makers[$((k % 3))]}" "$size" "$work/export-$k" \
+            $((k * size * 2 / 3))
+        inputs+=("$work/export-$k")
+    done
+    # merge_with [OPTION...]: the merge of the ten, with the options given.
+    merge_with() {
+        "$convert" -q --merge -v auto -t normal -o "$work/fleet.csv" "$@" "${inputs[@]}" \
+            >/dev/null 2>&1
+    }
+    : >"$work/plain-times"
+    : >"$work/page-times"
+    for ((r = 0; r < 3; r++)); do
+        local_cpu merge_with >>"$work/plain-times"
+        echo >>"$work/plain-times"
+        local_cpu merge_with --report "$work/page.html" >>"$work/page-times"
+        echo >>"$work/page-times"
+    done
+    plain_s=$(median <"$work/plain-times")
+    page_s=$(median <"$work/page-times")
+    peak() { { /usr/bin/time -f %M "$convert" -q --merge -v auto -t normal -o "$work/fleet.csv" \
+        "$@" "${inputs[@]}" 2>&1 >/dev/null || true; } | tail -n 1; }
+    plain_kb=$(peak)
+    page_kb=$(peak --report "$work/page.html")
+    page_mb=$(stat -c %s "$work/page.html")
+    echo "| contacts | merge CPU s | with the page CPU s | ratio | peak MiB | with the page peak MiB | page KB |"
+    echo "|---|---|---|---|---|---|---|"
+    awk -v n=$((size * 10)) -v m="$plain_s" -v p="$page_s" -v a="$plain_kb" -v b="$page_kb" \
+        -v s="$page_mb" 'BEGIN {
+        printf "| %d | %.3f | %.3f | %.2f | %.1f | %.1f | %.0f |\n", n, m, p, p / m, a / 1024, b / 1024, s / 1000
+        print ""
+        print "- the page in at most 1.2 times the merge'"'"'s CPU time: " (p <= 1.2 * m ? "met" : "missed")
+        print "- the page in the merge'"'"'s memory (at most 2 MiB more): " (b - a <= 2048 ? "met" : "missed") }'
     exit 0
 fi
 
