@@ -329,12 +329,20 @@ std::size_t total_of(const std::vector<ExportFigures>& exports,
     return total;
 }
 
+// A section of its own page: its title with the count; without entries, `none` says so and
+// the section ends there (false).
+bool open_section(Page& page, const std::string& title, std::size_t total, const char* none) {
+    page.line("<section class=\"next\"><h2>" + title + " (" + number(total) + ")</h2>");
+    if (total > 0) return true;
+    page.line(std::string("<p>") + none + "</p></section>");
+    return false;
+}
+
 void write_conflicts(Page& page, const std::vector<ExportFigures>& exports) {
     const auto conflicts = [](const ExportFigures& e) { return &e.findings->conflicts; };
     const std::size_t total = total_of(exports, conflicts);
-    page.line("<section class=\"next\"><h2>Conflicts to decide (" + number(total) + ")</h2>");
-    if (total == 0) {
-        page.line("<p>None: no name came with two fax numbers or e-mail addresses.</p></section>");
+    if (!open_section(page, "Conflicts to decide", total,
+                      "None: no name came with two fax numbers or e-mail addresses.")) {
         return;
     }
     page.line(
@@ -367,12 +375,7 @@ void write_findings(Page& page, const std::vector<ExportFigures>& exports, const
                     const LeftOutList* (*list_of)(const ExportFigures&), const char* reason_title,
                     bool with_values) {
     const std::size_t total = total_of(exports, list_of);
-    page.line(std::string("<section class=\"next\"><h2>") + title + " (" + number(total) +
-              ")</h2>");
-    if (total == 0) {
-        page.line(std::string("<p>") + none + "</p></section>");
-        return;
-    }
+    if (!open_section(page, title, total, none)) return;
     std::vector<std::string> columns = {"Export", "Line", "Name"};
     if (with_values) columns.insert(columns.end(), {"Fax number", "E-mail address"});
     columns.push_back(reason_title);
@@ -395,9 +398,8 @@ void write_findings(Page& page, const std::vector<ExportFigures>& exports, const
 void write_left_out(Page& page, const std::vector<ExportFigures>& exports, const ToldReason& told) {
     std::size_t total = 0;
     for (const ExportFigures& e : exports) total += e.left_out;
-    page.line("<section class=\"next\"><h2>Contacts left out (" + number(total) + ")</h2>");
-    if (total == 0) {
-        page.line("<p>None: every contact read was written or is a duplicate.</p></section>");
+    if (!open_section(page, "Contacts left out", total,
+                      "None: every contact read was written or is a duplicate.")) {
         return;
     }
     write_table(page, {"Export", "Line", "Name", "Why"}, total, [&](const RowSender& row) {
@@ -418,11 +420,7 @@ void write_left_out(Page& page, const std::vector<ExportFigures>& exports, const
 void write_duplicates(Page& page, const ConversionReport& report,
                       const std::vector<ExportFigures>& exports) {
     const std::size_t total = report.duplicates_count();
-    page.line("<section class=\"next\"><h2>Duplicates (" + number(total) + ")</h2>");
-    if (total == 0) {
-        page.line("<p>None.</p></section>");
-        return;
-    }
+    if (!open_section(page, "Duplicates", total, "None.")) return;
     page.line(
         "<p>Entries of a contact written from another entry, left out; what they added to "
         "it is in the list.</p>");
