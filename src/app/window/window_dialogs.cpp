@@ -56,8 +56,12 @@ bool QtDialogs::info_box(QWidget* parent, const QString& message, const QString&
                          const QString& details, bool warning, bool offer_report) {
     const std::unique_ptr<QMessageBox> box =
         make_info_box(parent, message, summary, details, warning);
+    // Apart from OK and "Show Details...", at the box's start: Tab still goes from OK to
+    // "Show Details...", as it always did.
     QAbstractButton* report =
-        offer_report ? box->addButton("Save &report...", QMessageBox::ActionRole) : nullptr;
+        offer_report ? box->addButton("Save &report...", QMessageBox::HelpRole) : nullptr;
+    // Esc closes the box as OK does, also with a second button.
+    box->setEscapeButton(box->button(QMessageBox::Ok));
     box->exec();
     return report && box->clickedButton() == report;
 }
