@@ -165,7 +165,8 @@ std::string PathsFromReport::of(const std::string& path, bool only_below) const 
     const std::filesystem::path whole =
         std::filesystem::absolute(fs_path(path), ignored).lexically_normal();
     const std::filesystem::path relative = whole.lexically_relative(folder_);
-    if (relative.empty()) return path;
+    // A path given from the report's folder stays as the user wrote it ("/" on Windows too).
+    if (relative.empty() || relative == fs_path(path).lexically_normal()) return path;
     if (only_below && relative.begin() != relative.end() && *relative.begin() == "..") {
         return path;
     }

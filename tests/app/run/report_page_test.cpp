@@ -91,10 +91,15 @@ TEST(ReportPage, PathsAreToldFromTheReportsFolder) {
     std::filesystem::create_directory(dir.path() / "reports");
     const std::string page =
         page_of(dir, "DisplayName,FaxNumber\nAda,030 1234567\n", dir.file("reports/report.html"));
-    EXPECT_THAT(page, HasSubstr("<td>../book.csv</td>"));
-    EXPECT_THAT(page, HasSubstr("<td>../out.csv</td>"));
+    // As the system writes paths ("..\\book.csv" on Windows).
+    const auto from_reports = [](const char* path) {
+        return std::filesystem::path(path).make_preferred().string();
+    };
+    EXPECT_THAT(page, HasSubstr("<td>" + from_reports("../book.csv") + "</td>"));
+    EXPECT_THAT(page, HasSubstr("<td>" + from_reports("../out.csv") + "</td>"));
     EXPECT_THAT(page, Not(HasSubstr(dir.path().string())));
-    EXPECT_THAT(page, HasSubstr("<title>Ondrel report: ../out.csv</title>"));
+    EXPECT_THAT(page,
+                HasSubstr("<title>Ondrel report: " + from_reports("../out.csv") + "</title>"));
 }
 
 // A reason that names the other contact's export names it as the report does.
@@ -106,9 +111,12 @@ TEST(ReportPage, AReasonNamesTheOtherExportAsTheReportDoes) {
     const auto from_office = [](const std::string& name) {
         return name.substr(std::string("/srv/office/").size());
     };
-    const LeftOut conflict{9, "Anna", "the same name as /srv/office/floor1/a.csv line 7 with "
-                                      "another fax number",
-                           {}, {{}, 0, 7}};
+    const LeftOut conflict{9,
+                           "Anna",
+                           "the same name as /srv/office/floor1/a.csv line 7 with "
+                           "another fax number",
+                           {},
+                           {{}, 0, 7}};
     EXPECT_EQ(reason_naming_exports(report, conflict, from_office),
               "the same name as floor1/a.csv line 7 with another fax number");
     // Without another contact, the reason as it is.
