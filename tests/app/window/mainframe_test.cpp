@@ -760,6 +760,10 @@ private slots:
         window.setFixedSize(size);
         window.show();
         ondrel::place_on_screen(&window, QPoint(100, 100));
+        // A window manager (Wine's) may tell the frame only a moment later.
+        if (!moved) {
+            QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().topLeft(), QPoint(100, 100), 5000);
+        }
         const QRect available = window.screen()->availableGeometry();
         const QRect frame = window.frameGeometry();
         QCOMPARE(frame.topLeft() != QPoint(100, 100), moved);
