@@ -12,7 +12,8 @@ packages=(
 )
 if [ "${1:-}" != "--to-run" ]; then
     # The tests, the sanitizers and fuzzing, the package's checks, the Windows programs under
-    # Wine and the screenshots.
+    # Wine and the screenshots; the report page rendered and printed by Chromium, its text read
+    # back (poppler-utils) and its markup parsed (python3).
     packages+=(
         libgtest-dev libgmock-dev
         xvfb xauth
@@ -20,7 +21,7 @@ if [ "${1:-}" != "--to-run" ]; then
         clang libclang-rt-14-dev
         g++-mingw-w64-x86-64-posix googletest wine wine64 unzip fonts-wine fonts-dejavu-core
         xdotool x11-utils openbox imagemagick lintian osslsigncode openssl
-        chromium poppler-utils
+        chromium poppler-utils python3
     )
 fi
 
