@@ -51,6 +51,8 @@ std::string escape_controls(std::string_view text);
 
 // ASCII case-insensitive comparison.
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
+// Whether `text` ends with `end`, ASCII case ignored (".CSV" for ".csv").
+bool ends_with_ignoring_ascii_case(std::string_view text, std::string_view end);
 
 }  // namespace ondrel
 

@@ -24,21 +24,13 @@ std::string report_in_folder(const std::string& folder, const std::string& name)
 }
 
 std::string page_beside_import(const std::string& import) {
-    std::string stem = import;
-    if (stem.size() > 4 &&
-        equals_ignoring_ascii_case(std::string_view(stem).substr(stem.size() - 4), ".csv")) {
-        stem.resize(stem.size() - 4);
-    }
-    return stem + ".report.html";
+    const bool csv = ends_with_ignoring_ascii_case(import, ".csv");
+    return import.substr(0, import.size() - (csv ? 4 : 0)) + ".report.html";
 }
 
 bool is_written_name(const std::string& file_name) {
-    const auto ends_with = [&file_name](std::string_view end) {
-        return file_name.size() >= end.size() &&
-               equals_ignoring_ascii_case(
-                   std::string_view(file_name).substr(file_name.size() - end.size()), end);
-    };
-    return ends_with(".kovalt.csv") || ends_with(".report.csv");
+    return ends_with_ignoring_ascii_case(file_name, ".kovalt.csv") ||
+           ends_with_ignoring_ascii_case(file_name, ".report.csv");
 }
 
 std::string export_file_name(const std::string& input) {
@@ -152,13 +144,8 @@ std::vector<std::string> exports_of_inputs(const std::vector<std::string>& input
 
 std::string import_named_for_layout(const std::string& path, Layout layout) {
     static const std::string kSpeed = "-speed.csv";
-    const auto ends_with_ignoring_case = [&](const std::string& end) {
-        return path.size() >= end.size() &&
-               equals_ignoring_ascii_case(std::string_view(path).substr(path.size() - end.size()),
-                                          end);
-    };
-    if (!ends_with_ignoring_case(".csv")) return path;
-    const bool speed = ends_with_ignoring_case(kSpeed);
+    if (!ends_with_ignoring_ascii_case(path, ".csv")) return path;
+    const bool speed = ends_with_ignoring_ascii_case(path, kSpeed);
     if (layout == Layout::speed && !speed) return path.substr(0, path.size() - 4) + kSpeed;
     if (layout == Layout::normal && speed) {
         return path.substr(0, path.size() - kSpeed.size()) + path.substr(path.size() - 4);

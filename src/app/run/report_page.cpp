@@ -1,7 +1,6 @@
 #include "app/run/report_page.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -9,6 +8,7 @@
 
 #include "app/version.h"
 #include "platform/files.h"
+#include "reading/text.h"
 
 namespace ondrel {
 namespace {
@@ -462,9 +462,8 @@ void write_sign_off(Page& page) {
 }  // namespace
 
 bool is_report_page(const std::string& path) {
-    std::string lower = path;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower.ends_with(".html") || lower.ends_with(".htm");
+    return ends_with_ignoring_ascii_case(path, ".html") ||
+           ends_with_ignoring_ascii_case(path, ".htm");
 }
 
 Rows report_page(const ConversionReport& report, const std::string& report_path, RowSink* sink) {
