@@ -105,18 +105,16 @@ private:
     Rows& rows_;
 };
 
-// What the page tells of one export.
+// What the page tells of one export; the counts of its findings are their lists' sizes.
 struct ExportFigures {
-    std::string name;
+    std::string name;  // from the report's folder
     std::size_t read = 0;
     std::size_t written = 0;
-    std::size_t duplicates = 0;
-    std::size_t left_out = 0;
-    std::size_t conflicts = 0;
-    std::size_t warnings = 0;
+    std::size_t left_out = 0;  // by the maker's filter and by the merge
     const LeftOutList* maker_left_out = nullptr;
     const ExportFindings* findings = nullptr;
     std::string read_as;
+    std::size_t duplicates() const { return findings->duplicates.size(); }
 };
 
 std::vector<ExportFigures> figures_of(const ConversionReport& report,
@@ -127,13 +125,10 @@ std::vector<ExportFigures> figures_of(const ConversionReport& report,
         ExportFigures f;
         f.name = paths.of(name);
         f.read = read;
-        f.duplicates = findings.duplicates.size();
         f.left_out = left_out.size() + findings.left_out.size();
-        f.conflicts = findings.conflicts.size();
-        f.warnings = findings.warnings.size();
-        f.written = read - std::min(read, f.duplicates + f.left_out);
         f.maker_left_out = &left_out;
         f.findings = &findings;
+        f.written = read - std::min(read, f.duplicates() + f.left_out);
         f.read_as = read_as;
         all.push_back(std::move(f));
     };
@@ -221,8 +216,9 @@ void write_picture(Page& page, const std::vector<ExportFigures>& exports) {
         page.line("<text x=\"" + std::to_string(kLabel - 6) + "\" y=\"" + std::to_string(y + 14) +
                   "\" text-anchor=\"end\">" + escaped(label) + "</text>");
         int x = kLabel;
-        for (const auto& [count, fill] :
-             {std::pair{e.written, "#333"}, {e.duplicates, "url(#hatch)"}, {e.left_out, "#fff"}}) {
+        for (const auto& [count, fill] : {std::pair{e.written, "#333"},
+                                          {e.duplicates(), "url(#hatch)"},
+                                          {e.left_out, "#fff"}}) {
             if (count == 0) continue;
             const int w = std::max(width(count), 2);
             page.line("<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y + 3) +
@@ -231,7 +227,7 @@ void write_picture(Page& page, const std::vector<ExportFigures>& exports) {
             x += w;
         }
         page.line("<text x=\"" + std::to_string(x + 5) + "\" y=\"" + std::to_string(y + 14) +
-                  "\">" + number(e.written) + " / " + number(e.duplicates) + " / " +
+                  "\">" + number(e.written) + " / " + number(e.duplicates()) + " / " +
                   number(e.left_out) + "</text>");
         y += kRow;
     }
@@ -262,8 +258,9 @@ void write_summary(Page& page, const ConversionReport& report,
         page.line("</thead><tbody>");
         for (const ExportFigures& e : exports) {
             page.cells("td",
-                       {e.name, number(e.read), number(e.written), number(e.duplicates),
-                        number(e.left_out), number(e.conflicts), number(e.warnings)},
+                       {e.name, number(e.read), number(e.written), number(e.duplicates()),
+                        number(e.left_out), number(e.findings->conflicts.size()),
+                        number(e.findings->warnings.size())},
                        {false, true, true, true, true, true, true});
         }
         page.line("</tbody></table>");
@@ -271,11 +268,13 @@ void write_summary(Page& page, const ConversionReport& report,
     page.line("</section>");
 }
 
-// A table of a section, its rows made by `each` (which calls `row` for each), at most
+// Takes a table's row; false once the table has shown all it shows.
+using RowSender = std::function<bool(std::vector<std::string>)>;
+
+// A table of a section, its rows made by `each` (which sends them to its RowSender), at most
 // kPageRowsShown of them.
-void write_table(
-    Page& page, const std::vector<std::string>& columns, std::size_t total,
-    const std::function<void(const std::function<bool(std::vector<std::string>)>&)>& each) {
+void write_table(Page& page, const std::vector<std::string>& columns, std::size_t total,
+                 const std::function<void(const RowSender&)>& each) {
     page.line("<table><thead>");
     page.cells("th", columns);
     page.line("</thead><tbody>");
@@ -308,8 +307,6 @@ std::string decision_of(std::string_view reason) {
     return at == std::string_view::npos ? std::string("to decide")
                                         : std::string(reason.substr(at + kDecided.size()));
 }
-
-using RowSender = std::function<bool(std::vector<std::string>)>;
 
 // Every entry of one list of each export, in order, until `send` stops.
 void each_entry(const std::vector<ExportFigures>& exports,
@@ -428,7 +425,7 @@ void write_duplicates(Page& page, const ConversionReport& report,
     page.cells("th", {"Export", "Duplicates"}, {false, true});
     page.line("</thead><tbody>");
     for (const ExportFigures& e : exports) {
-        page.cells("td", {e.name, number(e.duplicates)}, {false, true});
+        page.cells("td", {e.name, number(e.duplicates())}, {false, true});
     }
     page.line("</tbody></table>");
     page.line("<details><summary>The list of the duplicates</summary>");
