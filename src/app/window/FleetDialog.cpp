@@ -530,15 +530,19 @@ void FleetDialog::show_table() {
     }
 }
 
+// Says so when one of the paths is an export of the list, which `written` ("an import") would
+// replace.
+bool FleetDialog::refuses_an_export_among(const QStringList& paths, const char* written) {
+    const QString export_file = controller_.export_among(paths);
+    if (export_file.isEmpty()) return false;
+    dialogs_.error_box(
+        this, "Error",
+        export_file + " is an export of the list and would be replaced by " + written);
+    return true;
+}
+
 bool FleetDialog::outputs_may_be_written(const QStringList& outputs) {
-    const QString export_file = controller_.export_among(outputs);
-    if (!export_file.isEmpty()) {
-        dialogs_.error_box(this, "Error",
-                           export_file +
-                               " is an export of the list and would be replaced by an "
-                               "import");
-        return false;
-    }
+    if (refuses_an_export_among(outputs, "an import")) return false;
     QStringList existing;
     for (const QString& output : outputs) {
         if (QFileInfo::exists(output)) existing << output;
@@ -611,14 +615,7 @@ void FleetDialog::reject() {
 // A report never goes over an export of the list or an import just written, as the command
 // refuses it.
 bool FleetDialog::report_may_be_written(const QStringList& paths) {
-    const QString export_file = controller_.export_among(paths);
-    if (!export_file.isEmpty()) {
-        dialogs_.error_box(this, "Error",
-                           export_file +
-                               " is an export of the list and would be replaced by a "
-                               "report");
-        return false;
-    }
+    if (refuses_an_export_among(paths, "a report")) return false;
     for (const QString& path : paths) {
         for (const QString& written : imports_written_) {
             if (!names_same_file(path.toStdString(), written.toStdString())) continue;

@@ -75,6 +75,7 @@ private:
     // No output is an export of the list, and replacing the existing ones is what the user
     // wants.
     bool outputs_may_be_written(const QStringList& outputs);
+    bool refuses_an_export_among(const QStringList& paths, const char* written);
     QString export_folder() const;
 
     WindowDialogs& dialogs_;
