@@ -480,7 +480,7 @@ struct ExportResult {
 ExportResult convert_one(ConversionForm form, RunUi& ui, Trace& trace, std::ostream& err) {
     if (form.vendor == "auto" && !recognise_vendor(form, trace, ui)) return {kExitUsage, 0};
     if (report_names_input_or_output(form)) {
-        ui.show_error("Error", "Report file must differ from the input and output files");
+        ui.show_error("Error", kReportMustDiffer);
         return {kExitUsage, 0};
     }
     const RunOutcome outcome = run_conversion(form, ui, trace, err);

@@ -432,17 +432,17 @@ std::optional<RunOutcome> refuse_kovalt_import(const ConversionForm& form, RunUi
 // Lets the result box save the report, never onto an export of the run or its import.
 void offer_the_report(const ConversionReport& report, const std::vector<RunExport>& exports,
                       const ConversionForm& common, RunUi& ui) {
-    ui.offer_report(page_beside_import(common.output_path), [&report, &exports,
-                                                             &common](const std::string& path) {
-        bool refused = names_same_file(path, common.output_path);
-        for (const RunExport& one : exports) {
-            refused = refused || names_same_file(path, one.form->input_path);
-        }
-        if (refused) {
-            throw ConversionError("Report file must differ from the input and output files");
-        }
-        save_report(report, path);
-    });
+    ui.offer_report(page_beside_import(common.output_path),
+                    [&report, &exports, &common](const std::string& path) {
+                        bool refused = names_same_file(path, common.output_path);
+                        for (const RunExport& one : exports) {
+                            refused = refused || names_same_file(path, one.form->input_path);
+                        }
+                        if (refused) {
+                            throw ConversionError(kReportMustDiffer);
+                        }
+                        save_report(report, path);
+                    });
 }
 
 RunOutcome announce(Conversion& conversion, RunUi& ui, Trace& trace) {

@@ -31,6 +31,10 @@ public:
     virtual void row_changed(std::size_t contact, const RowChange& change) = 0;
 };
 
+// Why a report is not written over an export or the import, in the command and the window.
+inline constexpr const char* kReportMustDiffer =
+    "Report file must differ from the input and output files";
+
 // What a failure to decode an export tells to read it: nothing, the command's option, or the
 // fleet dialog's or the main window's encoding menu.
 enum class EncodingHint { none, option, list_menu, window_menu };
