@@ -1,5 +1,6 @@
 #include "reading/decoding.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -49,6 +50,15 @@ bool behaves_as_shift_jis(const std::string& name) {
 void check_ascii(std::string_view bytes) {
     const std::size_t high = skip_ascii(bytes, 0);
     if (high < bytes.size()) throw invalid_byte(bytes, high, "ASCII");
+}
+
+int windows1252_byte(char32_t code_point) {
+    if (code_point <= 0xFF) return static_cast<int>(code_point);
+    const auto* found =
+        std::find(std::begin(kWindows1252High), std::end(kWindows1252High), code_point);
+    return found == std::end(kWindows1252High)
+               ? -1
+               : 0x80 + static_cast<int>(found - std::begin(kWindows1252High));
 }
 
 void append_windows1252(std::string& out, std::string_view bytes) {

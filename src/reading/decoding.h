@@ -13,6 +13,9 @@ namespace ondrel {
 std::string decode_windows1252(std::string_view bytes);
 // The same, appended to `out`.
 void append_windows1252(std::string& out, std::string_view bytes);
+// The byte that reading Windows-1252 (or ISO-8859-1, for the C1 controls) turns into the code
+// point, or -1: what a text that was read so held.
+int windows1252_byte(char32_t code_point);
 std::string decode_utf8(std::string_view bytes);
 // Fails (DecodeError) unless the bytes are valid UTF-8.
 void check_utf8(std::string_view bytes);

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "errors/conversion_error.h"
+#include "reading/decoding.h"
 #include "reading/text.h"
 
 namespace ondrel {
@@ -37,23 +38,6 @@ std::string character_text(std::string_view text, std::size_t at) {
     std::size_t end = at;
     next_code_point(text, end);
     return std::string(text.substr(at, end - at));
-}
-
-// The byte that Windows-1252 (or ISO-8859-1, for the C1 controls) reads as `c`, or -1.
-int windows1252_byte(char32_t c) {
-    if (c < 0x80) return static_cast<int>(c);
-    if (c <= 0xFF) return static_cast<int>(c);
-    static constexpr std::pair<char32_t, int> kHigh[] = {
-        {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85},
-        {0x2020, 0x86}, {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A},
-        {0x2039, 0x8B}, {0x0152, 0x8C}, {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92},
-        {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95}, {0x2013, 0x96}, {0x2014, 0x97},
-        {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B}, {0x0153, 0x9C},
-        {0x017E, 0x9E}, {0x0178, 0x9F}};
-    for (const auto& [code_point, byte] : kHigh) {
-        if (code_point == c) return byte;
-    }
-    return -1;
 }
 
 // How many continuation bytes a UTF-8 lead byte takes, and the range of the first of them
