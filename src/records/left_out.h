@@ -57,7 +57,6 @@ public:
     // No list, only the count: for a run that nobody reads the list of (no report, no box
     // that shows it).
     void count_only() { counting_only_ = true; }
-    bool listed() const { return !counting_only_; }
 
     // Makes room for `records` entries of names of `name_bytes` together.
     void reserve(std::size_t records, std::size_t name_bytes);

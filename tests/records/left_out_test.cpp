@@ -74,7 +74,6 @@ TEST(LeftOutList, CountedOnlyItHoldsNoEntry) {
     list.count_only();
     for (std::size_t i = 0; i < 5000; ++i) list.add(i, name_of(i), reason_of(i));
     EXPECT_EQ(list.size(), 5000u);
-    EXPECT_FALSE(list.listed());
     EXPECT_TRUE(list.begin() == list.end());
 }
 
