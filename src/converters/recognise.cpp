@@ -1,13 +1,11 @@
 #include "converters/recognise.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <vector>
 
 #include "converters/layouts.h"
 #include "converters/makers.h"
-#include "platform/files.h"
 #include "reading/csv_reader.h"
 #include "reading/decoding.h"
 #include "reading/file_reading.h"
@@ -112,19 +110,9 @@ bool is_kovalt_import_head(std::string_view head) {
                        [&](const LayoutInfo& layout) { return first_line == layout.header; });
 }
 
-namespace {
-
-// Only a regular file is looked into: opening a FIFO to look at it would wait for a writer, and
-// reading it would take its data from the conversion.
-bool may_be_looked_into(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(fs_path(path), error);
-}
-
-}  // namespace
-
+// read_file_head looks into regular files only: a FIFO is never opened, which would wait for
+// a writer and take its data from the conversion.
 bool is_kovalt_import(const std::string& path) {
-    if (!may_be_looked_into(path)) return false;
     try {
         return is_kovalt_import_head(read_file_head(path, kHeadBytes));
     } catch (const std::exception&) {
@@ -133,7 +121,6 @@ bool is_kovalt_import(const std::string& path) {
 }
 
 std::optional<std::string> recognise_maker(const std::string& path, const std::string& encoding) {
-    if (!may_be_looked_into(path)) return std::nullopt;
     std::string bytes;
     try {
         bytes = read_file_head(path, kHeadBytes);
