@@ -262,9 +262,7 @@ Options parse_and_check(const std::vector<std::string>& args) {
         try {
             options.inputs = exports_of_inputs(options.inputs, options.repeated);
         } catch (const UnreadableFolder& unreadable) {
-            throw UsageError{unreadable.folder +
-                             ": the folder may not be read, so its exports "
-                             "are unknown"};
+            throw UsageError{unreadable.folder + ": " + kUnreadableFolder};
         }
         if (options.inputs.empty()) throw UsageError{"no export in the folders given"};
     }

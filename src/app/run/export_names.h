@@ -53,6 +53,9 @@ struct RepeatedExport {
 struct UnreadableFolder {
     std::string folder;
 };
+// Why such a folder fails a run: a merge without the exports in it would go out incomplete.
+inline constexpr const char* kUnreadableFolder =
+    "the folder may not be read, so its exports are unknown";
 // The INPUTs, each folder replaced by the exports in it, each export once: the repeats go to
 // `repeated`. "-" is kept as it is. Throws UnreadableFolder.
 std::vector<std::string> exports_of_inputs(const std::vector<std::string>& inputs,

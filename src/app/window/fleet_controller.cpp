@@ -172,8 +172,7 @@ void FleetController::add(const QStringList& files_or_folders) {
     }
     const bool added = exports_.add(files);
     // Listed as failed: a merge without the exports in them would go out incomplete.
-    const bool listed = exports_.add_unreadable(
-        unreadable_folders, "the folder may not be read, so its exports are unknown");
+    const bool listed = exports_.add_unreadable(unreadable_folders, kUnreadableFolder);
     if (!added && !listed) return;
     if (selected_ < 0) selected_ = 0;
     schedule_look(true);
