@@ -18,7 +18,7 @@ if [ "${1:-}" != "--to-run" ]; then
         libgtest-dev libgmock-dev
         xvfb xauth
         desktop-file-utils appstream file man-db
-        clang libclang-rt-14-dev
+        clang libclang-rt-14-dev clang-format clang-tidy
         g++-mingw-w64-x86-64-posix googletest wine wine64 unzip fonts-wine fonts-dejavu-core
         xdotool x11-utils openbox imagemagick lintian osslsigncode openssl
         chromium poppler-utils python3

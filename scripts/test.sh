@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test:
 #   1. the test suite (GoogleTest and Qt Test, offscreen), with the check of the .deb (built,
 #      and under CI, CI=true, installed on the machine and removed again; elsewhere unpacked
-#      into a scratch folder): the "default" preset, build/;
+#      into a scratch folder): the "default" preset, build/; then the code's style and
+#      clang-tidy's checks on that tree (scripts/check-code.sh);
 #   2. the same suite built with clang, AddressSanitizer and UndefinedBehaviorSanitizer, and
 #      each fuzz target for FUZZ_SECONDS (default 20) from the same tree: "sanitize",
 #      build-sanitize/;
@@ -16,6 +17,9 @@ echo "== test suite"
 scripts/build.sh default
 ONDREL_PACKAGE_INSTALL=$([ "${CI:-}" = "true" ] && echo yes || echo no) \
     ctest --preset default -j"$(nproc)"
+
+echo "== clang-format and clang-tidy"
+scripts/check-code.sh build
 
 echo "== test suite with AddressSanitizer and UndefinedBehaviorSanitizer"
 scripts/build.sh sanitize

@@ -131,7 +131,7 @@ std::string end_of_links(std::string path) {
         const ssize_t length = ::readlink(path.c_str(), target.data(), target.size() - 1);
         if (length < 0) return path;
         std::string next(target.data(), static_cast<std::size_t>(length));
-        path = next.starts_with('/') ? next : folder_of(path) + "/" + next;
+        path = next.starts_with('/') ? next : folder_of(path).append("/").append(next);
     }
     errno = ELOOP;
     return {};
@@ -150,7 +150,7 @@ std::optional<int> own_descriptor_of(std::string path) {
         const ssize_t length = ::readlink(path.c_str(), target.data(), target.size() - 1);
         if (length < 0) return std::nullopt;
         std::string next(target.data(), static_cast<std::size_t>(length));
-        path = next.starts_with('/') ? next : folder_of(path) + "/" + next;
+        path = next.starts_with('/') ? next : folder_of(path).append("/").append(next);
     }
     return std::nullopt;
 }

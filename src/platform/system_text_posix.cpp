@@ -15,7 +15,10 @@ using Converter = std::unique_ptr<void, int (*)(iconv_t)>;
 
 Converter open_converter(const std::string& name) {
     iconv_t converter = iconv_open("UTF-8", name.c_str());
-    if (converter == reinterpret_cast<iconv_t>(-1)) return Converter(nullptr, iconv_close);
+    // iconv_open says it failed with (iconv_t)-1, an integer made a pointer.
+    if (converter == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
+        return Converter(nullptr, iconv_close);
+    }
     return Converter(converter, iconv_close);
 }
 

@@ -207,7 +207,7 @@ std::string system_encoding_name() {
     static const std::string name = [] {
         const std::string codeset = system_codeset();
         // Plain ASCII (the C locale) reads as UTF-8, which contains it.
-        const std::string name = canonical_codeset(codeset);
+        std::string name = canonical_codeset(codeset);
         if (name.empty() || name == "ASCII") return std::string("UTF-8");
         return name;
     }();

@@ -168,7 +168,7 @@ std::vector<std::string> printer_encoding_names() {
     std::vector<std::string> names;
     for (const PrinterEncoding& encoding : kPrinterEncodings) {
         if (std::find(names.begin(), names.end(), encoding.name) == names.end()) {
-            names.push_back(encoding.name);
+            names.emplace_back(encoding.name);
         }
     }
     return names;

@@ -279,7 +279,7 @@ void write_table(Page& page, const std::vector<std::string>& columns, std::size_
     page.cells("th", columns);
     page.line("</thead><tbody>");
     std::size_t shown = 0;
-    each([&](std::vector<std::string> cells) {
+    each([&](const std::vector<std::string>& cells) {
         if (shown == kPageRowsShown) return false;
         page.cells("td", cells);
         ++shown;
@@ -375,7 +375,7 @@ void write_findings(Page& page, const std::vector<ExportFigures>& exports, const
     if (!open_section(page, title, total, none)) return;
     std::vector<std::string> columns = {"Export", "Line", "Name"};
     if (with_values) columns.insert(columns.end(), {"Fax number", "E-mail address"});
-    columns.push_back(reason_title);
+    columns.emplace_back(reason_title);
     write_table(page, columns, total, [&](const RowSender& row) {
         each_entry(exports, list_of, [&](const ExportFigures& e, const LeftOut& entry) {
             std::vector<std::string> cells = {e.name, std::to_string(entry.line),

@@ -360,6 +360,7 @@ FleetController::Forms FleetController::forms_of(const std::vector<std::size_t>&
     forms.shared.encoding_hint = EncodingHint::list_menu;
     const std::string output = choices_.output.trimmed().toStdString();
     std::vector<std::string> inputs;
+    inputs.reserve(chosen.size());
     for (const std::size_t i : chosen) inputs.push_back(exports_[i].path.toStdString());
     forms.names = names_in_folders(inputs);
     for (std::size_t n = 0; n < chosen.size(); ++n) {

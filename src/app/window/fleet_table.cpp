@@ -193,7 +193,7 @@ QString FleetTable::cell(const ImportLook::Entry& entry, const Column& column) c
         case Column::What::line:
             return QString::number(entry.line);
         case Column::What::note: {
-            const QString note = q(text.substr(entry.begin + entry.size, entry.note_size));
+            QString note = q(text.substr(entry.begin + entry.size, entry.note_size));
             if (entry.kind == ImportLook::Kind::left_out) return "left out: " + note;
             return note;
         }
