@@ -4,6 +4,7 @@
 #include <array>
 
 #include "errors/conversion_error.h"
+#include "merge/contact_merge.h"
 #include "reading/decoding.h"
 #include "reading/text.h"
 
@@ -125,10 +126,13 @@ std::optional<std::string> email_address_problem(std::string_view address) {
 }
 
 ContactChecks::ContactChecks(Layout layout, bool merging, FaxNumbers& numbers,
-                             const std::vector<ConflictChoice>& choices, ContactMerge::Hash hash)
+                             const std::vector<ConflictChoice>& choices, MergeHash hash)
     : layout_(layout), numbers_(numbers) {
-    if (merging) merge_.emplace(layout, numbers, choices, hash);
+    if (merging) merge_ = std::make_unique<ContactMerge>(layout, numbers, choices, hash);
 }
+
+ContactChecks::~ContactChecks() = default;
+ContactChecks::ContactChecks(ContactChecks&&) noexcept = default;
 
 void ContactChecks::start_export(std::string name, ExportFindings& findings) {
     findings_ = &findings;
@@ -141,8 +145,8 @@ bool ContactChecks::admit(const ContactSeen& contact) {
     return true;
 }
 
-std::vector<std::pair<std::uint32_t, RowChange>> ContactChecks::row_changes() const {
-    return merge_ ? merge_->row_changes() : std::vector<std::pair<std::uint32_t, RowChange>>{};
+RowChanges ContactChecks::row_changes() const {
+    return merge_ ? merge_->row_changes() : RowChanges{};
 }
 
 void ContactChecks::warn(const ContactSeen& contact) {

@@ -4,18 +4,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "app/run/contact_merge.h"
+#include "merge/findings.h"
 #include "matching/fax_numbers.h"
 #include "records/column.h"
 #include "records/rows.h"
 
 namespace ondrel {
+
+class ContactMerge;
 
 // Why a fax number cannot be dialled, or nothing when it can (an empty one too): a character
 // a fax does not dial, or what the phone network's rules for its region say.
@@ -38,14 +41,16 @@ public:
     // choices a person made of its conflicts.
     ContactChecks(Layout layout, bool merging, FaxNumbers& numbers,
                   const std::vector<ConflictChoice>& choices = {},
-                  ContactMerge::Hash hash = nullptr);
+                  MergeHash hash = nullptr);
+    ~ContactChecks() override;
+    ContactChecks(ContactChecks&&) noexcept;
 
     // The contacts that come next are those of this export (its name as the user gave it),
     // and what is found of them goes to `findings`.
     void start_export(std::string name, ExportFindings& findings);
     bool admit(const ContactSeen& contact) override;
     // The rows written that change once every export is in (a merge's only).
-    std::vector<std::pair<std::uint32_t, RowChange>> row_changes() const;
+    RowChanges row_changes() const;
 
 private:
     void warn(const ContactSeen& contact);
@@ -53,7 +58,7 @@ private:
     Layout layout_;
     FaxNumbers& numbers_;
     ExportFindings* findings_ = nullptr;
-    std::optional<ContactMerge> merge_;
+    std::unique_ptr<ContactMerge> merge_;
 };
 
 }  // namespace ondrel

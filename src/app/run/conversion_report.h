@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/run/contact_checks.h"
+#include "merge/findings.h"
 #include "converters/converter.h"
 #include "records/contact_record.h"
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/run/changed_rows.h"
+#include "merge/changed_rows.h"
 #include "app/run/contact_checks.h"
 #include "app/run/export_into_rows.h"
 #include "app/run/export_names.h"

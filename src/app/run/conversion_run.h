@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/run/contact_merge.h"
+#include "merge/contact_merge.h"
 #include "app/run/conversion_report.h"
 #include "app/run/export_names.h"
 #include "app/run/run_ui.h"

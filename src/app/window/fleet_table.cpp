@@ -1,6 +1,6 @@
 #include "app/window/fleet_table.h"
 
-#include "app/run/changed_rows.h"
+#include "merge/changed_rows.h"
 #include "reading/csv_reader.h"
 
 #include <QApplication>

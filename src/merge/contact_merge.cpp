@@ -1,4 +1,4 @@
-#include "app/run/contact_merge.h"
+#include "merge/contact_merge.h"
 
 #include <algorithm>
 #include <functional>
@@ -278,8 +278,8 @@ void ContactMerge::note_same_words(const StoredContact& entry, const ContactSeen
     }
 }
 
-std::vector<std::pair<std::uint32_t, RowChange>> ContactMerge::row_changes() const {
-    std::vector<std::pair<std::uint32_t, RowChange>> changes;
+RowChanges ContactMerge::row_changes() const {
+    RowChanges changes;
     changes.reserve(changes_.size());
     for (const auto& [number, change] : changes_) changes.emplace_back(number, change.row);
     std::sort(changes.begin(), changes.end(),

@@ -11,14 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/run/contact_merge.h"
+#include "merge/findings.h"
 #include "platform/scratch_file.h"
 #include "records/column.h"
 #include "records/rows.h"
 
 namespace ondrel {
-
-using RowChanges = std::vector<std::pair<std::uint32_t, RowChange>>;
 
 // The row with the change's values in its columns (the display name, the fax number, the
 // e-mail address); a row to drop is returned as it is.

@@ -1,4 +1,4 @@
-#include "app/run/contact_store.h"
+#include "merge/contact_store.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "app/run/changed_rows.h"
+#include "merge/changed_rows.h"
 
 #include <algorithm>
 

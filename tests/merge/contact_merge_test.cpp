@@ -1,0 +1,236 @@
+#include "merge/contact_merge.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "matching/fax_numbers.h"
+
+namespace ondrel {
+namespace {
+
+// Entries of one export, given as (line, name, fax, e-mail), through a merge.
+struct Merged {
+    ExportFindings findings;
+    std::vector<bool> written;
+    std::vector<std::pair<std::uint32_t, RowChange>> changes;
+};
+
+struct Entry {
+    std::size_t line;
+    const char* name;
+    const char* fax;
+    const char* email;
+};
+
+Merged merge(Layout layout, const std::vector<Entry>& entries, const char* region = "DE",
+             const std::vector<ConflictChoice>& choices = {}, ContactMerge::Hash hash = nullptr) {
+    Merged merged;
+    FaxNumbers numbers(region);
+    ContactMerge merge(layout, numbers, choices, hash);
+    merge.start_export("a.csv", merged.findings);
+    for (const Entry& e : entries) {
+        merged.written.push_back(merge.admit({e.line, "", e.name, e.fax, e.email}));
+    }
+    merged.changes = merge.row_changes();
+    return merged;
+}
+
+// Which entries of a merge are one contact: written is the entry's own row; the rest are left
+// out as duplicates or brought into an earlier contact.
+TEST(ContactMerge, OnePersonsEntriesAreOneContact) {
+    struct Case {
+        const char* what;
+        std::vector<Entry> entries;
+        std::vector<bool> written;
+    };
+    const Case cases[] = {
+        {"one number as the network reads it",
+         {{2, "Anna", "+49 30 1234567", ""},
+          {3, "Anna", "030 1234567", ""},
+          {4, "Anna", "0301234567", ""},
+          {5, "Anna", "(030) 1234567", ""},
+          {6, "Anna", "0049 30 1234567", ""},
+          {7, "Anna", "\xEF\xBC\x90\xEF\xBC\x93\xEF\xBC\x90 1234567", ""}},
+         {true, false, false, false, false, false}},
+        {"names under Unicode",
+         {{2, "Mei\xC3\x9Fner", "0301", ""},
+          {3, "MEISSNER", "0301", ""},
+          {4,
+           "\xEF\xBC\xAD\xEF\xBC\xA5\xEF\xBC\xA9\xEF\xBC\xB3\xEF\xBC\xB3\xEF\xBC\xAE"
+           "\xEF\xBC\xA5\xEF\xBC\xB2",
+           "0301", ""},
+          {5, "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", "0302", ""},
+          {6, "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82", "0302", ""},
+          {7, "  anna \t m\xC3\xBCller ", "0303", ""},
+          {8, "Anna M\xC3\xBCller", "0303", ""}},
+         {true, false, false, true, false, true, false}},
+        {"a fax-only and an e-mail-only entry",
+         {{2, "Anna", "030 1234567", ""}, {3, "Anna", "", "anna@acme.example"}},
+         {true, false}},
+        {"vanity numbers stay apart",
+         {{2, "Shop", "1-800-FLOWERS", ""}, {3, "Shop", "1-800-FLORIST", ""}},
+         {true, true}},
+        {"full-width numbers stay apart",
+         {{2, "Yamada",
+           "\xEF\xBC\x90\xEF\xBC\x93\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x93"
+           "\xEF\xBC\x94\xEF\xBC\x95\xEF\xBC\x96\xEF\xBC\x97",
+           ""},
+          {3, "Yamada",
+           "\xEF\xBC\x90\xEF\xBC\x93\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x93"
+           "\xEF\xBC\x94\xEF\xBC\x95\xEF\xBC\x96\xEF\xBC\x98",
+           ""}},
+         {true, true}},
+        {"one fax machine for several names",
+         {{2, "Anna", "030 1234567", ""}, {3, "Ben", "030 1234567", ""}},
+         {true, true}},
+        {"nothing to dial or mail", {{2, "Group", "", ""}, {3, " ", "", ""}}, {false, false}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(merge(Layout::normal, c.entries).written, c.written) << c.what;
+    }
+}
+
+TEST(ContactMerge, LaterEntriesFillTheRowOfTheFirst) {
+    const Merged merged = merge(Layout::normal, {{2, "ANNA MÜLLER", "030 1234567", ""},
+                                                 {5, "Bob", "0307654321", ""},
+                                                 {7, "Anna Müller", "", "anna@acme.example"},
+                                                 {9, "anna müller", "+49 30 1234567", ""}});
+    EXPECT_EQ(merged.written, (std::vector<bool>{true, true, false, false}));
+    ASSERT_EQ(merged.changes.size(), 1u);
+    EXPECT_EQ(merged.changes[0].first, 0u);
+    const RowChange& change = merged.changes[0].second;
+    EXPECT_EQ(change.display_name, "Anna Müller");
+    EXPECT_EQ(change.email_address, "anna@acme.example");
+    EXPECT_FALSE(change.fax_number);
+    ASSERT_EQ(merged.findings.duplicate_of.size(), 2u);
+    EXPECT_EQ(merged.findings.duplicate_of[0].added,
+              DuplicateOf::email_address | DuplicateOf::display_name);
+    EXPECT_EQ(merged.findings.duplicate_of[1].added, 0);
+    EXPECT_EQ(merged.findings.duplicate_of[1].line, 2u);
+    EXPECT_TRUE(merged.findings.conflicts.empty());
+}
+
+// The (fax, e-mail) of each contact written, its row's changes applied, in order.
+std::vector<std::pair<std::string, std::string>> written_contacts(const std::vector<Entry>& entries,
+                                                                  const Merged& merged) {
+    std::vector<std::pair<std::string, std::string>> contacts;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (merged.written[i]) contacts.emplace_back(entries[i].fax, entries[i].email);
+    }
+    for (const auto& [number, change] : merged.changes) {
+        if (change.fax_number) contacts.at(number).first = *change.fax_number;
+        if (change.email_address) contacts.at(number).second = *change.email_address;
+    }
+    std::sort(contacts.begin(), contacts.end());
+    return contacts;
+}
+
+// An entry of a fax number alone (or an address alone) contradicts no contact of its name
+// with that number: it is one with each of them, whichever came first.
+TEST(ContactMerge, AnEntryOfOneValueIsOneWithEveryContactOfItsName) {
+    const Entry both{2, "Anna", "030 1111111", "anna@acme.example"};
+    const Entry fax_alone{3, "Anna", "030 1111111", ""};
+    const Entry other_address{4, "Anna", "", "anna@branch.example"};
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"030 1111111", "anna@acme.example"}, {"030 1111111", "anna@branch.example"}};
+    const std::vector<Entry> orders[] = {
+        {both, fax_alone, other_address}, {both, other_address, fax_alone},
+        {fax_alone, both, other_address}, {fax_alone, other_address, both},
+        {other_address, both, fax_alone}, {other_address, fax_alone, both}};
+    for (const std::vector<Entry>& order : orders) {
+        const Merged merged = merge(Layout::normal, order);
+        EXPECT_EQ(written_contacts(order, merged), expected) << order[0].line << order[1].line;
+        EXPECT_EQ(merged.findings.conflicts.size(), 1u);
+    }
+    // Without an entry of the number alone, the other address stays without it.
+    const std::vector<Entry> no_fax_alone = {both, other_address};
+    EXPECT_EQ(written_contacts(no_fax_alone, merge(Layout::normal, no_fax_alone)),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"", "anna@branch.example"}, {"030 1111111", "anna@acme.example"}}));
+}
+
+TEST(ContactMerge, ConflictsAreWhatAPersonDecides) {
+    const std::vector<Entry> entries = {{2, "Anna", "030 1234567", "anna@acme.example"},
+                                        {3, "Anna", "030 7654321", ""},
+                                        {4, "Müller, Anna", "", "anna.m@acme.example"},
+                                        {5, "Anna Müller", "", "anna.m@acme.example"}};
+    const Merged kept = merge(Layout::normal, entries);
+    EXPECT_EQ(kept.written, (std::vector<bool>{true, true, true, true}));
+    ASSERT_EQ(kept.findings.conflicts.size(), 1u);
+    EXPECT_EQ(kept.findings.conflicts[0].reason,
+              "the same name as a.csv line 2 with another fax number (\"030 1234567\" there, "
+              "\"030 7654321\" here)");
+    // Both contacts' values, and where the other one is, for a report to set side by side.
+    const LeftOut conflict = kept.findings.conflicts[0];
+    EXPECT_EQ(conflict.values.fax_number, "030 7654321");
+    EXPECT_EQ(conflict.other.values.fax_number, "030 1234567");
+    EXPECT_EQ(conflict.other.values.email_address, "anna@acme.example");
+    EXPECT_EQ(conflict.other.export_index, 0u);
+    EXPECT_EQ(conflict.other.line, 2u);
+    ASSERT_EQ(kept.findings.notes.size(), 1u);
+    EXPECT_EQ(kept.findings.notes[0].line, 5u);
+    EXPECT_EQ(kept.findings.notes[0].other.line, 4u);
+
+    const Merged other = merge(Layout::normal, entries, "DE", {{0, 3, Keep::other}});
+    EXPECT_EQ(other.written, (std::vector<bool>{true, false, true, true}));
+    EXPECT_EQ(other.findings.left_out.size(), 1u);
+
+    const Merged this_one = merge(Layout::normal, entries, "DE", {{0, 3, Keep::this_one}});
+    EXPECT_EQ(this_one.written, (std::vector<bool>{true, true, true, true}));
+    ASSERT_EQ(this_one.changes.size(), 1u);
+    EXPECT_EQ(this_one.changes[0].first, 0u);
+    EXPECT_TRUE(this_one.changes[0].second.drop);
+    EXPECT_NE(std::string(this_one.findings.conflicts[0].reason).find("decided by hand"),
+              std::string::npos);
+}
+
+// Speed dials: one a person and number; none without a number.
+TEST(ContactMerge, SpeedDialsOneAPersonAndNumber) {
+    const Merged merged = merge(Layout::speed, {{2, "Anna", "0301234", ""},
+                                                {3, "anna", "030 1234", ""},
+                                                {4, "Anna", "0309999", ""},
+                                                {5, "Sales", "", ""}});
+    EXPECT_EQ(merged.written, (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(merged.findings.conflicts.size(), 1u);
+    ASSERT_EQ(merged.findings.left_out.size(), 1u);
+    EXPECT_EQ(merged.findings.left_out[0].reason, "no fax number to dial");
+}
+
+// Every name's key the same: the compared values still tell the contacts apart.
+TEST(ContactMerge, NoContactIsLostToAHash) {
+    const auto colliding = [](std::string_view) -> std::uint64_t { return 42; };
+    const Merged merged = merge(Layout::normal,
+                                {{2, "Anna", "0301", ""},
+                                 {3, "Bert", "0301", ""},
+                                 {4, "Anna", "0301", ""},
+                                 {5, "Bert", "", "bert@acme.example"}},
+                                "DE", {}, colliding);
+    EXPECT_EQ(merged.written, (std::vector<bool>{true, true, false, false}));
+    ASSERT_EQ(merged.changes.size(), 1u);
+    EXPECT_EQ(merged.changes[0].first, 1u);  // Bert's row gets the address
+    EXPECT_TRUE(merged.findings.conflicts.empty());
+}
+
+TEST(ContactMerge, ManyContactsAreToldApart) {
+    ExportFindings findings;
+    FaxNumbers numbers("");
+    ContactMerge merge(Layout::normal, numbers, {});
+    merge.start_export("big.csv", findings);
+    for (int n = 0; n < 100000; ++n) {
+        const std::string name = "Name " + std::to_string(n);
+        const std::string fax = "030" + std::to_string(1000000 + n);
+        ASSERT_TRUE(merge.admit({std::size_t(n + 2), "", name, fax, ""})) << n;
+    }
+    // Far back: read again from where the merge keeps them.
+    EXPECT_FALSE(merge.admit({1, "", "Name 12", "0301000012", ""}));
+    EXPECT_FALSE(merge.admit({1, "", "name 99999", "0301099999", ""}));
+    EXPECT_TRUE(findings.conflicts.empty());
+}
+
+}  // namespace
+}  // namespace ondrel
