@@ -179,7 +179,7 @@ void check_encoding(const Options& options, const std::string& name) {
     if (codeset.empty() || !can_decode(codeset)) {
         throw UsageError{"unknown text encoding \"" + name + "\""};
     }
-    const Maker* maker = maker_labelled(options.form.vendor);
+    const Maker* maker = maker_labelled(options.maker);
     if (maker && maker->format != ExportFormat::comma_separated) {
         throw UsageError{"--encoding is for comma-separated exports; " + std::string(maker->label) +
                          " exports have a fixed encoding"};
@@ -191,18 +191,18 @@ void check_encoding(const Options& options, const std::string& name) {
 // The encodings of single INPUTs, by their file's key.
 std::map<std::string, std::string> encodings_of_inputs(Options& options) {
     std::map<std::string, std::string> of_input;
-    options.form.text_encoding.clear();
+    options.settings.encoding.clear();
     for (const std::string& given : options.encodings) {
         const std::size_t equals = given.rfind('=');
         const std::string name = equals == std::string::npos ? given : given.substr(equals + 1);
         check_encoding(options, name);
         if (equals == std::string::npos) {
-            if (!options.form.text_encoding.empty()) {
+            if (!options.settings.encoding.empty()) {
                 throw UsageError{
                     "--encoding is given twice for every export; give PATH=ENC for "
                     "one export"};
             }
-            options.form.text_encoding = name;
+            options.settings.encoding = name;
             continue;
         }
         const std::string path = given.substr(0, equals);
@@ -257,7 +257,7 @@ Options parse_and_check(const std::vector<std::string>& args) {
     if (options.help || options.version) return options;
     options.inputs = expanded_inputs(options.inputs);
     if (options.inputs.empty()) throw UsageError{"missing INPUT"};
-    options.form.home_region = home_region_of(options.region);
+    options.settings.region = home_region_of(options.region);
     if (options.merge || options.inputs.size() > 1) {
         try {
             options.inputs = exports_of_inputs(options.inputs, options.repeated);
@@ -272,23 +272,23 @@ Options parse_and_check(const std::vector<std::string>& args) {
     for (std::string& input : options.inputs) {
         if (descriptor_named(input) == 0) input = kDash;
     }
-    options.form.output_type = output_type_of(options.form.output_type);
-    options.form.vendor = vendor_label_of(options.form.vendor);
+    options.settings.layout = output_type_of(options.settings.layout);
+    options.maker = vendor_label_of(options.maker);
     options.export_encodings = encodings_of_inputs(options);
     const auto standard_input = std::find(options.inputs.begin(), options.inputs.end(), "-");
     if (standard_input != options.inputs.end() && options.inputs.size() > 1) {
         throw UsageError{"standard input (-) can only be the one INPUT"};
     }
     if (options.merge) {
-        if (trim(options.form.output_path).empty()) throw UsageError{"--merge needs -o FILE"};
-        for (const std::string* file : {&options.form.output_path, &options.form.report_path}) {
+        if (trim(options.settings.output).empty()) throw UsageError{"--merge needs -o FILE"};
+        for (const std::string* file : {&options.settings.output, &options.settings.report}) {
             if (!file->empty() && is_folder(*file)) {
                 throw UsageError{"with --merge, --output and --report name files; \"" + *file +
                                  "\" is a folder"};
             }
         }
     } else if (options.inputs.size() > 1) {
-        for (const std::string* folder : {&options.form.output_path, &options.form.report_path}) {
+        for (const std::string* folder : {&options.settings.output, &options.settings.report}) {
             if (!folder->empty() && !is_folder(*folder)) {
                 throw UsageError{
                     "with several INPUTs, --output and --report name existing "
@@ -300,48 +300,55 @@ Options parse_and_check(const std::vector<std::string>& args) {
     return options;
 }
 
+// Copied from strings: GCC 12 warns wrongly of assigning these literals (-Wrestrict).
+const std::string kDash = "-";
+const std::string kStandardOutput = "standard output";
+
 // "--vendor auto": the maker the file's format shows. A missing file is left to the run,
 // which reports it first.
-bool recognise_vendor(ConversionForm& form, Trace& trace, RunUi& ui) {
+bool recognise_vendor(ExportInput& input, const RunSettings& settings, Trace& trace, RunUi& ui) {
     std::error_code ignored;
-    const std::string input(trim(form.input_path));
-    if (!std::filesystem::is_regular_file(fs_path(input), ignored)) {
-        form.vendor.clear();
+    const std::string path(trim(input.path));
+    if (!std::filesystem::is_regular_file(fs_path(path), ignored)) {
+        input.maker.clear();
         return true;
     }
     // No maker's export: the run refuses it before it makes a converter.
-    if (is_kovalt_import(input)) return true;
-    const std::optional<std::string> maker = recognise_maker(input, form.text_encoding);
+    if (is_kovalt_import(path)) return true;
+    const std::optional<std::string> maker = recognise_maker(path, settings.encoding);
     if (!maker) {
         ui.show_error("Error",
                       "Cannot tell which maker exported this file; choose one with --vendor");
         return false;
     }
     trace.line("Recognised: ", *maker);
-    form.vendor = *maker;
+    input.maker = *maker;
     return true;
 }
 
-bool report_names_input_or_output(const ConversionForm& typed) {
-    const ConversionForm form = resolve_form(typed);
-    return !form.report_path.empty() && (names_same_file(form.report_path, form.input_path) ||
-                                         names_same_file(form.report_path, form.output_path));
+bool report_names_input_or_output(const ExportInput& typed, const RunSettings& typed_settings) {
+    const ExportInput input = resolved(typed);
+    const RunSettings settings = resolved(typed_settings, input.path);
+    return !settings.report.empty() && (names_same_file(settings.report, input.path) ||
+                                        names_same_file(settings.report, settings.output));
 }
 
-// An existing folder as --output or --report holds the INPUT's file of that kind, under
-// `name`.
-void place_files_in_folders(ConversionForm& form, const std::string& name) {
-    if (is_folder(form.output_path)) form.output_path = import_in_folder(form.output_path, name);
-    if (is_folder(form.report_path)) form.report_path = report_in_folder(form.report_path, name);
+// The INPUT as the run takes it: its maker, its own encoding, and "-" read from standard input
+// into a file of its own.
+ExportInput export_of(const Options& options, const std::string& input) {
+    ExportInput one{input, options.maker, own_encoding(options, input)};
+    if (input == "-") {
+        one.path = standard_input_as_file();
+        one.name = kDash;
+    }
+    return one;
 }
 
-// The form of one INPUT of several: its files in the folders named, under `name`.
-ConversionForm form_in_batch(const ConversionForm& common, const std::string& input,
-                             const std::string& name) {
-    ConversionForm form = common;
-    form.input_path = input;
-    place_files_in_folders(form, name);
-    return form;
+std::vector<ExportInput> exports_of(const Options& options) {
+    std::vector<ExportInput> exports;
+    exports.reserve(options.inputs.size());
+    for (const std::string& input : options.inputs) exports.push_back(export_of(options, input));
+    return exports;
 }
 
 // A file that a run of several INPUTs reads or writes, for the check that no two of them are
@@ -362,14 +369,15 @@ std::string described(const FileOfRun& file) {
 // replaced before it is read. Either is refused before anything is read or written.
 void refuse_shared_files(const Options& options) {
     std::vector<FileOfRun> files;
-    const std::vector<std::string> names = names_in_folders(options.inputs);
+    const std::vector<ExportInput> exports = exports_of(options);
+    const std::vector<RunSettings> each = settings_per_export(exports, options.settings);
     for (std::size_t i = 0; i < options.inputs.size(); ++i) {
         const std::string& input = options.inputs[i];
-        const ConversionForm form = resolve_form(form_in_batch(options.form, input, names[i]));
-        files.push_back({form.input_path, &input, FileOfRun::export_file});
-        files.push_back({form.output_path, &input, FileOfRun::output});
-        if (!form.report_path.empty())
-            files.push_back({form.report_path, &input, FileOfRun::report});
+        const ExportInput one = resolved(exports[i]);
+        const RunSettings settings = resolved(each[i], one.path);
+        files.push_back({one.path, &input, FileOfRun::export_file});
+        files.push_back({settings.output, &input, FileOfRun::output});
+        if (!settings.report.empty()) files.push_back({settings.report, &input, FileOfRun::report});
     }
     std::map<std::string, const FileOfRun*> seen;
     for (const FileOfRun& file : files) {
@@ -389,23 +397,17 @@ void refuse_shared_files(const Options& options) {
     }
 }
 
-// The form of the one INPUT: "-" read from standard input (and written to standard output
-// unless -o says otherwise), and an existing folder as --output or --report holding the files
-// as with several INPUTs.
-ConversionForm form_of_one_input(const ConversionForm& common, const std::string& input) {
-    // Copied from strings: GCC 12 warns wrongly of assigning these literals (-Wrestrict).
-    static const std::string kDash = "-";
-    static const std::string kStandardOutput = "standard output";
-    ConversionForm form = common;
-    form.input_path = input;
-    if (input == "-") {
-        form.input_path = standard_input_as_file();
-        form.input_name = kDash;
-        if (trim(form.output_path).empty()) form.output_path = kDash;
-    }
-    place_files_in_folders(form, export_file_name(input));
-    if (trim(form.output_path) == "-") form.output_name = kStandardOutput;
-    return form;
+// The settings of the one INPUT: "-" written to standard output unless -o says otherwise, and
+// an existing folder as --output or --report holding the files as with several INPUTs.
+RunSettings settings_of_one_input(const Options& options) {
+    const std::string& input = options.inputs.front();
+    RunSettings settings = options.settings;
+    if (input == "-" && trim(settings.output).empty()) settings.output = kDash;
+    const std::string name = export_file_name(input);
+    if (is_folder(settings.output)) settings.output = import_in_folder(settings.output, name);
+    if (is_folder(settings.report)) settings.report = report_in_folder(settings.report, name);
+    if (trim(settings.output) == "-") settings.output_name = kStandardOutput;
+    return settings;
 }
 
 // An earlier import among several INPUTs (a "*.csv" that matched the outputs of the last
@@ -426,8 +428,8 @@ void skip_earlier_imports(Options& options, std::ostream& err) {
 
 // The import and the report of a merge may be no INPUT, nor one file together.
 void refuse_merge_files(const Options& options) {
-    const std::string output(trim(options.form.output_path));
-    const std::string report(trim(options.form.report_path));
+    const std::string output(trim(options.settings.output));
+    const std::string report(trim(options.settings.report));
     for (const std::string& input : options.inputs) {
         if (input == "-") continue;
         for (const std::string* file : {&output, &report}) {
@@ -445,45 +447,74 @@ void refuse_merge_files(const Options& options) {
 
 // --merge: every INPUT read, each with its own maker ("auto" recognises each), into one import.
 int convert_merged(const Options& options, CommandUi& ui, Trace& trace, std::ostream& err) {
-    // Copied from strings: GCC 12 warns wrongly of assigning these literals (-Wrestrict).
-    static const std::string kDash = "-";
-    static const std::string kStandardOutput = "standard output";
-    ConversionForm common = options.form;
-    if (trim(common.output_path) == "-") common.output_name = kStandardOutput;
-    std::vector<ConversionForm> exports;
-    for (std::size_t i = 0; i < options.inputs.size(); ++i) {
-        const std::string& input = options.inputs[i];
-        ConversionForm form = common;
-        form.input_path = input;
-        form.export_encoding = own_encoding(options, input);
-        if (input == "-") {
-            form.input_path = standard_input_as_file();
-            form.input_name = kDash;
-        }
+    RunSettings settings = options.settings;
+    if (trim(settings.output) == "-") settings.output_name = kStandardOutput;
+    std::vector<ExportInput> exports;
+    for (const std::string& input : options.inputs) {
+        ExportInput one = export_of(options, input);
         // A maker not recognised is said of the INPUT it is not recognised in.
         CommandUi named(err, escape_controls(input) + ": ", false, trace);
-        if (form.vendor == "auto" && !recognise_vendor(form, trace, named)) return kExitUsage;
-        exports.push_back(std::move(form));
+        if (one.maker == "auto" && !recognise_vendor(one, settings, trace, named)) {
+            return kExitUsage;
+        }
+        exports.push_back(std::move(one));
     }
-    const RunOutcome outcome = run_merge(exports, common, ui, trace, err);
+    const RunOutcome outcome = run(exports, settings, ui, trace, err);
     trace.flush();
     return exit_status(outcome.result);
 }
 
-struct ExportResult {
-    int status;
-    std::size_t contacts_written;
+// Whether the export may be run: its maker recognised where asked, its report no file of its
+// own run. Otherwise the UI has said why.
+bool may_run(ExportInput& input, const RunSettings& settings, RunUi& ui, Trace& trace) {
+    if (input.maker == "auto" && !recognise_vendor(input, settings, trace, ui)) return false;
+    if (report_names_input_or_output(input, settings)) {
+        ui.show_error("Error", kReportMustDiffer);
+        return false;
+    }
+    return true;
+}
+
+// Several INPUTs, one import each: every message of an INPUT's run begins with its name.
+class CommandBatch : public BatchUi {
+public:
+    CommandBatch(const Options& options, std::ostream& err, Trace& trace)
+        : options_(options), err_(err), trace_(trace) {}
+    RunUi* export_ui(std::size_t index, ExportInput& input, RunSettings& settings) override {
+        ui_.emplace(err_, escape_controls(options_.inputs[index]) + ": ",
+                    !options_.settings.report.empty(), trace_);
+        if (may_run(input, settings, *ui_, trace_)) return &*ui_;
+        status = std::max(status, kExitUsage);
+        return nullptr;
+    }
+    int status = kExitSucceeded;
+
+private:
+    const Options& options_;
+    std::ostream& err_;
+    Trace& trace_;
+    std::optional<CommandUi> ui_;
 };
 
-ExportResult convert_one(ConversionForm form, RunUi& ui, Trace& trace, std::ostream& err) {
-    if (form.vendor == "auto" && !recognise_vendor(form, trace, ui)) return {kExitUsage, 0};
-    if (report_names_input_or_output(form)) {
-        ui.show_error("Error", kReportMustDiffer);
-        return {kExitUsage, 0};
-    }
-    const RunOutcome outcome = run_conversion(form, ui, trace, err);
+// Each INPUT into an import of its own, then how many were converted.
+int convert_each(const Options& options, Trace& trace, std::ostream& err) {
+    CommandBatch batch(options, err, trace);
+    const std::vector<std::optional<RunOutcome>> outcomes =
+        run_batch(exports_of(options), options.settings, batch, trace, err);
     trace.flush();
-    return {exit_status(outcome.result), outcome.report ? outcome.report->rows_written : 0};
+    int status = batch.status;
+    std::size_t converted = 0;
+    std::size_t contacts = 0;
+    for (const std::optional<RunOutcome>& outcome : outcomes) {
+        if (!outcome) continue;
+        const int one = exit_status(outcome->result);
+        status = std::max(status, one);
+        if (one == kExitSucceeded) ++converted;
+        if (outcome->report) contacts += outcome->report->rows_written;
+    }
+    err << converted << " of " << options.inputs.size() << " exports converted, " << contacts
+        << " contacts in all\n";
+    return status;
 }
 
 }  // namespace
@@ -518,51 +549,28 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     std::ostream nowhere(nullptr);
     // With the import on standard output, the trace goes to the error stream.
     const bool import_on_output =
-        trim(options.form.output_path) == "-" ||
-        (options.form.output_path.empty() && options.inputs == std::vector<std::string>{"-"});
+        trim(options.settings.output) == "-" ||
+        (options.settings.output.empty() && options.inputs == std::vector<std::string>{"-"});
     Trace trace(options.quiet ? nowhere : (import_on_output ? err : out),
                 options.quiet ? nullptr : &err);
-    options.form.encoding_hint = EncodingHint::option;
-    options.form.find_encoding = options.merge || options.inputs.size() > 1;
-    options.form.dry_run = options.dry_run;
-    const bool reporting = !options.form.report_path.empty();
-    if (options.merge) {
-        CommandUi ui(err, "", reporting, trace);
-        try {
-            return convert_merged(options, ui, trace, err);
-        } catch (const ConversionError& error) {
-            err << escape_controls(error.what()) << '\n';
-            return kExitConversionFailed;
-        }
+    options.settings.encoding_hint = EncodingHint::option;
+    options.settings.dry_run = options.dry_run;
+    options.settings.merge = options.merge;
+    const bool reporting = !options.settings.report.empty();
+    if (options.inputs.size() > 1 && !options.merge) return convert_each(options, trace, err);
+    CommandUi ui(err, "", reporting, trace);
+    try {
+        if (options.merge) return convert_merged(options, ui, trace, err);
+        ExportInput input = export_of(options, options.inputs.front());
+        const RunSettings settings = settings_of_one_input(options);
+        if (!may_run(input, settings, ui, trace)) return kExitUsage;
+        const RunOutcome outcome = run({input}, settings, ui, trace, err);
+        trace.flush();
+        return exit_status(outcome.result);
+    } catch (const ConversionError& error) {
+        err << escape_controls(error.what()) << '\n';
+        return kExitConversionFailed;
     }
-    if (options.inputs.size() == 1) {
-        CommandUi ui(err, "", reporting, trace);
-        try {
-            ConversionForm form = form_of_one_input(options.form, options.inputs.front());
-            form.export_encoding = own_encoding(options, options.inputs.front());
-            return convert_one(form, ui, trace, err).status;
-        } catch (const ConversionError& error) {
-            err << escape_controls(error.what()) << '\n';
-            return kExitConversionFailed;
-        }
-    }
-    int status = kExitSucceeded;
-    std::size_t converted = 0;
-    std::size_t contacts = 0;
-    const std::vector<std::string> names = names_in_folders(options.inputs);
-    for (std::size_t i = 0; i < options.inputs.size(); ++i) {
-        const std::string& input = options.inputs[i];
-        CommandUi ui(err, escape_controls(input) + ": ", reporting, trace);
-        ConversionForm form = form_in_batch(options.form, input, names[i]);
-        form.export_encoding = own_encoding(options, input);
-        const ExportResult result = convert_one(form, ui, trace, err);
-        status = std::max(status, result.status);
-        if (result.status == kExitSucceeded) ++converted;
-        contacts += result.contacts_written;
-    }
-    err << converted << " of " << options.inputs.size() << " exports converted, " << contacts
-        << " contacts in all\n";
-    return status;
 }
 
 }  // namespace ondrel

@@ -19,12 +19,12 @@ struct KnownOption {
 };
 
 const KnownOption kOptions[] = {
-    {'v', "vendor", [](Options& o) { return &o.form.vendor; }, nullptr},
-    {'t', "type", [](Options& o) { return &o.form.output_type; }, nullptr},
-    {'n', "name", [](Options& o) { return &o.form.addr_name; }, nullptr},
-    {'o', "output", [](Options& o) { return &o.form.output_path; }, nullptr},
-    {0, "report", [](Options& o) { return &o.form.report_path; }, nullptr},
-    {0, "encoding", [](Options& o) { return &o.form.text_encoding; }, nullptr,
+    {'v', "vendor", [](Options& o) { return &o.maker; }, nullptr},
+    {'t', "type", [](Options& o) { return &o.settings.layout; }, nullptr},
+    {'n', "name", [](Options& o) { return &o.settings.book_name; }, nullptr},
+    {'o', "output", [](Options& o) { return &o.settings.output; }, nullptr},
+    {0, "report", [](Options& o) { return &o.settings.report; }, nullptr},
+    {0, "encoding", [](Options& o) { return &o.settings.encoding; }, nullptr,
      [](Options& o) { return &o.encodings; }},
     {0, "region", [](Options& o) { return &o.region; }, nullptr},
     {0, "dry-run", nullptr, [](Options& o) { return &o.dry_run; }},

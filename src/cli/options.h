@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/run/conversion_run.h"
 #include "app/run/export_names.h"
+#include "app/run/run_input.h"
 
 namespace ondrel {
 
@@ -17,7 +17,9 @@ struct UsageError {
 };
 
 struct Options {
-    ConversionForm form{"", "", "", "Local", ""};
+    // What every INPUT shares; the maker of every INPUT ("auto": each one's own, recognised).
+    RunSettings settings;
+    std::string maker;
     std::vector<std::string> inputs;
     // As given: "" for the system's, "none" for none.
     std::string region;

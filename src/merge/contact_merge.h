@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "matching/fax_numbers.h"
 #include "merge/contact_store.h"
 #include "merge/findings.h"
-#include "matching/fax_numbers.h"
 #include "records/column.h"
 #include "records/large_buffer.h"
 #include "records/rows.h"

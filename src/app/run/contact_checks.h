@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "merge/findings.h"
 #include "matching/fax_numbers.h"
+#include "merge/findings.h"
 #include "records/column.h"
 #include "records/rows.h"
 
@@ -40,8 +40,7 @@ public:
     // `merging`: one contact per person over every export, as ContactMerge tells, with the
     // choices a person made of its conflicts.
     ContactChecks(Layout layout, bool merging, FaxNumbers& numbers,
-                  const std::vector<ConflictChoice>& choices = {},
-                  MergeHash hash = nullptr);
+                  const std::vector<ConflictChoice>& choices = {}, MergeHash hash = nullptr);
     ~ContactChecks() override;
     ContactChecks(ContactChecks&&) noexcept;
 

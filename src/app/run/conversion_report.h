@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "merge/findings.h"
 #include "converters/converter.h"
+#include "merge/findings.h"
 #include "records/contact_record.h"
 
 namespace ondrel {

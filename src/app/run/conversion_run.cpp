@@ -6,9 +6,9 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
-#include "merge/changed_rows.h"
 #include "app/run/contact_checks.h"
 #include "app/run/export_into_rows.h"
 #include "app/run/export_names.h"
@@ -18,6 +18,7 @@
 #include "converters/makers.h"
 #include "converters/recognise.h"
 #include "errors/conversion_error.h"
+#include "merge/changed_rows.h"
 #include "platform/files.h"
 #include "reading/export_file.h"
 #include "reading/text.h"
@@ -40,23 +41,6 @@ private:
     RunUi& ui_;
     bool busy_ = true;
 };
-
-bool is_existing_file(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(fs_path(path), error);
-}
-
-// The first message of the form's checks, if any fails.
-std::optional<std::string> form_problem(const ConversionForm& form) {
-    if (!is_existing_file(form.input_path)) return "File or Folder doesn't exist";
-    if (form.vendor.empty()) return "Vendor must be selected";
-    if (form.output_type.empty()) return "Export type must be selected";
-    // Replacing the export with its own conversion would lose it.
-    if (names_same_file(form.input_path, form.output_path)) {
-        return "Output file must differ from the input file";
-    }
-    return std::nullopt;
-}
 
 // What an input that is no regular file is: the box says "File or Folder doesn't exist" of all
 // of them, and a folder, a FIFO or a device is no missing file.
@@ -83,10 +67,9 @@ std::optional<std::string> what_the_input_is(const std::string& path) {
 }
 
 // Says what the input is, on the line before a form's problem with it.
-void tell_what_the_input_is(const ConversionForm& form, std::ostream& errors) {
-    if (is_existing_file(form.input_path)) return;
-    if (const auto what = what_the_input_is(form.input_path)) {
-        errors << shown_name(form) << ": " << *what << '\n';
+void tell_what_the_input_is(const ExportInput& input, std::ostream& errors) {
+    if (const auto what = what_the_input_is(input.path)) {
+        errors << shown_name(input) << ": " << *what << '\n';
     }
 }
 
@@ -105,11 +88,6 @@ RunOutcome no_converter(RunUi& ui, Trace& trace, const std::string& vendor) {
     return {RunResult::no_converter, {}, message};
 }
 
-// The output as messages name it: its path, or "standard output".
-std::string shown_output(const ConversionForm& form) {
-    return form.output_name.empty() ? form.output_path : form.output_name;
-}
-
 // Where the rows of a dry run go: counted, never kept.
 class DiscardedRows : public RowSink {
 public:
@@ -125,15 +103,15 @@ struct Conversion {
 // The files a run writes, prepared before anything is read, so that one that cannot be written
 // fails first. A dry run reads, checks and converts as usual, and writes nothing.
 struct RunFiles {
-    explicit RunFiles(const ConversionForm& form) {
-        if (form.dry_run) {
+    explicit RunFiles(const RunSettings& settings) {
+        if (settings.dry_run) {
             // Everything the files would meet, short of making them.
-            AtomicFile::check(form.output_path, "output file");
-            if (!form.report_path.empty()) AtomicFile::check(form.report_path, "report file");
+            AtomicFile::check(settings.output, "output file");
+            if (!settings.report.empty()) AtomicFile::check(settings.report, "report file");
             return;
         }
-        output.emplace(form.output_path, "output file");
-        if (!form.report_path.empty()) report.emplace(form.report_path, "report file");
+        output.emplace(settings.output, "output file");
+        if (!settings.report.empty()) report.emplace(settings.report, "report file");
     }
     std::optional<RowsFile> output;
     std::optional<RowsFile> report;
@@ -192,19 +170,21 @@ private:
 // The rows of a run, gathered for its output, each contact checked on its way. A merge's rows
 // wait aside until every export is in.
 struct RunRows {
-    RunRows(RunFiles& files, const ConversionForm& form, bool merging)
-        : layout(layout_of(form)),
-          numbers(form.home_region),
-          checks(layout, merging, numbers, form.conflict_choices) {
+    RunRows(RunFiles& files, const RunSettings& settings, RowWatcher* watcher)
+        : layout(layout_of(settings)),
+          numbers(settings.region),
+          checks(layout, settings.merge, numbers, settings.decisions),
+          watcher_(watcher) {
+        const bool merging = settings.merge;
         RowSink* output = files.output ? files.output->early_sink() : &dry_run_rows;
         // A merge's rows wait until every export is in; a dry run's are only counted.
         if (merging && files.output) {
-            scratch.emplace(shown_output(form));
+            scratch.emplace(shown_output(settings));
             merged.spill_into(output);
         }
         rows.spill_into(scratch ? &*scratch : output);
-        if (!files.output && form.watcher) {
-            watched.emplace(checks, *form.watcher);
+        if (!files.output && watcher) {
+            watched.emplace(checks, *watcher);
             rows.show_rows_to(&*watched);
             rows.pass_contacts_through(&*watched);
             return;
@@ -222,11 +202,10 @@ struct RunRows {
         Rows& rows;
         std::size_t contacts;
     };
-    Finished finish(const ConversionForm& form) {
+    Finished finish() {
         const RowChanges changes = checks.row_changes();
-        if (form.watcher) {
-            for (const auto& [contact, change] : changes)
-                form.watcher->row_changed(contact, change);
+        if (watcher_) {
+            for (const auto& [contact, change] : changes) watcher_->row_changed(contact, change);
         }
         if (!scratch) {
             const auto dropped =
@@ -238,8 +217,8 @@ struct RunRows {
         scratch->copy_into(merged, layout, changes);
         return {merged, merged.size() - 1};
     }
-    static Layout layout_of(const ConversionForm& form) {
-        const LayoutInfo* layout = layout_with_window_value(form.output_type);
+    static Layout layout_of(const RunSettings& settings) {
+        const LayoutInfo* layout = layout_with_window_value(settings.layout);
         return layout ? layout->layout : Layout::normal;
     }
 
@@ -247,6 +226,7 @@ struct RunRows {
     DiscardedRows dry_run_rows;
     FaxNumbers numbers;
     ContactChecks checks;
+    RowWatcher* watcher_;
     std::optional<WatchedRows> watched;
     std::optional<ScratchRows> scratch;
     Rows rows;
@@ -270,11 +250,11 @@ std::string now_as_told() {
 
 // Writes the rows and the report, then puts them in place.
 void write_files(RunFiles& files, Rows& rows, const ConversionReport& report,
-                 const ConversionForm& form, Trace& trace) {
-    trace.line("  --> Saving converted contacts in ", form.output_path);
+                 const RunSettings& settings, Trace& trace) {
+    trace.line("  --> Saving converted contacts in ", settings.output);
     files.output->write(rows, &trace);
     if (files.report) {
-        Rows report_lines = report_of(report, form.report_path, files.report->early_sink());
+        Rows report_lines = report_of(report, settings.report, files.report->early_sink());
         files.report->write(report_lines, nullptr);
     }
     // The output first: when it cannot be put in place, the report goes with it, and nothing
@@ -289,7 +269,7 @@ void write_files(RunFiles& files, Rows& rows, const ConversionReport& report,
 
 // An export of a run with the maker whose converter reads it.
 struct RunExport {
-    const ConversionForm* form;
+    ExportInput input;  // resolved
     const Maker* maker;
     // Made when its reading starts, unless made before (a single conversion tells of its
     // converter before anything else).
@@ -299,15 +279,16 @@ struct RunExport {
 // Reads the exports in turn into one import, checked across them all (a single conversion is
 // a run of one export, whose report has no parts), then writes it. A failure of any export is
 // the run's, and `failing` names that export: nothing is written.
-Conversion convert(std::vector<RunExport>& exports, const ConversionForm& common, bool merging,
-                   Trace& trace, RunUi& ui, const ConversionForm*& failing) {
+Conversion convert(std::vector<RunExport>& exports, const RunSettings& common, bool find_encoding,
+                   RowWatcher* watcher, Trace& trace, RunUi& ui, const ExportInput*& failing) {
+    const bool merging = common.merge;
     RunFiles files(common);
-    RunRows run(files, common, merging);
+    RunRows run(files, common, watcher);
     Conversion conversion{RunResult::failed, {}};
     ConversionReport& report = conversion.report;
     if (merging) {
         report.parts.resize(exports.size());  // once: the checks keep pointers into it
-        report.home_region = common.home_region;
+        report.home_region = common.region;
         if (report.home_region.empty()) {
             trace.line(
                 "  --> No home region: fax numbers without a country code compared as "
@@ -318,16 +299,17 @@ Conversion convert(std::vector<RunExport>& exports, const ConversionForm& common
     }
     for (std::size_t i = 0; i < exports.size(); ++i) {
         RunExport& one = exports[i];
-        failing = one.form;
+        failing = &one.input;
         ExportPart whole;
         ExportPart& part = merging ? report.parts[i] : whole;
-        part.name = shown_name(*one.form);
+        part.name = shown_name(one.input);
         run.start_export(part.name, i, merging ? part.findings : report.findings);
         if (!one.converter) one.converter = make_converter(*one.maker, trace);
-        if (common.report_path.empty() && !ui.shows_details()) {
+        if (common.report.empty() && !ui.shows_details()) {
             one.converter->count_left_out_only();
         }
-        ExportRead read = read_into(run.rows, *one.maker, *one.converter, *one.form, trace, ui, i);
+        const ExportOfRun form{one.input, common, find_encoding};
+        ExportRead read = read_into(run.rows, *one.maker, *one.converter, form, trace, ui, i);
         part.records_read = read.records_read;
         (merging ? part.left_out : report.left_out) = std::move(read.left_out);
         if (!read.read_as.empty()) {
@@ -345,67 +327,77 @@ Conversion convert(std::vector<RunExport>& exports, const ConversionForm& common
         return {RunResult::no_rows, {}};
     }
     if (report.records_read > 0) conversion.result = RunResult::succeeded;
-    const RunRows::Finished finished = run.finish(common);
+    const RunRows::Finished finished = run.finish();
     report.rows_written = finished.contacts;
     report.output_path = shown_output(common);
     report.dry_run = common.dry_run;
-    if (!merging) report.export_name = shown_name(*exports.front().form);
-    if (const LayoutInfo* layout = layout_with_window_value(common.output_type)) {
+    if (!merging) report.export_name = shown_name(exports.front().input);
+    if (const LayoutInfo* layout = layout_with_window_value(common.layout)) {
         report.layout_label = layout->menu_label;
-        if (layout->names_a_book) report.book_name = common.addr_name;
+        if (layout->names_a_book) report.book_name = common.book_name;
     }
-    report.region = common.home_region;
+    report.region = common.region;
     report.finished_at = now_as_told();
     if (files.output) write_files(files, finished.rows, report, common, trace);
     return conversion;
 }
 
-// `merging`: the export failed in a merge, whose contacts so far take memory too.
-std::string failure_description(const std::exception& error, const ConversionForm& form,
-                                bool merging) {
+// How a failure of the run is said: of `input` (the export that failed, or the run's own, empty
+// in a merge); `merging`: the export failed in a merge, whose contacts so far take memory too.
+struct FailureContext {
+    const ExportInput& input;
+    const RunSettings& settings;
+    bool find_encoding;
+    bool merging;
+};
+
+// What reads this export, and no other, in the encoding it looks like.
+std::string encoding_hint(const FailureContext& context, const std::string& other) {
+    std::string hint = " (it looks like " + other + ": ";
+    switch (context.settings.encoding_hint) {
+        case EncodingHint::option:
+            return hint + "--encoding " +
+                   (context.find_encoding
+                        ? shown_name(context.input) + "=" + other + " reads this export so)"
+                        : other + " reads it so)");
+        case EncodingHint::list_menu:
+            return hint + "choose it as the export's Encoding in the list)";
+        case EncodingHint::window_menu:
+        case EncodingHint::none:
+            break;
+    }
+    return hint + "choose it as the Encoding)";
+}
+
+std::string failure_description(const std::exception& error, const FailureContext& context) {
+    const ExportInput& input = context.input;
     if (dynamic_cast<const std::bad_alloc*>(&error)) {
-        return escape_controls(shown_name(form) +
-                               (merging ? ": out of memory: the merge is too large to convert "
-                                          "(it ran out at this export)"
-                                        : ": out of memory: the export is too large to convert"));
+        return escape_controls(shown_name(input) +
+                               (context.merging
+                                    ? ": out of memory: the merge is too large to convert "
+                                      "(it ran out at this export)"
+                                    : ": out of memory: the export is too large to convert"));
     }
     const auto* conversion_error = dynamic_cast<const ConversionError*>(&error);
     if (!conversion_error) return error.what();
-    const ConversionError named = conversion_error->in_file(form.input_path);
+    const ConversionError named = conversion_error->in_file(input.path);
     std::string description = named.what();
     // Standard input read into a file of its own is "-" to the user.
-    if (!form.input_name.empty()) {
-        for (std::size_t at; (at = description.find(form.input_path)) != std::string::npos;) {
-            description.replace(at, form.input_path.size(), form.input_name);
+    if (!input.name.empty()) {
+        for (std::size_t at; (at = description.find(input.path)) != std::string::npos;) {
+            description.replace(at, input.path.size(), input.name);
         }
     }
-    // What reads this export, and no other, in the encoding it looks like.
-    if (form.encoding_hint != EncodingHint::none && named.is_decoding_failure() &&
+    if (context.settings.encoding_hint != EncodingHint::none && named.is_decoding_failure() &&
         !named.other_encoding().empty()) {
-        const std::string& other = named.other_encoding();
-        description += " (it looks like " + other + ": ";
-        switch (form.encoding_hint) {
-            case EncodingHint::option:
-                description +=
-                    "--encoding " + (form.find_encoding
-                                         ? shown_name(form) + "=" + other + " reads this export so)"
-                                         : other + " reads it so)");
-                break;
-            case EncodingHint::list_menu:
-                description += "choose it as the export's Encoding in the list)";
-                break;
-            case EncodingHint::window_menu:
-            case EncodingHint::none:
-                description += "choose it as the Encoding)";
-                break;
-        }
+        description += encoding_hint(context, named.other_encoding());
     }
     return escape_controls(description);
 }
 
-RunOutcome conversion_failed(const std::exception& error, const ConversionForm& form, RunUi& ui,
-                             Trace& trace, std::ostream& errors, bool merging = false) {
-    const std::string description = failure_description(error, form, merging);
+RunOutcome conversion_failed(const std::exception& error, const FailureContext& context, RunUi& ui,
+                             Trace& trace, std::ostream& errors) {
+    const std::string description = failure_description(error, context);
     trace.flush();
     errors << description << '\n';
     const std::string message = "Conversion failed: " + description;
@@ -420,23 +412,24 @@ RunOutcome cancelled(BusyCursor& cursor, Trace& trace) {
 }
 
 // An earlier import given as an export: refused before anything is read.
-std::optional<RunOutcome> refuse_kovalt_import(const ConversionForm& form, RunUi& ui, Trace& trace,
+std::optional<RunOutcome> refuse_kovalt_import(const ExportInput& input,
+                                               const RunSettings& settings, RunUi& ui, Trace& trace,
                                                std::ostream& errors) {
-    if (!is_kovalt_import(form.input_path)) return std::nullopt;
-    const ConversionError error(form.input_path, 1,
+    if (!is_kovalt_import(input.path)) return std::nullopt;
+    const ConversionError error(input.path, 1,
                                 "the file is already a Kovalt Teravane import, not a "
                                 "printer's export");
-    return conversion_failed(error, form, ui, trace, errors);
+    return conversion_failed(error, {input, settings, false, false}, ui, trace, errors);
 }
 
 // Lets the result box save the report, never onto an export of the run or its import.
 void offer_the_report(const ConversionReport& report, const std::vector<RunExport>& exports,
-                      const ConversionForm& common, RunUi& ui) {
-    ui.offer_report(page_beside_import(common.output_path),
+                      const RunSettings& common, RunUi& ui) {
+    ui.offer_report(page_beside_import(common.output),
                     [&report, &exports, &common](const std::string& path) {
-                        bool refused = names_same_file(path, common.output_path);
+                        bool refused = names_same_file(path, common.output);
                         for (const RunExport& one : exports) {
-                            refused = refused || names_same_file(path, one.form->input_path);
+                            refused = refused || names_same_file(path, one.input.path);
                         }
                         if (refused) {
                             throw ConversionError(kReportMustDiffer);
@@ -459,13 +452,14 @@ RunOutcome announce(Conversion& conversion, RunUi& ui, Trace& trace) {
 
 // Runs the exports under the busy cursor and tells the outcome: the result box, no box when
 // cancelled or nothing was written, or the failure, said of the export that failed (or of the
-// run's output).
-RunOutcome run_and_announce(std::vector<RunExport>& exports, const ConversionForm& common,
-                            bool merging, BusyCursor& cursor, RunUi& ui, Trace& trace,
-                            std::ostream& errors) {
-    const ConversionForm* failing = nullptr;
+// run's output: `own`, the single export, or none in a merge).
+RunOutcome run_and_announce(std::vector<RunExport>& exports, const RunSettings& common,
+                            const ExportInput& own, bool find_encoding, RowWatcher* watcher,
+                            BusyCursor& cursor, RunUi& ui, Trace& trace, std::ostream& errors) {
+    const ExportInput* failing = nullptr;
     try {
-        Conversion conversion = convert(exports, common, merging, trace, ui, failing);
+        Conversion conversion =
+            convert(exports, common, find_encoding, watcher, trace, ui, failing);
         cursor.restore();
         if (conversion.result == RunResult::no_rows) return {RunResult::no_rows, {}};
         offer_the_report(conversion.report, exports, common, ui);
@@ -474,42 +468,61 @@ RunOutcome run_and_announce(std::vector<RunExport>& exports, const ConversionFor
         return cancelled(cursor, trace);
     } catch (const std::exception& error) {
         cursor.restore();
-        return conversion_failed(error, failing ? *failing : common, ui, trace, errors,
-                                 merging && failing);
+        const FailureContext context{failing ? *failing : own, common, find_encoding,
+                                     common.merge && failing};
+        return conversion_failed(error, context, ui, trace, errors);
     }
 }
 
+RunOutcome run_merge(const std::vector<ExportInput>& inputs, const RunSettings& settings, RunUi& ui,
+                     Trace& trace, std::ostream& errors, RowWatcher* watcher) {
+    const RunSettings common = resolved(settings, "");
+    std::vector<RunExport> run_exports;
+    run_exports.reserve(inputs.size());
+    for (const ExportInput& typed : inputs) {
+        // Thousands of exports are each looked at before the merge: a window paints meanwhile.
+        ui.keep_responsive();
+        if (ui.cancel_requested()) {
+            trace.line("Cancelled");
+            return {RunResult::cancelled, {}};
+        }
+        ExportInput input = resolved(typed);
+        // A merge has many exports: the message names the one it is about.
+        if (const auto problem = export_problem(input, common)) {
+            tell_what_the_input_is(input, errors);
+            return form_error(ui, trace, shown_name(input) + ": " + *problem);
+        }
+        if (auto refused = refuse_kovalt_import(input, common, ui, trace, errors))
+            return std::move(*refused);
+        const Maker* maker = maker_labelled(input.maker);
+        if (!maker) return no_converter(ui, trace, input.maker);
+        run_exports.push_back({std::move(input), maker});
+    }
+    BusyCursor cursor(ui);
+    return run_and_announce(run_exports, common, ExportInput{}, true, watcher, cursor, ui, trace,
+                            errors);
+}
+
+RunOutcome run_single(const ExportInput& typed, const RunSettings& settings, bool find_encoding,
+                      RunUi& ui, Trace& trace, std::ostream& errors, RowWatcher* watcher) {
+    const ExportInput input = resolved(typed);
+    const RunSettings common = resolved(settings, input.path);
+    if (const auto problem = export_problem(input, common)) {
+        tell_what_the_input_is(input, errors);
+        return form_error(ui, trace, *problem);
+    }
+    if (auto refused = refuse_kovalt_import(input, common, ui, trace, errors))
+        return std::move(*refused);
+    BusyCursor cursor(ui);
+    const Maker* maker = maker_labelled(input.maker);
+    if (!maker) return no_converter(ui, trace, input.maker);
+    std::vector<RunExport> run_exports;
+    run_exports.push_back({input, maker, make_converter(*maker, trace)});
+    return run_and_announce(run_exports, common, input, find_encoding, watcher, cursor, ui, trace,
+                            errors);
+}
+
 }  // namespace
-
-ConversionForm resolve_form(const ConversionForm& typed) {
-    // A path is taken as given when it names a file ("book.csv " beside "book.csv"), and
-    // without the white space around it otherwise.
-    const auto given_or_trimmed = [](const std::string& path) {
-        std::error_code error;
-        if (!path.empty() && std::filesystem::exists(fs_path(path), error)) return path;
-        return std::string(trim(path));
-    };
-    ConversionForm form = typed;
-    form.input_path = given_or_trimmed(typed.input_path);
-    form.addr_name = trim(typed.addr_name);
-    form.output_path = given_or_trimmed(typed.output_path);
-    form.report_path = given_or_trimmed(typed.report_path);
-    if (form.output_path.empty()) form.output_path = default_output_path(form.input_path);
-    return form;
-}
-
-bool names_same_file(const std::string& a, const std::string& b) {
-    // What goes to the null device is lost whatever else goes there.
-    if (is_null_device(a) && is_null_device(b)) return false;
-    // "-" and /dev/stdout are one stream, as are /dev/fd/N and /proc/self/fd/N.
-    const auto descriptor = [](const std::string& path) {
-        return trim(path) == "-" ? std::optional<int>(1)
-                                 : descriptor_named(std::string(trim(path)));
-    };
-    const std::optional<int> stream = descriptor(a);
-    if (stream && stream == descriptor(b)) return true;
-    return file_key(a) == file_key(b);
-}
 
 void save_report(const ConversionReport& report, const std::string& path) {
     RowsFile file(path, "report file");
@@ -518,56 +531,34 @@ void save_report(const ConversionReport& report, const std::string& path) {
     file.commit();
 }
 
-RunOutcome run_merge(const std::vector<ConversionForm>& exports, const ConversionForm& shared,
-                     RunUi& ui, Trace& trace, std::ostream& errors) {
-    const ConversionForm common = resolve_form(shared);
-    std::vector<ConversionForm> forms;
-    forms.reserve(exports.size());  // the run's exports point into it
-    std::vector<RunExport> run_exports;
-    for (const ConversionForm& typed : exports) {
-        // Thousands of exports are each looked at before the merge: a window paints meanwhile.
-        ui.keep_responsive();
-        if (ui.cancel_requested()) {
-            trace.line("Cancelled");
-            return {RunResult::cancelled, {}};
-        }
-        ConversionForm form = common;
-        form.input_path = typed.input_path;
-        form.input_name = typed.input_name;
-        form.vendor = typed.vendor;
-        form.text_encoding = typed.text_encoding;
-        form.export_encoding = typed.export_encoding;
-        form = resolve_form(form);
-        // A merge has many exports: the message names the one it is about.
-        if (const auto problem = form_problem(form)) {
-            tell_what_the_input_is(form, errors);
-            return form_error(ui, trace, shown_name(form) + ": " + *problem);
-        }
-        if (auto refused = refuse_kovalt_import(form, ui, trace, errors))
-            return std::move(*refused);
-        const Maker* maker = maker_labelled(form.vendor);
-        if (!maker) return no_converter(ui, trace, form.vendor);
-        forms.push_back(std::move(form));
-        run_exports.push_back({&forms.back(), maker});
+RunOutcome run(const std::vector<ExportInput>& inputs, const RunSettings& settings, RunUi& ui,
+               Trace& trace, std::ostream& errors, RowWatcher* watcher) {
+    if (settings.merge) return run_merge(inputs, settings, ui, trace, errors, watcher);
+    if (inputs.size() != 1) {
+        throw std::invalid_argument("a run of one import without a merge takes one export");
     }
-    BusyCursor cursor(ui);
-    return run_and_announce(run_exports, common, true, cursor, ui, trace, errors);
+    return run_single(inputs.front(), settings, false, ui, trace, errors, watcher);
 }
 
-RunOutcome run_conversion(const ConversionForm& typed, RunUi& ui, Trace& trace,
-                          std::ostream& errors) {
-    const ConversionForm form = resolve_form(typed);
-    if (const auto problem = form_problem(form)) {
-        tell_what_the_input_is(form, errors);
-        return form_error(ui, trace, *problem);
+std::vector<std::optional<RunOutcome>> run_batch(const std::vector<ExportInput>& inputs,
+                                                 const RunSettings& settings, BatchUi& ui,
+                                                 Trace& trace, std::ostream& errors,
+                                                 RowWatcher* watcher) {
+    const std::vector<RunSettings> each = settings_per_export(inputs, settings);
+    std::vector<std::optional<RunOutcome>> outcomes;
+    outcomes.reserve(inputs.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        ExportInput input = inputs[i];
+        RunSettings own = each[i];
+        RunUi* export_ui = ui.export_ui(i, input, own);
+        if (!export_ui) {
+            outcomes.emplace_back();
+            continue;
+        }
+        outcomes.push_back(run_single(input, own, true, *export_ui, trace, errors, watcher));
+        if (outcomes.back()->result == RunResult::cancelled) break;
     }
-    if (auto refused = refuse_kovalt_import(form, ui, trace, errors)) return std::move(*refused);
-    BusyCursor cursor(ui);
-    const Maker* maker = maker_labelled(form.vendor);
-    if (!maker) return no_converter(ui, trace, form.vendor);
-    std::vector<RunExport> run_exports;
-    run_exports.push_back({&form, maker, make_converter(*maker, trace)});
-    return run_and_announce(run_exports, form, false, cursor, ui, trace, errors);
+    return outcomes;
 }
 
 }  // namespace ondrel

@@ -9,10 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "merge/contact_merge.h"
 #include "app/run/conversion_report.h"
 #include "app/run/export_names.h"
+#include "app/run/run_input.h"
 #include "app/run/run_ui.h"
+#include "merge/findings.h"
 #include "records/trace.h"
 
 namespace ondrel {
@@ -35,48 +36,6 @@ public:
 inline constexpr const char* kReportMustDiffer =
     "Report file must differ from the input and output files";
 
-// What a failure to decode an export tells to read it: nothing, the command's option, or the
-// fleet dialog's or the main window's encoding menu.
-enum class EncodingHint { none, option, list_menu, window_menu };
-
-// The form's values as typed, untrimmed; an unchosen vendor or output type is "".
-struct ConversionForm {
-    std::string input_path;
-    std::string vendor;
-    std::string output_type;  // "Normal" or "Speed"
-    std::string addr_name;
-    std::string output_path;
-    // What the command adds: a file for the contacts left out, the export's text encoding
-    // (empty: the system's), and what a failure to decode it hints at.
-    std::string report_path = {};
-    std::string text_encoding = {};
-    // The text encoding of this export alone (--encoding PATH=ENC, or the one found for it in
-    // a merge or a batch): it reads the export whatever its bytes look like.
-    std::string export_encoding = {};
-    EncodingHint encoding_hint = EncodingHint::none;
-    // A merge or a batch: an export that is not valid in the encoding it would be read in, and
-    // that the detector is sure of, is read in the one found.
-    bool find_encoding = false;
-    // What messages call the input and the output when not their paths ("-" for the standard
-    // streams); a dry run writes nothing.
-    std::string input_name = {};
-    std::string output_name = {};
-    bool dry_run = false;
-    // A dry run shows its rows to it.
-    RowWatcher* watcher = nullptr;
-    // Where fax numbers without a country code are dialled ("DE"; "" for nowhere), and what
-    // a person decided of a merge's conflicts.
-    std::string home_region = {};
-    std::vector<ConflictChoice> conflict_choices = {};
-};
-
-// The form as the run uses it: the name trimmed, each path as given when it names a file and
-// trimmed otherwise, the default output path filled in.
-ConversionForm resolve_form(const ConversionForm& typed);
-// The same file under two names (or one path that does not exist yet, named twice); never the
-// null device, which may take an output and a report at once.
-bool names_same_file(const std::string& a, const std::string& b);
-
 enum class RunResult {
     form_error,         // an error box about the form; nothing read or written
     no_converter,       // the label has no converter: "Program Error! - vendor"
@@ -95,17 +54,31 @@ struct RunOutcome {
     std::string failure = {};
 };
 
-// `errors` receives the description of a failed conversion.
-RunOutcome run_conversion(const ConversionForm& form, RunUi& ui, Trace& trace,
-                          std::ostream& errors);
+// Runs the exports into one import: a single conversion of one export, or with
+// `settings.merge` a merge of them all (duplicates across and within the exports left out,
+// conflicts noted, speed-dial codes run once over all). A failure of any export fails the run,
+// naming it, and nothing is written. `errors` receives the description of a failed conversion;
+// a dry run shows its rows to `watcher`.
+RunOutcome run(const std::vector<ExportInput>& inputs, const RunSettings& settings, RunUi& ui,
+               Trace& trace, std::ostream& errors, RowWatcher* watcher = nullptr);
 
-// A merge: the exports (each form's input, its name, vendor and encoding) converted in turn
-// into one import, with the layout, the address-book name, the output, the report and the dry
-// run of `shared`. Duplicates across (and within) the exports are left out, conflicts noted,
-// speed-dial codes run once over all. A failure of any export fails the merge, naming it, and
-// nothing is written.
-RunOutcome run_merge(const std::vector<ConversionForm>& exports, const ConversionForm& shared,
-                     RunUi& ui, Trace& trace, std::ostream& errors);
+// What drives a batch: told of each export before its run.
+class BatchUi {
+public:
+    virtual ~BatchUi() = default;
+    // The UI of the run of export `index`, whose input and settings it may still change (a
+    // maker recognised); nullptr passes the export over (the driver said why).
+    virtual RunUi* export_ui(std::size_t index, ExportInput& input, RunSettings& settings) = 0;
+};
+
+// One import for each export (settings_per_export), each run on its own; an export that is
+// not valid in its own encoding is read in the one found for it. The outcome of each export in
+// turn, none for one passed over; a cancelled run ends the batch there. A dry run shows each
+// export's rows to `watcher`.
+std::vector<std::optional<RunOutcome>> run_batch(const std::vector<ExportInput>& inputs,
+                                                 const RunSettings& settings, BatchUi& ui,
+                                                 Trace& trace, std::ostream& errors,
+                                                 RowWatcher* watcher = nullptr);
 
 // Writes the report's CSV (as --report does) to `path`, replacing the file only once it is
 // whole; fails with a ConversionError naming the file.

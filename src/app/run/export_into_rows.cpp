@@ -15,14 +15,14 @@ namespace {
 
 // The rows of the records, added to the rows the converter sends them to.
 void make_rows(Converter& converter, const RecordList& records, const LayoutInfo* layout,
-               const ConversionForm& form, Trace& trace) {
+               const ExportOfRun& form, Trace& trace) {
     if (!layout) {
         trace.line("Error!!");
         return;
     }
     // "local" in any case names the printer's local book.
-    const bool local = equals_ignoring_ascii_case(form.addr_name, "local");
-    layout->make_rows(converter, records, local ? "Local" : form.addr_name);
+    const bool local = equals_ignoring_ascii_case(form.settings.book_name, "local");
+    layout->make_rows(converter, records, local ? "Local" : form.settings.book_name);
 }
 
 // The columns that tell a maker's export, for a message: those naming the contact and
@@ -43,9 +43,8 @@ std::string telling_columns(const Maker& maker, Layout layout) {
 
 // "; it looks like a Sharp export" when the export looks like another maker's than the chosen
 // one's, else "".
-std::string other_maker_note(const Maker& maker, const ExportFile& file,
-                             const ConversionForm& form) {
-    const std::optional<std::string> other = recognise_export(file, form.text_encoding);
+std::string other_maker_note(const Maker& maker, const ExportFile& file, const ExportOfRun& form) {
+    const std::optional<std::string> other = recognise_export(file, form.settings.encoding);
     if (!other || *other == maker.label) return {};
     return "; it looks like a " + *other + " export";
 }
@@ -65,24 +64,24 @@ bool holds_a_column(const Maker& maker, const RecordList& records, Layout layout
 // of the first record's names.
 [[noreturn]] void refuse_export_that_does_not_fit(const Maker& maker, std::size_t line,
                                                   Layout layout, const ExportFile& file,
-                                                  const ConversionForm& form) {
+                                                  const ExportOfRun& form) {
     const bool keys = maker.format == ExportFormat::canon_keys;
     std::string reason = std::string(keys ? "the records have none of the keys of a "
                                           : "the header has none of the columns of a ") +
                          maker.label + " export (" + telling_columns(maker, layout) + ")";
-    throw ConversionError(form.input_path, line, reason + other_maker_note(maker, file, form));
+    throw ConversionError(form.input.path, line, reason + other_maker_note(maker, file, form));
 }
 
 // The encoding the export is read in: the one given for it alone, else the one for all.
-TextEncoding encoding_of(const ConversionForm& form) {
-    if (!form.export_encoding.empty()) return {form.export_encoding, true};
-    return {form.text_encoding, false};
+TextEncoding encoding_of(const ExportOfRun& form) {
+    if (!form.input.encoding.empty()) return {form.input.encoding, true};
+    return {form.settings.encoding, false};
 }
 
 // In a merge or a batch, the encoding that a comma-separated export that is not valid in its
 // own is found to be in, when the detector is sure of it.
 std::optional<FoundEncoding> encoding_found_for(ExportFile& file, const Maker& maker,
-                                                const ConversionForm& form) {
+                                                const ExportOfRun& form) {
     if (!form.find_encoding || maker.format != ExportFormat::comma_separated) return std::nullopt;
     const TextEncoding given = encoding_of(form);
     if (given.exact) return std::nullopt;
@@ -98,7 +97,7 @@ std::optional<FoundEncoding> encoding_found_for(ExportFile& file, const Maker& m
         // Its escapes would go into the import as they are.
         if (escapes && decodes_in(file, own)) {
             throw ConversionError::decoding_failure(
-                form.input_path, 1,
+                form.input.path, 1,
                 "the export holds the escapes of ISO-2022-JP text, which would go into the "
                 "import as they are",
                 "iso-2022-jp");
@@ -108,14 +107,6 @@ std::optional<FoundEncoding> encoding_found_for(ExportFile& file, const Maker& m
     return found;
 }
 
-}  // namespace
-
-const std::string& shown_name(const ConversionForm& form) {
-    return form.input_name.empty() ? form.input_path : form.input_name;
-}
-
-namespace {
-
 // Takes the records as the reader hands them over, a batch at a time: notes what the checks
 // after reading need and, when asked to, maps them at once, so that neither the records nor
 // the rows of a large export are ever held whole. A mapping failure waits until the reading
@@ -123,7 +114,7 @@ namespace {
 class RecordBatches : public RecordSink {
 public:
     RecordBatches(const Maker& maker, Converter& converter, const LayoutInfo* layout,
-                  const ExportFile& file, const ConversionForm& form, Trace& trace, RunUi& ui,
+                  const ExportFile& file, const ExportOfRun& form, Trace& trace, RunUi& ui,
                   std::size_t export_index)
         : maker_(maker),
           converter_(converter),
@@ -140,7 +131,7 @@ public:
         note(records);
         mapped_any_ = mapped_any_ || mapping_;
         ui_.keep_responsive();
-        ui_.show_progress(export_index_, shown_name(form_), records.records_read(),
+        ui_.show_progress(export_index_, shown_name(form_.input), records.records_read(),
                           file_.share_read());
         if (ui_.cancel_requested()) throw RunCancelled{};
         if (!mapping_ || failure_) return;
@@ -182,7 +173,7 @@ private:
     Converter& converter_;
     const LayoutInfo* layout_;
     const ExportFile& file_;
-    const ConversionForm& form_;
+    const ExportOfRun& form_;
     Trace& trace_;
     RunUi& ui_;
     std::size_t export_index_;
@@ -197,10 +188,10 @@ private:
 // already (a byte its encoding lacks, a line its format forbids) or gives no record: the
 // failure then says whose export it looks like.
 RecordList read_export(const Maker& maker, Converter& converter, const ExportFile& file,
-                       const ConversionForm& form) {
+                       const ExportOfRun& form) {
     RecordList records;
     try {
-        records = converter.csv_to_dictlist(form.input_path);
+        records = converter.csv_to_dictlist(form.input.path);
     } catch (const ConversionError& error) {
         if (!error.has_line()) throw;
         const std::string note = other_maker_note(maker, file, form);
@@ -211,7 +202,7 @@ RecordList read_export(const Maker& maker, Converter& converter, const ExportFil
         const std::string note = other_maker_note(maker, file, form);
         if (!note.empty()) {
             throw ConversionError(
-                form.input_path, 1,
+                form.input.path, 1,
                 "no contacts of a " + std::string(maker.label) + " export were found" + note);
         }
     }
@@ -220,18 +211,17 @@ RecordList read_export(const Maker& maker, Converter& converter, const ExportFil
 
 }  // namespace
 
-ExportRead read_into(Rows& rows, const Maker& maker, Converter& converter,
-                     const ConversionForm& form, Trace& trace, RunUi& ui,
-                     std::size_t export_index) {
-    ExportFile file(form.input_path);
-    const LayoutInfo* layout = layout_with_window_value(form.output_type);
+ExportRead read_into(Rows& rows, const Maker& maker, Converter& converter, const ExportOfRun& form,
+                     Trace& trace, RunUi& ui, std::size_t export_index) {
+    ExportFile file(form.input.path);
+    const LayoutInfo* layout = layout_with_window_value(form.settings.layout);
     RecordBatches batches(maker, converter, layout, file, form, trace, ui, export_index);
     ReadingSetup setup{&file, encoding_of(form), &batches, &rows, true};
     std::string read_as;
     if (const std::optional<FoundEncoding> found = encoding_found_for(file, maker, form)) {
         setup.text_encoding = {found->name, true};
         read_as = found->name;
-        trace.line(shown_name(form), " read as ", read_as);
+        trace.line(shown_name(form.input), " read as ", read_as);
     }
     converter.set_up(setup);
     const bool read_twice = !trace.silent();
@@ -255,7 +245,7 @@ ExportRead read_into(Rows& rows, const Maker& maker, Converter& converter,
         // Not held beside the second reading's: moved out, so that its buffers go (an
         // assignment of an empty list would keep their room).
         { const RecordList released = std::move(records); }
-        records = converter.csv_to_dictlist(form.input_path);
+        records = converter.csv_to_dictlist(form.input.path);
         records.hand_over_rest();
         batches.check_after_reading();
     }

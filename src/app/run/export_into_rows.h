@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "app/run/conversion_run.h"
+#include "app/run/run_input.h"
 #include "app/run/run_ui.h"
 #include "converters/converter.h"
 #include "converters/maker.h"
@@ -18,8 +18,13 @@ namespace ondrel {
 // Thrown when the user stops a run: it unwinds the reading, and the files not yet in place go.
 struct RunCancelled {};
 
-// The export as the user named it ("-" for standard input).
-const std::string& shown_name(const ConversionForm& form);
+// One export of a run as its reading sees it: the export (resolved), the run's settings, and
+// whether an encoding is found for an export that is not valid in its own (a merge or a batch).
+struct ExportOfRun {
+    const ExportInput& input;
+    const RunSettings& settings;
+    bool find_encoding;
+};
 
 // What one export gave to the rows of a run.
 struct ExportRead {
@@ -34,7 +39,7 @@ struct ExportRead {
 // and a second one, untraced, maps them, so that the trace keeps its order: the records, what
 // the mapping says, then the rows. Both read the one open file, and each fails when the file
 // changed since it was opened.
-ExportRead read_into(Rows& rows, const Maker& maker, Converter& converter,
-                     const ConversionForm& form, Trace& trace, RunUi& ui, std::size_t export_index);
+ExportRead read_into(Rows& rows, const Maker& maker, Converter& converter, const ExportOfRun& form,
+                     Trace& trace, RunUi& ui, std::size_t export_index);
 
 }  // namespace ondrel

@@ -578,20 +578,19 @@ void MainFrame::clicked_filesave_csv() {
     entry_csv->setText(QDir::toNativeSeparators(path));
 }
 
-bool MainFrame::output_may_be_replaced(ConversionForm& form) {
+bool MainFrame::output_may_be_replaced(const ExportInput& input, RunSettings& settings) {
+    const std::string input_path = resolved(input).path;
     while (true) {
-        const ConversionForm resolved = resolve_form(form);
-        const auto written = written_.find(file_key(resolved.output_path));
-        if (written == written_.end() ||
-            written->second.export_key == file_key(resolved.input_path) ||
-            !QFileInfo::exists(q(resolved.output_path))) {
+        const std::string output = resolved(settings, input_path).output;
+        const auto written = written_.find(file_key(output));
+        if (written == written_.end() || written->second.export_key == file_key(input_path) ||
+            !QFileInfo::exists(q(output))) {
             return true;
         }
-        const QString question = QDir::toNativeSeparators(q(resolved.output_path)) +
-                                 "\nholds the import written earlier for " +
-                                 QDir::toNativeSeparators(q(written->second.export_path)) +
-                                 ".\nReplace it with the contacts of " +
-                                 QDir::toNativeSeparators(q(resolved.input_path)) + "?";
+        const QString question =
+            QDir::toNativeSeparators(q(output)) + "\nholds the import written earlier for " +
+            QDir::toNativeSeparators(q(written->second.export_path)) +
+            ".\nReplace it with the contacts of " + QDir::toNativeSeparators(q(input_path)) + "?";
         switch (dialogs_.replace_question(master, question, true)) {
             case ReplaceAnswer::replace:
                 return true;
@@ -600,7 +599,7 @@ bool MainFrame::output_may_be_replaced(ConversionForm& form) {
             case ReplaceAnswer::choose_another:
                 clicked_filesave_csv();
                 if (entry_csv->text().isEmpty()) return false;
-                form.output_path = entry_csv->text().trimmed().toStdString();
+                settings.output = entry_csv->text().trimmed().toStdString();
                 break;
         }
     }
@@ -609,17 +608,17 @@ bool MainFrame::output_may_be_replaced(ConversionForm& form) {
 void MainFrame::start_clicked() {
     WindowRunUi ui(master, dialogs_);
     // Typed fields are trimmed: a space typed or pasted at an end is no part of a path.
-    ConversionForm form{entry_abk->text().trimmed().toStdString(), exported_from, abk_to_speed,
-                        entry_addrname->text().toStdString(),
-                        entry_csv->text().trimmed().toStdString()};
     // Chosen by hand, the encoding reads this export whatever its bytes.
-    form.export_encoding = encoding_menu->currentData().toString().toStdString();
-    form.encoding_hint = EncodingHint::window_menu;
-    if (!output_may_be_replaced(form)) return;
-    const RunOutcome outcome = run_conversion(form, ui, trace_, errors_);
+    const ExportInput input{entry_abk->text().trimmed().toStdString(), exported_from,
+                            encoding_menu->currentData().toString().toStdString()};
+    RunSettings settings{abk_to_speed, entry_addrname->text().toStdString(),
+                         entry_csv->text().trimmed().toStdString()};
+    settings.encoding_hint = EncodingHint::window_menu;
+    if (!output_may_be_replaced(input, settings)) return;
+    const RunOutcome outcome = run({input}, settings, ui, trace_, errors_);
     if (!outcome.report) return;
-    const ConversionForm resolved = resolve_form(form);
-    written_[file_key(resolved.output_path)] = {file_key(resolved.input_path), resolved.input_path};
+    const std::string input_path = resolved(input).path;
+    written_[file_key(resolved(settings, input_path).output)] = {file_key(input_path), input_path};
 }
 
 }  // namespace ondrel

@@ -1,6 +1,8 @@
 // The program's one window: the form of a conversion and the preview of the chosen export.
 #pragma once
 
+#include "app/run/run_input.h"
+
 #include <QFrame>
 #include <QSize>
 #include <QString>
@@ -111,8 +113,8 @@ private:
     // The path as the user typed it opens as if chosen, but a failure shows in the box.
     void open_typed_export(const QString& path);
     // False when the output holds the import this window wrote for another export and the
-    // user does not want it replaced; `form` then takes another output the user chose.
-    bool output_may_be_replaced(ConversionForm& form);
+    // user does not want it replaced; `settings` then take another output the user chose.
+    bool output_may_be_replaced(const ExportInput& input, RunSettings& settings);
     // Chooses the maker whose format the file shows. When none shows, a maker recognised for
     // the previous file is unchosen again, and one chosen by hand stays.
     void choose_recognised_vendor(const std::string& file_name);

@@ -44,13 +44,24 @@ QString shown_path(const QString& path) {
 }
 
 // The bytes of the exports: a look's rows take about as many.
-std::size_t total_size(const std::vector<ConversionForm>& forms) {
+std::size_t total_size(const std::vector<ExportInput>& inputs) {
     std::size_t bytes = 0;
-    for (const ConversionForm& form : forms) {
-        bytes +=
-            static_cast<std::size_t>(std::max<qint64>(0, QFileInfo(q(form.input_path)).size()));
+    for (const ExportInput& input : inputs) {
+        bytes += static_cast<std::size_t>(std::max<qint64>(0, QFileInfo(q(input.path)).size()));
     }
     return bytes;
+}
+
+// One export of the list run on its own, as a batch of one: an export that is not valid in its
+// own encoding is read in the one found for it, as in a merge.
+RunOutcome run_one_of_list(const ExportInput& input, const RunSettings& settings, RunUi& ui,
+                           Trace& trace, std::ostream& errors, RowWatcher* watcher = nullptr) {
+    struct OneUi : BatchUi {
+        explicit OneUi(RunUi& ui) : ui(ui) {}
+        RunUi* export_ui(std::size_t, ExportInput&, RunSettings&) override { return &ui; }
+        RunUi& ui;
+    } one(ui);
+    return std::move(*run_batch({input}, settings, one, trace, errors, watcher).front());
 }
 
 void fail_for_want_of_maker(FleetExport& e) {
@@ -86,7 +97,7 @@ struct FleetController::LookUi : RunUi {
 };
 
 // A conversion shows its progress and may be stopped; its boxes wait for its end.
-struct FleetController::ConvertUi : RunUi {
+struct FleetController::ConvertUi : RunUi, BatchUi {
     ConvertUi(FleetController& controller, std::size_t exports)
         : controller_(controller), exports_(exports) {}
     void show_error(const std::string&, const std::string&) override {}
@@ -112,6 +123,10 @@ struct FleetController::ConvertUi : RunUi {
                                   static_cast<int>(thousandths), static_cast<int>(exports_ * 1000));
     }
     bool cancel_requested() override { return controller_.stop_; }
+    RunUi* export_ui(std::size_t index, ExportInput&, RunSettings&) override {
+        next_export(index);
+        return this;
+    }
     // The next run converts the export of this place in the list.
     void next_export(std::size_t first) {
         first_ = first;
@@ -130,8 +145,8 @@ struct FleetController::ConvertUi : RunUi {
 };
 
 struct FleetController::Forms {
-    std::vector<ConversionForm> exports;
-    ConversionForm shared;
+    std::vector<ExportInput> exports;
+    RunSettings shared;
     // What each export's files are named in a folder.
     std::vector<std::string> names;
 };
@@ -319,15 +334,14 @@ bool FleetController::look_at_exports() {
         if (looked.maker.isEmpty()) {
             fail_for_want_of_maker(looked);
         } else {
-            ConversionForm form{looked.path.toStdString(), looked.maker.toStdString(),
-                                choices_.output_type, choices_.book_name, kNoFile};
-            form.home_region = choices_.home_region;
-            form.export_encoding = looked.encoding.toStdString();
-            form.find_encoding = true;
-            form.encoding_hint = EncodingHint::list_menu;
-            form.dry_run = true;
+            const ExportInput input{looked.path.toStdString(), looked.maker.toStdString(),
+                                    looked.encoding.toStdString()};
+            RunSettings settings{choices_.output_type, choices_.book_name, kNoFile};
+            settings.region = choices_.home_region;
+            settings.encoding_hint = EncodingHint::list_menu;
+            settings.dry_run = true;
             LookUi ui(*this);
-            const RunOutcome outcome = run_conversion(form, ui, silent, nowhere);
+            const RunOutcome outcome = run_one_of_list(input, settings, ui, silent, nowhere);
             if (stop_ || outcome.result == RunResult::cancelled) return false;
             looked.read_as.clear();
             if (outcome.report) {
@@ -351,30 +365,23 @@ bool FleetController::look_at_exports() {
 
 FleetController::Forms FleetController::forms_of(const std::vector<std::size_t>& chosen) const {
     Forms forms;
-    forms.shared.output_type = choices_.output_type;
-    forms.shared.addr_name = choices_.book_name;
-    forms.shared.home_region = choices_.home_region;
-    // A list of exports is a batch or a merge: each export's encoding is found when it is not
-    // valid in its own, and a failure's hint tells what reads it.
-    forms.shared.find_encoding = true;
+    forms.shared.layout = choices_.output_type;
+    forms.shared.book_name = choices_.book_name;
+    forms.shared.region = choices_.home_region;
+    // A failure's hint tells what reads the export in the list.
     forms.shared.encoding_hint = EncodingHint::list_menu;
-    const std::string output = choices_.output.trimmed().toStdString();
+    forms.shared.merge = choices_.merging;
+    // The one import of a merge, or the folder of one import each (named as the command names
+    // them in a folder).
+    forms.shared.output = choices_.output.trimmed().toStdString();
     std::vector<std::string> inputs;
     inputs.reserve(chosen.size());
     for (const std::size_t i : chosen) inputs.push_back(exports_[i].path.toStdString());
     forms.names = names_in_folders(inputs);
     for (std::size_t n = 0; n < chosen.size(); ++n) {
-        ConversionForm form = forms.shared;
-        form.input_path = inputs[n];
-        form.vendor = exports_[chosen[n]].maker.toStdString();
-        form.export_encoding = exports_[chosen[n]].encoding.toStdString();
-        // Named as the command names them in a folder.
-        if (!choices_.merging && !output.empty()) {
-            form.output_path = import_in_folder(output, forms.names[n]);
-        }
-        forms.exports.push_back(std::move(form));
+        forms.exports.push_back({inputs[n], exports_[chosen[n]].maker.toStdString(),
+                                 exports_[chosen[n]].encoding.toStdString()});
     }
-    if (choices_.merging) forms.shared.output_path = output;
     return forms;
 }
 
@@ -430,19 +437,12 @@ FleetController::Look FleetController::look_at_table(bool unread_too) {
     ImportLook look(header, choices_.merging ? names : QStringList{});
     look.reserve(total_size(forms.exports));
     LookUi ui(*this);
-    RunOutcome outcome{RunResult::no_rows, {}};
-    if (choices_.merging) {
-        forms.shared.dry_run = true;
-        forms.shared.watcher = &look;
-        forms.shared.output_path = kNoFile;
-        outcome = run_merge(forms.exports, forms.shared, ui, silent, nowhere);
-    } else {
-        ConversionForm form = forms.exports.front();
-        form.dry_run = true;
-        form.watcher = &look;
-        form.output_path = kNoFile;
-        outcome = run_conversion(form, ui, silent, nowhere);
-    }
+    forms.shared.dry_run = true;
+    forms.shared.output = kNoFile;
+    RunOutcome outcome =
+        choices_.merging
+            ? run(forms.exports, forms.shared, ui, silent, nowhere, &look)
+            : run_one_of_list(forms.exports.front(), forms.shared, ui, silent, nowhere, &look);
     if (stop_ || outcome.result == RunResult::cancelled) return Look::stopped;
     if (!outcome.report) {
         if (unread_too) return Look::failed;
@@ -464,11 +464,12 @@ QStringList FleetController::output_files() const {
     QStringList outputs;
     const Forms forms = forms_of(exports_.ready_rows());
     if (choices_.merging) {
-        if (!forms.shared.output_path.empty()) outputs << q(forms.shared.output_path);
+        if (!forms.shared.output.empty()) outputs << q(forms.shared.output);
         return outputs;
     }
-    for (const ConversionForm& form : forms.exports) {
-        outputs << shown_path(q(resolve_form(form).output_path));
+    const std::vector<RunSettings> each = settings_per_export(forms.exports, forms.shared);
+    for (std::size_t n = 0; n < forms.exports.size(); ++n) {
+        outputs << shown_path(q(resolved(each[n], resolved(forms.exports[n]).path).output));
     }
     return outputs;
 }
@@ -536,19 +537,21 @@ FleetConversion FleetController::convert() {
         }
     };
     if (choices_.merging) {
-        forms.shared.conflict_choices = table_.choices();
-        const RunOutcome outcome = run_merge(forms.exports, forms.shared, ui, trace_, errors_);
-        note(outcome, q(forms.shared.output_path), {}, "");
+        forms.shared.decisions = table_.choices();
+        const RunOutcome outcome = run(forms.exports, forms.shared, ui, trace_, errors_);
+        note(outcome, q(forms.shared.output), {}, "");
         if (outcome.report) {
             for (const std::size_t i : chosen) converted_ids.push_back(exports_[i].id);
         }
     } else {
-        for (std::size_t n = 0; n < chosen.size() && !done.cancelled; ++n) {
-            ui.next_export(n);
-            const ConversionForm& form = forms.exports[n];
-            const RunOutcome outcome = run_conversion(form, ui, trace_, errors_);
+        const std::vector<RunSettings> each = settings_per_export(forms.exports, forms.shared);
+        const std::vector<std::optional<RunOutcome>> outcomes =
+            run_batch(forms.exports, forms.shared, ui, trace_, errors_);
+        for (std::size_t n = 0; n < outcomes.size(); ++n) {
+            const RunOutcome& outcome = *outcomes[n];
             const FleetExport& e = exports_[chosen[n]];
-            note(outcome, q(resolve_form(form).output_path), e.path, forms.names[n]);
+            note(outcome, q(resolved(each[n], resolved(forms.exports[n]).path).output), e.path,
+                 forms.names[n]);
             if (outcome.report) converted_ids.push_back(e.id);
         }
     }

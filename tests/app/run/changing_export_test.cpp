@@ -76,7 +76,7 @@ protected:
     std::string convert(RunUi& ui, Trace& trace) {
         output = dir.write("out.csv", "the earlier import\n");
         std::ostringstream errors;
-        run_conversion({book, "Xerox", "Normal", "Local", output}, ui, trace, errors);
+        run({{book, "Xerox"}}, {"Normal", "Local", output}, ui, trace, errors);
         return errors.str();
     }
 

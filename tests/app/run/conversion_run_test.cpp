@@ -27,17 +27,23 @@ const std::string kCanonBook =
     "# export\r\nsubdbid: 1\r\nuuid: u1\r\ncn: Front Desk\r\ndialdata: 111\r\n"
     "subdbid: 1\r\nuuid: u2\r\ncn: Acme, Inc.\r\nmailaddress: a@x\r\n";
 
+// One export and the settings of its run.
+struct Form {
+    ExportInput input;
+    RunSettings settings;
+};
+
 class RunTest : public ::testing::Test {
 protected:
-    RunResult run(ConversionForm form) {
+    RunResult run(const Form& form) {
         capture.take();
         errors.str("");
         ui.events.clear();
-        outcome = run_conversion(form, ui, capture.trace, errors);
+        outcome = ondrel::run({form.input}, form.settings, ui, capture.trace, errors);
         return outcome.result;
     }
-    ConversionForm canon_form(const std::string& type = "Normal") {
-        return {dir.write("book.abk", kCanonBook), "Canon", type, "Local", ""};
+    Form canon_form(const std::string& type = "Normal") {
+        return {{dir.write("book.abk", kCanonBook), "Canon"}, {type, "Local", ""}};
     }
     std::string trace_lines() { return capture.take(); }
 
@@ -49,9 +55,9 @@ protected:
 };
 
 TEST_F(RunTest, ConvertsToTheDefaultOutputBesideTheInput) {
-    const ConversionForm form = canon_form();
+    const Form form = canon_form();
     EXPECT_EQ(run(form), RunResult::succeeded);
-    const std::string output = form.input_path + ".kovalt.csv";
+    const std::string output = form.input.path + ".kovalt.csv";
     EXPECT_EQ(testing::read_file(output),
               std::string(kNormalHeader) + "\r\n" +
                   "Single,u1,Front Desk,,,,111,,,,21,NA,,,,,,Local,Local,,\r\n"
@@ -71,17 +77,19 @@ TEST_F(RunTest, ConvertsToTheDefaultOutputBesideTheInput) {
 TEST_F(RunTest, FormErrorsInOrderBeforeAnythingHappens) {
     const std::string book = dir.write("book.abk", kCanonBook);
     struct Case {
-        ConversionForm form;
+        Form form;
         std::string message;
     };
     const Case cases[] = {
-        {{"", "", "", "Local", ""}, "File or Folder doesn't exist"},
-        {{dir.file("missing.abk"), "Canon", "Normal", "Local", ""}, "File or Folder doesn't exist"},
-        {{dir.path().string(), "Canon", "Normal", "Local", ""}, "File or Folder doesn't exist"},
-        {{book, "", "", "Local", ""}, "Vendor must be selected"},
-        {{book, "Canon", "", "Local", ""}, "Export type must be selected"},
-        {{book, "Canon", "Normal", "Local", book}, "Output file must differ from the input file"},
-        {{book, "Canon", "Speed", "", " " + dir.path().string() + "/./book.abk "},
+        {{{"", ""}, {"", "Local", ""}}, "File or Folder doesn't exist"},
+        {{{dir.file("missing.abk"), "Canon"}, {"Normal", "Local", ""}},
+         "File or Folder doesn't exist"},
+        {{{dir.path().string(), "Canon"}, {"Normal", "Local", ""}}, "File or Folder doesn't exist"},
+        {{{book, ""}, {"", "Local", ""}}, "Vendor must be selected"},
+        {{{book, "Canon"}, {"", "Local", ""}}, "Export type must be selected"},
+        {{{book, "Canon"}, {"Normal", "Local", book}},
+         "Output file must differ from the input file"},
+        {{{book, "Canon"}, {"Speed", "", " " + dir.path().string() + "/./book.abk "}},
          "Output file must differ from the input file"},
     };
     for (const auto& c : cases) {
@@ -95,12 +103,12 @@ TEST_F(RunTest, FormErrorsInOrderBeforeAnythingHappens) {
 }
 
 TEST_F(RunTest, PathsAreTrimmedBeforeUse) {
-    ConversionForm form = canon_form("Speed");
-    form.input_path = " \t" + form.input_path + " ";
+    Form form = canon_form("Speed");
+    form.input.path = " \t" + form.input.path + " ";
     EXPECT_EQ(run(form), RunResult::succeeded);
     EXPECT_EQ(dir.listing(), "book.abk\nbook.abk.kovalt.csv\n");
 
-    form.output_path = "  " + dir.file("dials") + "\t";
+    form.settings.output = "  " + dir.file("dials") + "\t";
     EXPECT_EQ(run(form), RunResult::succeeded);
     EXPECT_EQ(testing::read_file(dir.file("dials")),
               std::string(kSpeedHeader) + "\r\nFaxSpeedDial,Front Desk,,0,,111|\r\n");
@@ -116,24 +124,25 @@ TEST_F(RunTest, AddressBookNameRules) {
         {"A,B", "Custom,\"A,B\",,"},
     };
     for (const auto& c : cases) {
-        ConversionForm form = canon_form();
-        form.addr_name = c.typed;
+        Form form = canon_form();
+        form.settings.book_name = c.typed;
         ASSERT_EQ(run(form), RunResult::succeeded);
-        const std::string out = testing::read_file(form.input_path + ".kovalt.csv");
+        const std::string out = testing::read_file(form.input.path + ".kovalt.csv");
         EXPECT_THAT(out, HasSubstr(",21,NA,,,,,," + c.tail + "\r\n")) << c.typed;
     }
 }
 
 TEST_F(RunTest, ReplacesAnExistingOutput) {
-    ConversionForm form = canon_form("Speed");
-    form.output_path = dir.write("out.csv", "old content that is longer than the new one......");
+    Form form = canon_form("Speed");
+    form.settings.output =
+        dir.write("out.csv", "old content that is longer than the new one......");
     EXPECT_EQ(run(form), RunResult::succeeded);
-    EXPECT_EQ(testing::read_file(form.output_path),
+    EXPECT_EQ(testing::read_file(form.settings.output),
               std::string(kSpeedHeader) + "\r\nFaxSpeedDial,Front Desk,,0,,111|\r\n");
 }
 
 TEST_F(RunTest, AnUnknownOutputTypeWritesNothing) {
-    ConversionForm form = canon_form("Sideways");
+    Form form = canon_form("Sideways");
     EXPECT_EQ(run(form), RunResult::no_rows);
     EXPECT_EQ(trace_lines(), "Canon converter created!\nError!!\nERRRRRRRRORRRRRR2\n");
     EXPECT_THAT(ui.events, ElementsAre("busy", "normal"));
@@ -143,7 +152,7 @@ TEST_F(RunTest, AnUnknownOutputTypeWritesNothing) {
 TEST_F(RunTest, AnExportWithoutContactsWritesTheHeaderAndFails) {
     const std::string book =
         dir.write("km.csv", testing::utf16le("pre\r\npre\r\nSendMode\tName\r\nTotal 0\r\n"));
-    EXPECT_EQ(run({book, "KM", "Normal", "Local", ""}), RunResult::failed);
+    EXPECT_EQ(run({{book, "KM"}, {"Normal", "Local", ""}}), RunResult::failed);
     EXPECT_EQ(testing::read_file(book + ".kovalt.csv"), std::string(kNormalHeader) + "\r\n");
     const std::string lines = trace_lines();
     EXPECT_THAT(lines, HasSubstr("ERRRRRRRRORRRRRR1\n  --> Saving converted contacts in "));
@@ -156,10 +165,11 @@ TEST_F(RunTest, KMExportsConvertToBothLayouts) {
         "km.csv",
         testing::utf16le("\xEF\xBB\xBFpre\r\npre\r\nSendMode\tName\tFaxPhoneNo\tMailAddress\r\n"
                          "Fax\tM\xC3\xBCller, Anna\t111\t\r\nEmail\tSales\t\ts@x\r\nTotal 2\r\n"));
-    EXPECT_EQ(run({book, "KM", "Speed", "Local", dir.file("speed.csv")}), RunResult::succeeded);
+    EXPECT_EQ(run({{book, "KM"}, {"Speed", "Local", dir.file("speed.csv")}}), RunResult::succeeded);
     EXPECT_EQ(testing::read_file(dir.file("speed.csv")),
               std::string(kSpeedHeader) + "\r\nFaxSpeedDial,\"M\xC3\xBCller, Anna\",,0,,111|\r\n");
-    EXPECT_EQ(run({book, "KM", "Normal", "Sales", dir.file("normal.csv")}), RunResult::succeeded);
+    EXPECT_EQ(run({{book, "KM"}, {"Normal", "Sales", dir.file("normal.csv")}}),
+              RunResult::succeeded);
     EXPECT_EQ(testing::read_file(dir.file("normal.csv")),
               std::string(kNormalHeader) + "\r\n" +
                   "Single,,\"M\xC3\xBCller, Anna\",,,\"M\xC3\xBCller, "
@@ -169,8 +179,8 @@ TEST_F(RunTest, KMExportsConvertToBothLayouts) {
 }
 
 TEST_F(RunTest, ALabelWithoutConverterIsAProgramError) {
-    ConversionForm form = canon_form();
-    form.vendor = "canon";
+    Form form = canon_form();
+    form.input.maker = "canon";
     EXPECT_EQ(run(form), RunResult::no_converter);
     EXPECT_EQ(trace_lines(),
               "Need to check vendor!!\ntarget class is not created: \n"
@@ -182,14 +192,15 @@ TEST_F(RunTest, AFailedConversionTellsWhyAndWritesNothing) {
     const std::string book = dir.write("bad.abk", "subdbid: 1\r\ncn=Sales\r\n");
     const std::string old_output = dir.write("out.csv", "keep me");
     struct Case {
-        ConversionForm form;
+        Form form;
         std::string description;
     };
     const Case cases[] = {
-        {{book, "Canon", "Normal", "Local", ""}, book + ": line 2: no \": \" in \"cn=Sales\""},
-        {{book, "Canon", "Speed", "Local", old_output},
+        {{{book, "Canon"}, {"Normal", "Local", ""}}, book + ": line 2: no \": \" in \"cn=Sales\""},
+        {{{book, "Canon"}, {"Speed", "Local", old_output}},
          book + ": line 2: no \": \" in \"cn=Sales\""},
-        {{dir.write("nouuid.abk", "subdbid: 1\ncn: A\n"), "Canon", "Normal", "Local", old_output},
+        {{{dir.write("nouuid.abk", "subdbid: 1\ncn: A\n"), "Canon"},
+          {"Normal", "Local", old_output}},
          dir.file("nouuid.abk") + ": line 1: the record has no \"uuid\" value"},
     };
     for (const auto& c : cases) {
@@ -205,20 +216,20 @@ TEST_F(RunTest, AFailedConversionTellsWhyAndWritesNothing) {
 }
 
 TEST_F(RunTest, AnOutputThatCannotBeWrittenFails) {
-    ConversionForm form = canon_form();
-    form.output_path = dir.file("no-such-folder/out.csv");
+    Form form = canon_form();
+    form.settings.output = dir.file("no-such-folder/out.csv");
     EXPECT_EQ(run(form), RunResult::conversion_failed);
-    EXPECT_THAT(errors.str(), HasSubstr(form.output_path + ": cannot create the output file"));
+    EXPECT_THAT(errors.str(), HasSubstr(form.settings.output + ": cannot create the output file"));
 
-    form.output_path = dir.path().string();
+    form.settings.output = dir.path().string();
     EXPECT_EQ(run(form), RunResult::conversion_failed);
-    EXPECT_THAT(errors.str(), HasSubstr(form.output_path + ": cannot replace the output file"));
+    EXPECT_THAT(errors.str(), HasSubstr(form.settings.output + ": cannot replace the output file"));
     EXPECT_EQ(dir.listing(), "book.abk\n");
 }
 
 TEST_F(RunTest, AReadOnlyFolderLeavesNoFile) {
     if (const auto reason = testing::root_ignores_modes()) GTEST_SKIP() << *reason;
-    ConversionForm form = canon_form();
+    Form form = canon_form();
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
     EXPECT_EQ(run(form), RunResult::conversion_failed);
@@ -251,7 +262,7 @@ TEST_F(RunTest, AnExportOfAnotherMakerFailsAndWritesNothing) {
          "MailAddress, ...)"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(run({c.input, c.vendor, c.type, "Local", dir.file("out.csv")}),
+        EXPECT_EQ(run({{c.input, c.vendor}, {c.type, "Local", dir.file("out.csv")}}),
                   RunResult::conversion_failed)
             << c.reason;
         EXPECT_EQ(errors.str(), c.input + ": " + c.reason + "\n");
@@ -282,7 +293,8 @@ TEST_F(RunTest, ALargeConversionWritesAndTracesEveryRowInOrder) {
     }
     ASSERT_GT(expected_file.size(), 3u << 20);
 
-    EXPECT_EQ(run({book, "Xerox", "Normal", "Local", dir.file("out.csv")}), RunResult::succeeded);
+    EXPECT_EQ(run({{book, "Xerox"}, {"Normal", "Local", dir.file("out.csv")}}),
+              RunResult::succeeded);
     EXPECT_EQ(testing::read_file(dir.file("out.csv")), expected_file);
     const std::string traced = trace_lines();
     const std::string saving = "  --> Saving converted contacts in " + dir.file("out.csv") + "\n";
@@ -295,8 +307,8 @@ TEST_F(RunTest, ALargeConversionWritesAndTracesEveryRowInOrder) {
 // A run leaves nothing behind that a later one would see: the same form gives the same output,
 // trace and boxes again.
 TEST_F(RunTest, ConversionsFollowOneAnother) {
-    const ConversionForm form = canon_form();
-    const std::string output = form.input_path + ".kovalt.csv";
+    const Form form = canon_form();
+    const std::string output = form.input.path + ".kovalt.csv";
     EXPECT_EQ(run(form), RunResult::succeeded);
     const std::string first_output = testing::read_file(output);
     const std::string first_trace = trace_lines();

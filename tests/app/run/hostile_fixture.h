@@ -25,9 +25,11 @@ protected:
         ui.events.clear();
         errors.str("");
         capture.take();
-        ConversionForm form{input.empty() ? book : input, "Canon", "Speed", "Local", output};
-        form.report_path = report;
-        return run_conversion(form, ui, capture.trace, errors).result;
+        RunSettings settings{"Speed", "Local", output};
+        settings.report = report;
+        return ondrel::run({{input.empty() ? book : input, "Canon"}}, settings, ui, capture.trace,
+                           errors)
+            .result;
     }
 
     testing::TempDir dir;

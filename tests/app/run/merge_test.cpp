@@ -18,6 +18,13 @@ namespace fs = std::filesystem;
 
 const fs::path kFleet = fs::path(ONDREL_FIXTURES) / "fleet";
 
+// The settings of a merge into fleet.csv.
+RunSettings merged(const std::string& type) {
+    RunSettings settings{type, "Local", "fleet.csv"};
+    settings.merge = true;
+    return settings;
+}
+
 class Merge : public ::testing::Test {
 protected:
     Merge() {
@@ -26,16 +33,11 @@ protected:
     }
     ~Merge() override { fs::current_path(dir.path().parent_path()); }
 
-    // The forms of the exports, with their makers.
-    std::vector<ConversionForm> exports(
+    // The exports, with their makers.
+    std::vector<ExportInput> exports(
         const std::vector<std::pair<std::string, std::string>>& inputs) {
-        std::vector<ConversionForm> forms;
-        for (const auto& [input, vendor] : inputs) {
-            ConversionForm form;
-            form.input_path = input;
-            form.vendor = vendor;
-            forms.push_back(form);
-        }
+        std::vector<ExportInput> forms;
+        for (const auto& [input, vendor] : inputs) forms.push_back({input, vendor});
         return forms;
     }
     const std::vector<std::pair<std::string, std::string>> office = {
@@ -43,12 +45,11 @@ protected:
         {"floor2/AddressBook.csv", "Xerox"},
         {"reception.abk", "Canon"}};
 
-    RunOutcome merge(const std::vector<ConversionForm>& forms, const std::string& type,
-                     Trace& trace) {
-        ConversionForm shared{"", "", type, "Local", "fleet.csv"};
-        shared.report_path = "report.csv";
-        shared.home_region = "DE";
-        return run_merge(forms, shared, ui, trace, errors);
+    RunOutcome merge(const std::vector<ExportInput>& forms, const std::string& type, Trace& trace) {
+        RunSettings shared = merged(type);
+        shared.report = "report.csv";
+        shared.region = "DE";
+        return run(forms, shared, ui, trace, errors);
     }
 
     testing::TempDir dir;
@@ -110,9 +111,9 @@ TEST_F(Merge, TheReportTellsExportsBesideItFromItsFolder) {
     testing::QuietTrace quiet;
     const std::string floor1 = fs::absolute("floor1/AddressBook.csv").string();
     const std::string reception = fs::absolute("reception.abk").string();
-    ConversionForm shared{"", "", "Normal", "Local", "fleet.csv"};
-    shared.report_path = fs::absolute("report.csv").string();
-    run_merge(exports({{floor1, "Xerox"}, {reception, "Canon"}}), shared, ui, quiet.trace, errors);
+    RunSettings shared = merged("Normal");
+    shared.report = fs::absolute("report.csv").string();
+    run(exports({{floor1, "Xerox"}, {reception, "Canon"}}), shared, ui, quiet.trace, errors);
     const std::string report = testing::read_file("report.csv");
     // As the system writes paths ("floor1\\AddressBook.csv" on Windows).
     const std::string from_report = fs::path("floor1/AddressBook.csv").make_preferred().string();
@@ -124,8 +125,8 @@ TEST_F(Merge, TheReportTellsExportsBesideItFromItsFolder) {
     EXPECT_EQ(report.find(fs::current_path().string()), std::string::npos) << report;
     // A report elsewhere: the paths as given.
     fs::create_directory("reports");
-    shared.report_path = "reports/report.csv";
-    run_merge(exports({{floor1, "Xerox"}, {reception, "Canon"}}), shared, ui, quiet.trace, errors);
+    shared.report = "reports/report.csv";
+    run(exports({{floor1, "Xerox"}, {reception, "Canon"}}), shared, ui, quiet.trace, errors);
     EXPECT_NE(testing::read_file("reports/report.csv").find("\r\n" + reception + ",2,"),
               std::string::npos);
 }
@@ -139,8 +140,8 @@ TEST_F(Merge, TheChecksBeforeTheReadingKeepTheWindowResponsive) {
         bool cancel_requested() override { return turns == 2; }
     } cancelling;
     testing::QuietTrace quiet;
-    ConversionForm shared{"", "", "Normal", "Local", "fleet.csv"};
-    const RunOutcome outcome = run_merge(exports(office), shared, cancelling, quiet.trace, errors);
+    RunSettings shared = merged("Normal");
+    const RunOutcome outcome = run(exports(office), shared, cancelling, quiet.trace, errors);
     EXPECT_EQ(outcome.result, RunResult::cancelled);
     EXPECT_EQ(cancelling.turns, 2);
     EXPECT_FALSE(fs::exists("fleet.csv"));
@@ -149,8 +150,8 @@ TEST_F(Merge, TheChecksBeforeTheReadingKeepTheWindowResponsive) {
 // Without a home region the trace and the result line say so, in words.
 TEST_F(Merge, AMergeWithoutAHomeRegionSaysSo) {
     testing::TraceCapture capture;
-    ConversionForm shared{"", "", "Normal", "Local", "fleet.csv"};
-    run_merge(exports({{"floor1/AddressBook.csv", "Xerox"}}), shared, ui, capture.trace, errors);
+    RunSettings shared = merged("Normal");
+    run(exports({{"floor1/AddressBook.csv", "Xerox"}}), shared, ui, capture.trace, errors);
     EXPECT_EQ(ui.last_summary,
               "4 of 5 contacts from 1 export converted, 0 left out, 1 duplicate, 2 warnings, no "
               "home region for fax numbers; written to fleet.csv");
@@ -167,13 +168,12 @@ TEST_F(Merge, AConflictDecidedByHandLeavesTheOtherOut) {
     dir.write("fleet/second.csv", header + "Anna,,,030 2222222,,\r\n");
     testing::QuietTrace quiet;
     for (const bool dry_run : {true, false}) {
-        ConversionForm shared{"", "", "Normal", "Local", "fleet.csv"};
-        shared.home_region = "DE";
+        RunSettings shared = merged("Normal");
+        shared.region = "DE";
         shared.dry_run = dry_run;
-        shared.conflict_choices = {{1, 2, Keep::this_one}};
-        const RunOutcome outcome =
-            run_merge(exports({{"first.csv", "Xerox"}, {"second.csv", "Xerox"}}), shared, ui,
-                      quiet.trace, errors);
+        shared.decisions = {{1, 2, Keep::this_one}};
+        const RunOutcome outcome = run(exports({{"first.csv", "Xerox"}, {"second.csv", "Xerox"}}),
+                                       shared, ui, quiet.trace, errors);
         ASSERT_TRUE(outcome.report) << errors.str();
         EXPECT_EQ(outcome.report->rows_written, 2u) << dry_run;
         EXPECT_EQ(outcome.report->left_out_count(), 1u);

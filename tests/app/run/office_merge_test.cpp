@@ -31,17 +31,15 @@ const fs::path kPeople = fs::path(ONDREL_FIXTURES) / "people";
 class OfficeOfPeople : public ::testing::Test {
 protected:
     RunOutcome merge(const std::vector<std::string>& inputs, const std::string& type) {
-        std::vector<ConversionForm> forms;
+        std::vector<ExportInput> forms;
         for (const std::string& input : inputs) {
-            ConversionForm form;
-            form.input_path = input;
-            form.vendor = recognise_maker(input).value_or("none");
-            forms.push_back(form);
+            forms.push_back({input, recognise_maker(input).value_or("none")});
         }
-        ConversionForm shared{"", "", type, "Local", dir.file("office.csv")};
-        shared.home_region = "DE";
+        RunSettings shared{type, "Local", dir.file("office.csv")};
+        shared.region = "DE";
+        shared.merge = true;
         testing::QuietTrace quiet;
-        return run_merge(forms, shared, ui, quiet.trace, errors);
+        return run(forms, shared, ui, quiet.trace, errors);
     }
 
     std::vector<std::string> exports = testing::office_exports(kPeople.string());

@@ -24,11 +24,11 @@ std::string page_of(testing::TempDir& dir, const std::string& book, const std::s
     testing::FakeUi ui;
     testing::QuietTrace quiet;
     std::ostringstream errors;
-    ConversionForm form{dir.write("book.csv", book), "Xerox", "Normal", "Local",
-                        dir.file("out.csv")};
-    form.report_path = page;
-    form.home_region = "DE";
-    const RunOutcome outcome = run_conversion(form, ui, quiet.trace, errors);
+    RunSettings settings{"Normal", "Local", dir.file("out.csv")};
+    settings.report = page;
+    settings.region = "DE";
+    const RunOutcome outcome =
+        run({{dir.write("book.csv", book), "Xerox"}}, settings, ui, quiet.trace, errors);
     EXPECT_EQ(outcome.result, RunResult::succeeded) << errors.str();
     return testing::read_file(page);
 }

@@ -20,9 +20,9 @@ struct Shapes : ::testing::Test {
                    const std::string& type = "Normal") {
         errors.str("");
         const std::string input = dir.write("export", bytes);
-        ConversionForm form{input, vendor, type, "Local", dir.file("out.csv")};
-        form.report_path = dir.file("report.csv");
-        return run_conversion(form, ui, capture.trace, errors);
+        RunSettings settings{type, "Local", dir.file("out.csv")};
+        settings.report = dir.file("report.csv");
+        return ondrel::run({{input, vendor}}, settings, ui, capture.trace, errors);
     }
 
     testing::TempDir dir;

@@ -29,9 +29,9 @@ Result convert(const std::string& path, bool quiet, const std::string& type = "N
     testing::TraceCapture capture;
     testing::QuietTrace quiet_trace;
     std::ostringstream errors;
-    ConversionForm form{path, "Xerox", type, "Local", ""};
-    form.text_encoding = encoding;
-    run_conversion(form, ui, quiet ? quiet_trace.trace : capture.trace, errors);
+    RunSettings settings{type, "Local", ""};
+    settings.encoding = encoding;
+    run({{path, "Xerox"}}, settings, ui, quiet ? quiet_trace.trace : capture.trace, errors);
     const std::string output_path = path + ".kovalt.csv";
     std::error_code missing;
     Result result{std::filesystem::exists(output_path, missing) ? testing::read_file(output_path)
