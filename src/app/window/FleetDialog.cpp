@@ -34,6 +34,7 @@
 #include "app/run/report_page.h"
 #include "app/window/encoding_menu.h"
 #include "app/window/focus_frame.h"
+#include "app/window/shown_text.h"
 #include "converters/layouts.h"
 #include "converters/makers.h"
 #include "matching/fax_numbers.h"
@@ -64,15 +65,6 @@ public:
 };
 
 constexpr int kExportColumn = 0;
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-// Paths as the system writes them: with "\" on Windows.
-QString shown_path(const QString& path) {
-    return QDir::toNativeSeparators(path);
-}
 
 // Named, so that a test finds it as a user would by its place.
 template <typename Widget>

@@ -30,6 +30,7 @@
 #include "app/window/FleetDialog.h"
 #include "app/window/encoding_menu.h"
 #include "app/window/focus_frame.h"
+#include "app/window/shown_text.h"
 #include "converters/layouts.h"
 #include "converters/recognise.h"
 #include "errors/conversion_error.h"
@@ -50,10 +51,6 @@ namespace {
 
 constexpr int kPreviewLines = 5;
 constexpr std::size_t kPreviewWidth = 55;
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // Widths are counted in average character widths of the widget's font.
 int chars(const QWidget* widget, int count) {
@@ -147,9 +144,9 @@ private:
     // The page first, proposed beside the import; the CSV for a name that does not end in
     // ".html".
     void save_the_report() {
-        const QString path = dialogs_.save_file(master_, "Save report as ...",
-                                                QDir::toNativeSeparators(q(proposed_report_)),
-                                                "Report page (*.html);;CSV File (*.csv)");
+        const QString path =
+            dialogs_.save_file(master_, "Save report as ...", shown_path(q(proposed_report_)),
+                               "Report page (*.html);;CSV File (*.csv)");
         if (path.isEmpty()) return;
         try {
             save_report_(path.toStdString());
@@ -171,7 +168,7 @@ QStringList dropped_files(const QMimeData* data) {
     if (!data || !data->hasUrls()) return files;
     for (const QUrl& url : data->urls()) {
         if (url.isLocalFile()) {
-            files << QDir::toNativeSeparators(QFileInfo(url.toLocalFile()).absoluteFilePath());
+            files << shown_path(QFileInfo(url.toLocalFile()).absoluteFilePath());
         }
     }
     return files;
@@ -511,7 +508,7 @@ void MainFrame::open_fleet(const QStringList& paths) {
 void MainFrame::open_export(const QString& path) {
     trace_.line(path.toStdString());
     // Shown as the system writes paths: with "\" on Windows, which a dialog's answer lacks.
-    entry_abk->setText(QDir::toNativeSeparators(path));
+    entry_abk->setText(shown_path(path));
     opened_path_ = entry_abk->text();
     try {
         preview_lines = preview_loader(path.toStdString());
@@ -575,7 +572,7 @@ void MainFrame::clicked_filesave_csv() {
     const QString folder = QFileInfo(absolute).absolutePath();
     const QString path = dialogs_.save_file(this, "Save as ...", folder, "CSV File (*.csv)");
     trace_.line(path.toStdString());
-    entry_csv->setText(QDir::toNativeSeparators(path));
+    entry_csv->setText(shown_path(path));
 }
 
 bool MainFrame::output_may_be_replaced(const ExportInput& input, RunSettings& settings) {
@@ -587,10 +584,10 @@ bool MainFrame::output_may_be_replaced(const ExportInput& input, RunSettings& se
             !QFileInfo::exists(q(output))) {
             return true;
         }
-        const QString question =
-            QDir::toNativeSeparators(q(output)) + "\nholds the import written earlier for " +
-            QDir::toNativeSeparators(q(written->second.export_path)) +
-            ".\nReplace it with the contacts of " + QDir::toNativeSeparators(q(input_path)) + "?";
+        const QString question = shown_path(q(output)) + "\nholds the import written earlier for " +
+                                 shown_path(q(written->second.export_path)) +
+                                 ".\nReplace it with the contacts of " + shown_path(q(input_path)) +
+                                 "?";
         switch (dialogs_.replace_question(master, question, true)) {
             case ReplaceAnswer::replace:
                 return true;

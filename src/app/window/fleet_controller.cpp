@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "app/run/export_names.h"
+#include "app/window/shown_text.h"
 #include "converters/layouts.h"
 #include "converters/recognise.h"
 #include "matching/fax_numbers.h"
@@ -34,14 +35,6 @@ public:
 private:
     QElapsedTimer clock_;
 };
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QString shown_path(const QString& path) {
-    return QDir::toNativeSeparators(path);
-}
 
 // The bytes of the exports: a look's rows take about as many.
 std::size_t total_size(const std::vector<ExportInput>& inputs) {

@@ -1,5 +1,6 @@
 #include "app/window/fleet_table.h"
 
+#include "app/window/shown_text.h"
 #include "merge/changed_rows.h"
 #include "reading/csv_reader.h"
 
@@ -12,10 +13,6 @@
 
 namespace ondrel {
 namespace {
-
-QString q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The columns that say whom a row reaches come first, in this order.
 constexpr std::string_view kFirstColumns[] = {"DisplayName", "FaxNumber", "FaxSpeedDialEntries",
