@@ -555,7 +555,7 @@ std::vector<std::optional<RunOutcome>> run_batch(const std::vector<ExportInput>&
             outcomes.emplace_back();
             continue;
         }
-        outcomes.push_back(run_single(input, own, true, *export_ui, trace, errors, watcher));
+        outcomes.emplace_back(run_single(input, own, true, *export_ui, trace, errors, watcher));
         if (outcomes.back()->result == RunResult::cancelled) break;
     }
     return outcomes;
