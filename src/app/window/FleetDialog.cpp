@@ -522,19 +522,16 @@ void FleetDialog::show_table() {
     }
 }
 
-// Says so when one of the paths is an export of the list, which `written` ("an import") would
-// replace.
-bool FleetDialog::refuses_an_export_among(const QStringList& paths, const char* written) {
-    const QString export_file = controller_.export_among(paths);
-    if (export_file.isEmpty()) return false;
-    dialogs_.error_box(
-        this, "Error",
-        export_file + " is an export of the list and would be replaced by " + written);
+// Says so when the controller refuses to write `written` ("an import") at one of the paths.
+bool FleetDialog::refuses_writing(const QStringList& paths, const char* written) {
+    const QString refusal = controller_.writing_refusal(paths, written);
+    if (refusal.isEmpty()) return false;
+    dialogs_.error_box(this, "Error", refusal);
     return true;
 }
 
 bool FleetDialog::outputs_may_be_written(const QStringList& outputs) {
-    if (refuses_an_export_among(outputs, "an import")) return false;
+    if (refuses_writing(outputs, "an import")) return false;
     QStringList existing;
     for (const QString& output : outputs) {
         if (QFileInfo::exists(output)) existing << output;
@@ -549,18 +546,9 @@ bool FleetDialog::outputs_may_be_written(const QStringList& outputs) {
 
 void FleetDialog::convert_clicked() {
     if (controller_.converting() || controller_.wait_for_looks()) return;
-    if (controller_.exports().ready_rows().empty()) {
-        dialogs_.error_box(this, "Error", "No export is ready to convert");
-        return;
-    }
-    const QString output = output_path_->text().trimmed();
-    if (controller_.choices().merging && output.isEmpty()) {
-        dialogs_.error_box(this, "Error", "Choose the file of the one import (Output)");
-        return;
-    }
-    if (!controller_.choices().merging && !output.isEmpty() && !QFileInfo(output).isDir()) {
-        dialogs_.error_box(this, "Error",
-                           output + " is no folder; choose the folder of the imports");
+    const QString refusal = controller_.conversion_refusal(output_path_->text());
+    if (!refusal.isEmpty()) {
+        dialogs_.error_box(this, "Error", refusal);
         return;
     }
     if (!outputs_may_be_written(controller_.output_files())) return;
@@ -568,7 +556,6 @@ void FleetDialog::convert_clicked() {
 }
 
 void FleetDialog::show_conversion(const FleetConversion& done) {
-    imports_written_ = done.written;
     if (!done.refused.isEmpty()) {
         dialogs_.error_box(this, "Error",
                            "Nothing was written: " +
@@ -604,35 +591,16 @@ void FleetDialog::reject() {
     QDialog::reject();
 }
 
-// A report never goes over an export of the list or an import just written, as the command
-// refuses it.
-bool FleetDialog::report_may_be_written(const QStringList& paths) {
-    if (refuses_an_export_among(paths, "a report")) return false;
-    for (const QString& path : paths) {
-        for (const QString& written : imports_written_) {
-            if (!names_same_file(path.toStdString(), written.toStdString())) continue;
-            dialogs_.error_box(this, "Error",
-                               path +
-                                   " is the import just written and would be replaced by a "
-                                   "report");
-            return false;
-        }
-    }
-    return true;
-}
-
 void FleetDialog::save_report_clicked() {
     const auto& reports = controller_.reports();
     if (reports.empty()) return;
     try {
         if (reports.size() == 1) {
             // The page first, proposed beside the import; the CSV for another name.
-            const std::string& import = reports.front().second.output_path;
-            const QString proposed =
-                import.empty() ? export_folder() : shown_path(q(page_beside_import(import)));
-            const QString path = dialogs_.save_file(this, "Save report as ...", proposed,
+            const QString path = dialogs_.save_file(this, "Save report as ...",
+                                                    controller_.proposed_report(export_folder()),
                                                     "Report page (*.html);;CSV File (*.csv)");
-            if (path.isEmpty() || !report_may_be_written({path})) return;
+            if (path.isEmpty() || refuses_writing({path}, "a report")) return;
             save_report(reports.front().second, path.toStdString());
             progress_label_->setText("Report written to " + shown_path(path) + ".");
             if (is_report_page(path.toStdString())) {
@@ -644,11 +612,8 @@ void FleetDialog::save_report_clicked() {
         const QString chosen =
             dialogs_.open_folder(this, "Choose the folder of the reports", export_folder());
         if (chosen.isEmpty()) return;
-        QStringList paths;
-        for (const auto& [name, report] : reports) {
-            paths << shown_path(q(report_in_folder(chosen.toStdString(), name)));
-        }
-        if (!report_may_be_written(paths) || !outputs_may_be_written(paths)) return;
+        const QStringList paths = controller_.reports_in(chosen);
+        if (refuses_writing(paths, "a report") || !outputs_may_be_written(paths)) return;
         for (std::size_t i = 0; i < reports.size(); ++i) {
             save_report(reports[i].second, paths[static_cast<qsizetype>(i)].toStdString());
         }

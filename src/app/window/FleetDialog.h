@@ -63,7 +63,6 @@ private:
     void add_folder_clicked();
     void remove_clicked();
     void browse_clicked();
-    bool report_may_be_written(const QStringList& paths);
     void save_report_clicked();
     void show_selected_choices();
     void selection_changed();
@@ -75,7 +74,8 @@ private:
     // No output is an export of the list, and replacing the existing ones is what the user
     // wants.
     bool outputs_may_be_written(const QStringList& outputs);
-    bool refuses_an_export_among(const QStringList& paths, const char* written);
+    // Says why, in a box, when the controller refuses to write `written` at one of the paths.
+    bool refuses_writing(const QStringList& paths, const char* written);
     QString export_folder() const;
 
     WindowDialogs& dialogs_;
@@ -88,7 +88,6 @@ private:
     QPushButton* remove_button_ = nullptr;
     QComboBox* maker_menu_ = nullptr;
     QComboBox* encoding_menu_ = nullptr;
-    QStringList imports_written_;  // by the latest conversion
     QComboBox* type_menu_ = nullptr;
     QLineEdit* book_name_ = nullptr;
     QComboBox* region_menu_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
+#include <string_view>
 
 #include "app/run/export_names.h"
 #include "app/window/shown_text.h"
@@ -476,6 +477,46 @@ QString FleetController::export_among(const QStringList& outputs) const {
     return {};
 }
 
+QString FleetController::conversion_refusal(const QString& typed) const {
+    if (exports_.ready_rows().empty()) return "No export is ready to convert";
+    const QString output = typed.trimmed();
+    if (choices_.merging && output.isEmpty()) return "Choose the file of the one import (Output)";
+    if (!choices_.merging && !output.isEmpty() && !QFileInfo(output).isDir()) {
+        return output + " is no folder; choose the folder of the imports";
+    }
+    return {};
+}
+
+QString FleetController::writing_refusal(const QStringList& paths, const char* written) const {
+    const QString export_file = export_among(paths);
+    if (!export_file.isEmpty()) {
+        return export_file + " is an export of the list and would be replaced by " + written;
+    }
+    // A report never goes over an import just written, as the command refuses it.
+    if (std::string_view(written) != "a report") return {};
+    for (const QString& path : paths) {
+        for (const QString& import : imports_written_) {
+            if (names_same_file(path.toStdString(), import.toStdString())) {
+                return path + " is the import just written and would be replaced by a report";
+            }
+        }
+    }
+    return {};
+}
+
+QString FleetController::proposed_report(const QString& folder) const {
+    const std::string& import = reports_.front().second.output_path;
+    return import.empty() ? folder : shown_path(q(page_beside_import(import)));
+}
+
+QStringList FleetController::reports_in(const QString& folder) const {
+    QStringList paths;
+    for (const auto& [name, report] : reports_) {
+        paths << shown_path(q(report_in_folder(folder.toStdString(), name)));
+    }
+    return paths;
+}
+
 bool FleetController::wait_for_looks() {
     if (state_ == State::converting) return true;
     if (state_ == State::idle && !look_wanted_) return false;
@@ -492,6 +533,7 @@ void FleetController::stop() {
 
 FleetConversion FleetController::convert() {
     FleetConversion done;
+    imports_written_.clear();
     const std::vector<std::size_t> chosen = exports_.ready_rows();
     if (state_ != State::idle || chosen.empty()) return done;
     // "converted" tells of this run alone: a run that fails or is refused leaves none of the one
@@ -554,6 +596,7 @@ FleetConversion FleetController::convert() {
         exports_.change_listed(id, [](FleetExport& e) { e.state = FleetExport::State::converted; });
     }
     done.wrote_no_contacts = ui.written == 0;
+    imports_written_ = done.written;
     if (done.cancelled) {
         emit progress(done.written.isEmpty() ? "Cancelled: nothing was written."
                                              : "Cancelled: only the imports listed were written.",

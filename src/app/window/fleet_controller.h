@@ -82,6 +82,16 @@ public:
     QStringList output_files() const;
     // The first of `outputs` that is an export of the list, or "".
     QString export_among(const QStringList& outputs) const;
+    // Why the ready exports cannot be converted into `output` (the field as typed), or "".
+    QString conversion_refusal(const QString& output) const;
+    // Why none of `paths` may take what `written` ("an import", "a report") names: one is an
+    // export of the list, or for a report, an import the last conversion wrote; or "".
+    QString writing_refusal(const QStringList& paths, const char* written) const;
+    // The report page proposed for the one report of the last conversion: beside its import,
+    // else `folder`.
+    QString proposed_report(const QString& folder) const;
+    // The files of the last conversion's reports in `folder`, named as their imports are.
+    QStringList reports_in(const QString& folder) const;
 
     // Asks for a conversion once the looks allow it: the look in hand stops, unless the
     // exports' figures are still to be found (which exports are ready is what a conversion
@@ -136,6 +146,7 @@ private:
     // A conversion waits for the looks.
     bool conversion_waits_ = false;
     std::vector<std::pair<std::string, ConversionReport>> reports_;
+    QStringList imports_written_;  // by the latest conversion
 };
 
 }  // namespace ondrel

@@ -76,6 +76,40 @@ private slots:
         QCOMPARE(controller.reports().size(), std::size_t(1));
     }
 
+    // What refuses a conversion or a file, without a widget: the words the dialog's boxes show.
+    void theRulesOfWritingAreTheControllers() {
+        const ondrel::testing::TempDir dir;
+        FleetController controller(trace, errors);
+        QCOMPARE(controller.conversion_refusal(""), QString("No export is ready to convert"));
+        controller.add(fleet_exports());
+        QTRY_VERIFY_WITH_TIMEOUT(settled(controller), 20000);
+        controller.set_merging(true);
+        QCOMPARE(controller.conversion_refusal("  "),
+                 QString("Choose the file of the one import (Output)"));
+        QCOMPARE(controller.conversion_refusal("office.csv"), QString());
+        controller.set_merging(false);
+        const QString file = QString::fromStdString(dir.write("a-file.csv", "x"));
+        QCOMPARE(controller.conversion_refusal(file),
+                 file + " is no folder; choose the folder of the imports");
+        QCOMPARE(controller.conversion_refusal(QString::fromStdString(dir.path().string())),
+                 QString());
+        const QString listed = fleet_exports().front();
+        QCOMPARE(controller.writing_refusal({file, listed}, "a report"),
+                 listed + " is an export of the list and would be replaced by a report");
+        QCOMPARE(controller.writing_refusal({file}, "an import"), QString());
+
+        controller.set_merging(true);
+        const QString import = QString::fromStdString(dir.file("office.csv"));
+        controller.set_output(import);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(controller), 20000);
+        QCOMPARE(controller.convert().written.size(), 1);
+        QCOMPARE(controller.writing_refusal({import}, "a report"),
+                 import + " is the import just written and would be replaced by a report");
+        QCOMPARE(controller.writing_refusal({import}, "an import"), QString());
+        QCOMPARE(controller.proposed_report("elsewhere"),
+                 QString::fromStdString(dir.file("office.report.html")));
+    }
+
     // The bar moves while the one export of a merge is read, not only from one export to the
     // next.
     void theProgressCountsWhatIsRead() {
