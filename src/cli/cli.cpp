@@ -111,27 +111,34 @@ void write_usage(std::ostream& out) {
            "error, 3 the conversion failed; with several INPUTs, the highest of theirs.\n";
 }
 
-class CommandUi : public RunUi {
+// What the command says of a run, on the error stream, each line after `prefix` (an INPUT's
+// name in a batch). The trace is flushed before each message, which it then precedes also when
+// both go to the error stream.
+class CommandMessages {
 public:
-    // `reporting`: a report file was asked for. The trace is flushed before each message, which
-    // it then precedes also when both go to the error stream.
-    CommandUi(std::ostream& err, std::string prefix, bool reporting, Trace& trace)
+    // `reporting`: a report file was asked for.
+    CommandMessages(std::ostream& err, std::string prefix, bool reporting, Trace& trace)
         : err_(err), prefix_(std::move(prefix)), reporting_(reporting), trace_(trace) {}
-    void show_error(const std::string&, const std::string& message) override {
+    void error(const std::string& message) {
         trace_.flush();
         err_ << prefix_ << "Error: " << escape_controls(message) << '\n';
     }
-    // The command tells the figures; the lists go only to a report.
-    bool shows_details() const override { return false; }
-    void show_info(const std::string& message, const std::string& summary,
-                   const std::function<std::string()>&, const ResultCounts& counts) override {
+    // The run's error, or its result with the summary; nothing when it was cancelled or wrote
+    // nothing. The command tells the figures; the lists go only to a report.
+    void present(const RunOutcome& outcome) {
+        if (!outcome.failure.empty()) {
+            error(outcome.failure);
+            return;
+        }
+        if (!outcome.report) return;
         trace_.flush();
-        err_ << prefix_ << message << '\n' << prefix_ << escape_controls(summary) << '\n';
+        err_ << prefix_ << result_message(outcome) << '\n'
+             << prefix_ << escape_controls(report_summary(*outcome.report)) << '\n';
+        const ResultCounts counts = result_counts(*outcome.report);
         if (counts.left_out + counts.noted > 0 && !reporting_) {
             err_ << prefix_ << "see --report FILE for the list\n";
         }
     }
-    void set_busy(bool) override {}
 
 private:
     std::ostream& err_;
@@ -306,7 +313,8 @@ const std::string kStandardOutput = "standard output";
 
 // "--vendor auto": the maker the file's format shows. A missing file is left to the run,
 // which reports it first.
-bool recognise_vendor(ExportInput& input, const RunSettings& settings, Trace& trace, RunUi& ui) {
+bool recognise_vendor(ExportInput& input, const RunSettings& settings, Trace& trace,
+                      CommandMessages& messages) {
     std::error_code ignored;
     const std::string path(trim(input.path));
     if (!std::filesystem::is_regular_file(fs_path(path), ignored)) {
@@ -317,8 +325,7 @@ bool recognise_vendor(ExportInput& input, const RunSettings& settings, Trace& tr
     if (is_kovalt_import(path)) return true;
     const std::optional<std::string> maker = recognise_maker(path, settings.encoding);
     if (!maker) {
-        ui.show_error("Error",
-                      "Cannot tell which maker exported this file; choose one with --vendor");
+        messages.error("Cannot tell which maker exported this file; choose one with --vendor");
         return false;
     }
     trace.line("Recognised: ", *maker);
@@ -446,30 +453,36 @@ void refuse_merge_files(const Options& options) {
 }
 
 // --merge: every INPUT read, each with its own maker ("auto" recognises each), into one import.
-int convert_merged(const Options& options, CommandUi& ui, Trace& trace, std::ostream& err) {
+int convert_merged(const Options& options, CommandMessages& messages, Trace& trace,
+                   std::ostream& err) {
     RunSettings settings = options.settings;
     if (trim(settings.output) == "-") settings.output_name = kStandardOutput;
     std::vector<ExportInput> exports;
     for (const std::string& input : options.inputs) {
         ExportInput one = export_of(options, input);
         // A maker not recognised is said of the INPUT it is not recognised in.
-        CommandUi named(err, escape_controls(input) + ": ", false, trace);
+        CommandMessages named(err, escape_controls(input) + ": ", false, trace);
         if (one.maker == "auto" && !recognise_vendor(one, settings, trace, named)) {
             return kExitUsage;
         }
         exports.push_back(std::move(one));
     }
+    RunUi ui;
     const RunOutcome outcome = run(exports, settings, ui, trace, err);
+    messages.present(outcome);
     trace.flush();
     return exit_status(outcome.result);
 }
 
 // Whether the export may be run: its maker recognised where asked, its report no file of its
 // own run. Otherwise the UI has said why.
-bool may_run(ExportInput& input, const RunSettings& settings, RunUi& ui, Trace& trace) {
-    if (input.maker == "auto" && !recognise_vendor(input, settings, trace, ui)) return false;
+bool may_run(ExportInput& input, const RunSettings& settings, CommandMessages& messages,
+             Trace& trace) {
+    if (input.maker == "auto" && !recognise_vendor(input, settings, trace, messages)) {
+        return false;
+    }
     if (report_names_input_or_output(input, settings)) {
-        ui.show_error("Error", kReportMustDiffer);
+        messages.error(kReportMustDiffer);
         return false;
     }
     return true;
@@ -481,11 +494,14 @@ public:
     CommandBatch(const Options& options, std::ostream& err, Trace& trace)
         : options_(options), err_(err), trace_(trace) {}
     RunUi* export_ui(std::size_t index, ExportInput& input, RunSettings& settings) override {
-        ui_.emplace(err_, escape_controls(options_.inputs[index]) + ": ",
-                    !options_.settings.report.empty(), trace_);
-        if (may_run(input, settings, *ui_, trace_)) return &*ui_;
+        messages_.emplace(err_, escape_controls(options_.inputs[index]) + ": ",
+                          !options_.settings.report.empty(), trace_);
+        if (may_run(input, settings, *messages_, trace_)) return &ui_;
         status = std::max(status, kExitUsage);
         return nullptr;
+    }
+    void export_done(std::size_t, const RunOutcome& outcome) override {
+        messages_->present(outcome);
     }
     int status = kExitSucceeded;
 
@@ -493,7 +509,8 @@ private:
     const Options& options_;
     std::ostream& err_;
     Trace& trace_;
-    std::optional<CommandUi> ui_;
+    RunUi ui_;
+    std::optional<CommandMessages> messages_;
 };
 
 // Each INPUT into an import of its own, then how many were converted.
@@ -556,15 +573,18 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     options.settings.encoding_hint = EncodingHint::option;
     options.settings.dry_run = options.dry_run;
     options.settings.merge = options.merge;
+    options.settings.details_shown = false;
     const bool reporting = !options.settings.report.empty();
     if (options.inputs.size() > 1 && !options.merge) return convert_each(options, trace, err);
-    CommandUi ui(err, "", reporting, trace);
+    CommandMessages messages(err, "", reporting, trace);
     try {
-        if (options.merge) return convert_merged(options, ui, trace, err);
+        if (options.merge) return convert_merged(options, messages, trace, err);
         ExportInput input = export_of(options, options.inputs.front());
         const RunSettings settings = settings_of_one_input(options);
-        if (!may_run(input, settings, ui, trace)) return kExitUsage;
+        if (!may_run(input, settings, messages, trace)) return kExitUsage;
+        RunUi ui;
         const RunOutcome outcome = run({input}, settings, ui, trace, err);
+        messages.present(outcome);
         trace.flush();
         return exit_status(outcome.result);
     } catch (const ConversionError& error) {

@@ -26,22 +26,6 @@
 namespace ondrel {
 namespace {
 
-class BusyCursor {
-public:
-    explicit BusyCursor(RunUi& ui) : ui_(ui) { ui_.set_busy(true); }
-    ~BusyCursor() { restore(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-    void restore() {
-        if (busy_) ui_.set_busy(false);
-        busy_ = false;
-    }
-
-private:
-    RunUi& ui_;
-    bool busy_ = true;
-};
-
 // What an input that is no regular file is: the box says "File or Folder doesn't exist" of all
 // of them, and a folder, a FIFO or a device is no missing file.
 std::optional<std::string> what_the_input_is(const std::string& path) {
@@ -73,19 +57,16 @@ void tell_what_the_input_is(const ExportInput& input, std::ostream& errors) {
     }
 }
 
-RunOutcome form_error(RunUi& ui, Trace& trace, const std::string& message) {
+RunOutcome form_error(Trace& trace, const std::string& message) {
     trace.line("Error");
-    ui.show_error("Error", message);
     return {RunResult::form_error, {}, message};
 }
 
-RunOutcome no_converter(RunUi& ui, Trace& trace, const std::string& vendor) {
+RunOutcome no_converter(Trace& trace, const std::string& vendor) {
     trace.line("Need to check vendor!!");
     trace.line("target class is not created: ");
     trace.line("no converter for the vendor label ", in_quotes(vendor));
-    const std::string message = "Program Error! - vendor";
-    ui.show_error("Error", message);
-    return {RunResult::no_converter, {}, message};
+    return {RunResult::no_converter, {}, "Program Error! - vendor"};
 }
 
 // Where the rows of a dry run go: counted, never kept.
@@ -305,7 +286,7 @@ Conversion convert(std::vector<RunExport>& exports, const RunSettings& common, b
         part.name = shown_name(one.input);
         run.start_export(part.name, i, merging ? part.findings : report.findings);
         if (!one.converter) one.converter = make_converter(*one.maker, trace);
-        if (common.report.empty() && !ui.shows_details()) {
+        if (common.report.empty() && !common.details_shown) {
             one.converter->count_left_out_only();
         }
         const ExportOfRun form{one.input, common, find_encoding};
@@ -395,90 +376,65 @@ std::string failure_description(const std::exception& error, const FailureContex
     return escape_controls(description);
 }
 
-RunOutcome conversion_failed(const std::exception& error, const FailureContext& context, RunUi& ui,
+RunOutcome conversion_failed(const std::exception& error, const FailureContext& context,
                              Trace& trace, std::ostream& errors) {
     const std::string description = failure_description(error, context);
     trace.flush();
     errors << description << '\n';
-    const std::string message = "Conversion failed: " + description;
-    ui.show_error("Error", message);
-    return {RunResult::conversion_failed, {}, message};
+    return {RunResult::conversion_failed, {}, "Conversion failed: " + description};
 }
 
-RunOutcome cancelled(BusyCursor& cursor, Trace& trace) {
-    cursor.restore();
+RunOutcome cancelled(Trace& trace) {
     trace.line("Cancelled");
     return {RunResult::cancelled, {}};
 }
 
 // An earlier import given as an export: refused before anything is read.
 std::optional<RunOutcome> refuse_kovalt_import(const ExportInput& input,
-                                               const RunSettings& settings, RunUi& ui, Trace& trace,
+                                               const RunSettings& settings, Trace& trace,
                                                std::ostream& errors) {
     if (!is_kovalt_import(input.path)) return std::nullopt;
     const ConversionError error(input.path, 1,
                                 "the file is already a Kovalt Teravane import, not a "
                                 "printer's export");
-    return conversion_failed(error, {input, settings, false, false}, ui, trace, errors);
+    return conversion_failed(error, {input, settings, false, false}, trace, errors);
 }
 
-// Lets the result box save the report, never onto an export of the run or its import.
-void offer_the_report(const ConversionReport& report, const std::vector<RunExport>& exports,
-                      const RunSettings& common, RunUi& ui) {
-    ui.offer_report(page_beside_import(common.output),
-                    [&report, &exports, &common](const std::string& path) {
-                        bool refused = names_same_file(path, common.output);
-                        for (const RunExport& one : exports) {
-                            refused = refused || names_same_file(path, one.input.path);
-                        }
-                        if (refused) {
-                            throw ConversionError(kReportMustDiffer);
-                        }
-                        save_report(report, path);
-                    });
-}
-
-RunOutcome announce(Conversion& conversion, RunUi& ui, Trace& trace) {
+RunOutcome announce(Conversion& conversion, const std::vector<RunExport>& exports,
+                    const RunSettings& common, Trace& trace) {
     const bool succeeded = conversion.result == RunResult::succeeded;
     trace.line(succeeded ? "Finished successfully!" : "Finished unsuccessfully");
-    const ConversionReport& report = conversion.report;
-    ui.show_info(succeeded ? "Succeed!" : "Failed!", report_summary(report),
-                 [&report] { return report_details(report); },
-                 {report.rows_written, report.left_out_count(),
-                  report.duplicates_count() + report.conflicts_count() + report.notes_count() +
-                      report.warnings_count()});
-    return {conversion.result, std::move(conversion.report)};
+    RunOutcome outcome{conversion.result, std::move(conversion.report), {}, common.output};
+    for (const RunExport& one : exports) outcome.exports.push_back(one.input.path);
+    return outcome;
 }
 
-// Runs the exports under the busy cursor and tells the outcome: the result box, no box when
-// cancelled or nothing was written, or the failure, said of the export that failed (or of the
-// run's output: `own`, the single export, or none in a merge).
-RunOutcome run_and_announce(std::vector<RunExport>& exports, const RunSettings& common,
-                            const ExportInput& own, bool find_encoding, RowWatcher* watcher,
-                            BusyCursor& cursor, RunUi& ui, Trace& trace, std::ostream& errors) {
+// Runs the exports and tells the outcome: the written output, nothing when cancelled or
+// nothing was written, or the failure, said of the export that failed (or of the run's output:
+// `own`, the single export, or none in a merge).
+RunOutcome run_exports(std::vector<RunExport>& exports, const RunSettings& common,
+                       const ExportInput& own, bool find_encoding, RowWatcher* watcher, RunUi& ui,
+                       Trace& trace, std::ostream& errors) {
     const ExportInput* failing = nullptr;
     try {
         Conversion conversion =
             convert(exports, common, find_encoding, watcher, trace, ui, failing);
-        cursor.restore();
         if (conversion.result == RunResult::no_rows) return {RunResult::no_rows, {}};
-        offer_the_report(conversion.report, exports, common, ui);
-        return announce(conversion, ui, trace);
+        return announce(conversion, exports, common, trace);
     } catch (const RunCancelled&) {
-        return cancelled(cursor, trace);
+        return cancelled(trace);
     } catch (const std::exception& error) {
-        cursor.restore();
         const FailureContext context{failing ? *failing : own, common, find_encoding,
                                      common.merge && failing};
-        return conversion_failed(error, context, ui, trace, errors);
+        return conversion_failed(error, context, trace, errors);
     }
 }
 
 RunOutcome run_merge(const std::vector<ExportInput>& inputs, const RunSettings& settings, RunUi& ui,
                      Trace& trace, std::ostream& errors, RowWatcher* watcher) {
     const RunSettings common = resolved(settings, "");
-    std::vector<RunExport> run_exports;
-    run_exports.reserve(inputs.size());
+    std::vector<RunExport> exports;
+    exports.reserve(inputs.size());
     for (const ExportInput& typed : inputs) {
         // Thousands of exports are each looked at before the merge: a window paints meanwhile.
         ui.keep_responsive();
@@ -490,17 +446,15 @@ RunOutcome run_merge(const std::vector<ExportInput>& inputs, const RunSettings& 
         // A merge has many exports: the message names the one it is about.
         if (const auto problem = export_problem(input, common)) {
             tell_what_the_input_is(input, errors);
-            return form_error(ui, trace, shown_name(input) + ": " + *problem);
+            return form_error(trace, shown_name(input) + ": " + *problem);
         }
-        if (auto refused = refuse_kovalt_import(input, common, ui, trace, errors))
+        if (auto refused = refuse_kovalt_import(input, common, trace, errors))
             return std::move(*refused);
         const Maker* maker = maker_labelled(input.maker);
-        if (!maker) return no_converter(ui, trace, input.maker);
-        run_exports.push_back({std::move(input), maker});
+        if (!maker) return no_converter(trace, input.maker);
+        exports.push_back({std::move(input), maker});
     }
-    BusyCursor cursor(ui);
-    return run_and_announce(run_exports, common, ExportInput{}, true, watcher, cursor, ui, trace,
-                            errors);
+    return run_exports(exports, common, ExportInput{}, true, watcher, ui, trace, errors);
 }
 
 RunOutcome run_single(const ExportInput& typed, const RunSettings& settings, bool find_encoding,
@@ -509,20 +463,41 @@ RunOutcome run_single(const ExportInput& typed, const RunSettings& settings, boo
     const RunSettings common = resolved(settings, input.path);
     if (const auto problem = export_problem(input, common)) {
         tell_what_the_input_is(input, errors);
-        return form_error(ui, trace, *problem);
+        return form_error(trace, *problem);
     }
-    if (auto refused = refuse_kovalt_import(input, common, ui, trace, errors))
+    if (auto refused = refuse_kovalt_import(input, common, trace, errors))
         return std::move(*refused);
-    BusyCursor cursor(ui);
     const Maker* maker = maker_labelled(input.maker);
-    if (!maker) return no_converter(ui, trace, input.maker);
-    std::vector<RunExport> run_exports;
-    run_exports.push_back({input, maker, make_converter(*maker, trace)});
-    return run_and_announce(run_exports, common, input, find_encoding, watcher, cursor, ui, trace,
-                            errors);
+    if (!maker) return no_converter(trace, input.maker);
+    std::vector<RunExport> exports;
+    exports.push_back({input, maker, make_converter(*maker, trace)});
+    return run_exports(exports, common, input, find_encoding, watcher, ui, trace, errors);
 }
 
 }  // namespace
+
+const char* result_message(const RunOutcome& outcome) {
+    return outcome.result == RunResult::succeeded ? "Succeed!" : "Failed!";
+}
+
+ResultCounts result_counts(const ConversionReport& report) {
+    return {report.rows_written, report.left_out_count(),
+            report.duplicates_count() + report.conflicts_count() + report.notes_count() +
+                report.warnings_count()};
+}
+
+std::string proposed_report(const RunOutcome& outcome) {
+    return page_beside_import(outcome.output);
+}
+
+void save_report_of(const RunOutcome& outcome, const std::string& path) {
+    bool refused = names_same_file(path, outcome.output);
+    for (const std::string& export_path : outcome.exports) {
+        refused = refused || names_same_file(path, export_path);
+    }
+    if (refused) throw ConversionError(kReportMustDiffer);
+    save_report(*outcome.report, path);
+}
 
 void save_report(const ConversionReport& report, const std::string& path) {
     RowsFile file(path, "report file");
@@ -556,6 +531,7 @@ std::vector<std::optional<RunOutcome>> run_batch(const std::vector<ExportInput>&
             continue;
         }
         outcomes.emplace_back(run_single(input, own, true, *export_ui, trace, errors, watcher));
+        ui.export_done(i, *outcomes.back());
         if (outcomes.back()->result == RunResult::cancelled) break;
     }
     return outcomes;

@@ -46,13 +46,41 @@ enum class RunResult {
     cancelled,          // the user stopped it (RunUi::cancel_requested); nothing written, no box
 };
 
+// What a run did, for its driver to present: an error box (form_error, no_converter,
+// conversion_failed) titled "Error" with `failure`; a result box for a written output
+// (succeeded, failed) with result_message, report_summary and, on request, report_details of
+// the report; nothing when cancelled or nothing was written.
 struct RunOutcome {
     RunResult result;
     // For a written output ("Succeed!" or "Failed!").
     std::optional<ConversionReport> report;
-    // What the error box said, when the run ended in one.
+    // The error box's text, when the run ended in one.
     std::string failure = {};
+    // The import and the exports as the run took their paths: a report saved afterwards goes
+    // over none of them.
+    std::string output = {};
+    std::vector<std::string> exports = {};
 };
+
+// The title of every error box of a run.
+inline constexpr const char* kErrorTitle = "Error";
+// "Succeed!" or "Failed!": the message of a written output's box.
+const char* result_message(const RunOutcome& outcome);
+
+// How many contacts a finished conversion wrote and left out, for how its box looks.
+struct ResultCounts {
+    std::size_t written = 0;
+    std::size_t left_out = 0;
+    // Duplicates, conflicts and warnings: more to see in the report.
+    std::size_t noted = 0;
+};
+ResultCounts result_counts(const ConversionReport& report);
+
+// The report page proposed for the outcome's report: beside its import.
+std::string proposed_report(const RunOutcome& outcome);
+// Writes the outcome's report at `path` (the page for "*.html", else the CSV), never over an
+// export of the run or its import (kReportMustDiffer); a ConversionError names what failed.
+void save_report_of(const RunOutcome& outcome, const std::string& path);
 
 // Runs the exports into one import: a single conversion of one export, or with
 // `settings.merge` a merge of them all (duplicates across and within the exports left out,
@@ -69,6 +97,8 @@ public:
     // The UI of the run of export `index`, whose input and settings it may still change (a
     // maker recognised); nullptr passes the export over (the driver said why).
     virtual RunUi* export_ui(std::size_t index, ExportInput& input, RunSettings& settings) = 0;
+    // What the run of export `index` did, as soon as it is done.
+    virtual void export_done(std::size_t /*index*/, const RunOutcome& /*outcome*/) {}
 };
 
 // One import for each export (settings_per_export), each run on its own; an export that is

@@ -52,6 +52,9 @@ struct RunSettings {
     std::string output_name = {};
     // How a failure to decode an export words what reads it.
     EncodingHint encoding_hint = EncodingHint::none;
+    // Whether the lists of what was left out are read in a box: without them and without a
+    // report, the contacts left out are only counted, however many.
+    bool details_shown = true;
 };
 
 // The export as messages name it: its name, else its path.

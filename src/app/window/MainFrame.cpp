@@ -106,59 +106,12 @@ QFrame* row_frame(std::initializer_list<Cell> cells) {
     return frame;
 }
 
-// What the conversion run needs from the window: boxes and the busy cursor.
+// The window repaints while a large export converts; clicks and keys wait for the end.
 class WindowRunUi : public RunUi {
 public:
-    WindowRunUi(QWidget* master, WindowDialogs& dialogs) : master_(master), dialogs_(dialogs) {}
-    void show_error(const std::string& title, const std::string& message) override {
-        dialogs_.error_box(master_, q(title), q(message));
-    }
-    void offer_report(const std::string& proposed,
-                      const std::function<void(const std::string&)>& save) override {
-        proposed_report_ = proposed;
-        save_report_ = save;
-    }
-    void show_info(const std::string& message, const std::string& summary,
-                   const std::function<std::string()>& details,
-                   const ResultCounts& counts) override {
-        // An output of no contacts is a success to look at twice.
-        const bool warning = counts.written == 0;
-        const bool wanted = dialogs_.info_box(master_, q(message), q(summary), q(details()),
-                                              warning, static_cast<bool>(save_report_));
-        if (wanted) save_the_report();
-    }
-    void set_busy(bool busy) override {
-        if (busy) {
-            master_->setCursor(Qt::WaitCursor);
-        } else {
-            master_->unsetCursor();
-        }
-        keep_responsive();
-    }
-    // The window repaints while a large export converts; clicks and keys wait for the end.
     void keep_responsive() override {
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-
-private:
-    // The page first, proposed beside the import; the CSV for a name that does not end in
-    // ".html".
-    void save_the_report() {
-        const QString path =
-            dialogs_.save_file(master_, "Save report as ...", shown_path(q(proposed_report_)),
-                               "Report page (*.html);;CSV File (*.csv)");
-        if (path.isEmpty()) return;
-        try {
-            save_report_(path.toStdString());
-        } catch (const std::exception& error) {
-            dialogs_.error_box(master_, "Error", q(error.what()));
-        }
-    }
-
-    QWidget* master_;
-    std::string proposed_report_;
-    std::function<void(const std::string&)> save_report_;
-    WindowDialogs& dialogs_;
 };
 
 // The local files and folders among the dropped URLs, each whole, with its drive on Windows,
@@ -603,7 +556,6 @@ bool MainFrame::output_may_be_replaced(const ExportInput& input, RunSettings& se
 }
 
 void MainFrame::start_clicked() {
-    WindowRunUi ui(master, dialogs_);
     // Typed fields are trimmed: a space typed or pasted at an end is no part of a path.
     // Chosen by hand, the encoding reads this export whatever its bytes.
     const ExportInput input{entry_abk->text().trimmed().toStdString(), exported_from,
@@ -612,10 +564,49 @@ void MainFrame::start_clicked() {
                          entry_csv->text().trimmed().toStdString()};
     settings.encoding_hint = EncodingHint::window_menu;
     if (!output_may_be_replaced(input, settings)) return;
-    const RunOutcome outcome = run({input}, settings, ui, trace_, errors_);
+    const RunOutcome outcome = run_under_busy_cursor(input, settings);
+    show_outcome(outcome);
     if (!outcome.report) return;
     const std::string input_path = resolved(input).path;
     written_[file_key(resolved(settings, input_path).output)] = {file_key(input_path), input_path};
+}
+
+RunOutcome MainFrame::run_under_busy_cursor(const ExportInput& input, const RunSettings& settings) {
+    WindowRunUi ui;
+    master->setCursor(Qt::WaitCursor);
+    ui.keep_responsive();
+    RunOutcome outcome = run({input}, settings, ui, trace_, errors_);
+    master->unsetCursor();
+    ui.keep_responsive();
+    return outcome;
+}
+
+void MainFrame::show_outcome(const RunOutcome& outcome) {
+    if (!outcome.failure.empty()) {
+        dialogs_.error_box(master, kErrorTitle, q(outcome.failure));
+        return;
+    }
+    if (!outcome.report) return;
+    const ConversionReport& report = *outcome.report;
+    // An output of no contacts is a success to look at twice.
+    const bool warning = report.rows_written == 0;
+    const bool wanted =
+        dialogs_.info_box(master, result_message(outcome), q(report_summary(report)),
+                          q(report_details(report)), warning, true);
+    if (wanted) save_report_of_outcome(outcome);
+}
+
+// The page first, proposed beside the import; the CSV for a name that does not end in ".html".
+void MainFrame::save_report_of_outcome(const RunOutcome& outcome) {
+    const QString path =
+        dialogs_.save_file(master, "Save report as ...", shown_path(q(proposed_report(outcome))),
+                           "Report page (*.html);;CSV File (*.csv)");
+    if (path.isEmpty()) return;
+    try {
+        save_report_of(outcome, path.toStdString());
+    } catch (const std::exception& error) {
+        dialogs_.error_box(master, kErrorTitle, q(error.what()));
+    }
 }
 
 }  // namespace ondrel

@@ -1,6 +1,7 @@
 // The program's one window: the form of a conversion and the preview of the chosen export.
 #pragma once
 
+#include "app/run/conversion_run.h"
 #include "app/run/run_input.h"
 
 #include <QFrame>
@@ -115,6 +116,11 @@ private:
     // False when the output holds the import this window wrote for another export and the
     // user does not want it replaced; `settings` then take another output the user chose.
     bool output_may_be_replaced(const ExportInput& input, RunSettings& settings);
+    // Runs the conversion, the window painting meanwhile under the busy cursor.
+    RunOutcome run_under_busy_cursor(const ExportInput& input, const RunSettings& settings);
+    // The outcome's box: the error, or the result with a way to save its report.
+    void show_outcome(const RunOutcome& outcome);
+    void save_report_of_outcome(const RunOutcome& outcome);
     // Chooses the maker whose format the file shows. When none shows, a maker recognised for
     // the previous file is unchosen again, and one chosen by hand stays.
     void choose_recognised_vendor(const std::string& file_name);

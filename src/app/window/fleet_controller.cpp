@@ -69,13 +69,9 @@ const std::string kNoFile = "-";
 
 }  // namespace
 
-// A look tells its progress and stops at any change; its boxes are kept as text.
+// A look tells its progress and stops at any change.
 struct FleetController::LookUi : RunUi {
     explicit LookUi(FleetController& controller) : controller_(controller) {}
-    void show_error(const std::string&, const std::string&) override {}
-    void show_info(const std::string&, const std::string&, const std::function<std::string()>&,
-                   const ResultCounts&) override {}
-    void set_busy(bool) override {}
     void keep_responsive() override { pumped_ = pump_.pump(); }
     void show_progress(std::size_t, const std::string& name, std::size_t contacts,
                        double) override {
@@ -90,18 +86,12 @@ struct FleetController::LookUi : RunUi {
     bool pumped_ = false;
 };
 
-// A conversion shows its progress and may be stopped; its boxes wait for its end.
+// A conversion shows its progress and may be stopped; what each run did is told when it is
+// done.
 struct FleetController::ConvertUi : RunUi, BatchUi {
-    ConvertUi(FleetController& controller, std::size_t exports)
-        : controller_(controller), exports_(exports) {}
-    void show_error(const std::string&, const std::string&) override {}
-    void show_info(const std::string&, const std::string& line,
-                   const std::function<std::string()>& more, const ResultCounts& counts) override {
-        summary = line;
-        details = more();
-        written = counts.written;
-    }
-    void set_busy(bool) override {}
+    ConvertUi(FleetController& controller, std::size_t exports,
+              std::function<void(std::size_t, const RunOutcome&)> done)
+        : controller_(controller), exports_(exports), done_(std::move(done)) {}
     void keep_responsive() override { pumped_ = pump_.pump(); }
     void show_progress(std::size_t index, const std::string& name, std::size_t contacts,
                        double share_read) override {
@@ -118,22 +108,17 @@ struct FleetController::ConvertUi : RunUi, BatchUi {
     }
     bool cancel_requested() override { return controller_.stop_; }
     RunUi* export_ui(std::size_t index, ExportInput&, RunSettings&) override {
-        next_export(index);
+        first_ = index;
         return this;
     }
-    // The next run converts the export of this place in the list.
-    void next_export(std::size_t first) {
-        first_ = first;
-        summary.clear();
-        details.clear();
-        written = 0;
+    void export_done(std::size_t index, const RunOutcome& outcome) override {
+        done_(index, outcome);
     }
 
     FleetController& controller_;
     std::size_t exports_;
+    std::function<void(std::size_t, const RunOutcome&)> done_;
     std::size_t first_ = 0;
-    std::string summary, details;
-    std::size_t written = 0;
     EventPump pump_;
     bool pumped_ = false;
 };
@@ -552,16 +537,19 @@ FleetConversion FleetController::convert() {
     reports_.clear();
     set_state(State::converting);
     emit progress({}, 0, static_cast<int>(chosen.size() * 1000));
-    ConvertUi ui(*this, chosen.size());
     std::vector<std::uint64_t> converted_ids;
+    std::size_t written = 0;
     const auto note = [&](const RunOutcome& outcome, const QString& output, const QString& name,
                           const std::string& report_name) {
+        // The box warns when the last import holds no contacts.
+        written = outcome.report ? outcome.report->rows_written : 0;
         if (outcome.result == RunResult::cancelled) {
             done.cancelled = true;
         } else if (outcome.report) {
+            const QString summary = q(report_summary(*outcome.report));
             done.written << shown_path(output);
-            done.summaries << (name.isEmpty() ? q(ui.summary) : name + ": " + q(ui.summary));
-            done.details += q(ui.details);
+            done.summaries << (name.isEmpty() ? summary : name + ": " + summary);
+            done.details += q(report_details(*outcome.report));
             reports_.emplace_back(report_name, *outcome.report);
         } else if (outcome.result == RunResult::no_rows) {
             done.failures << (name.isEmpty() ? QString("nothing to convert")
@@ -571,6 +559,13 @@ FleetConversion FleetController::convert() {
                                              : name + ": " + q(outcome.failure));
         }
     };
+    const std::vector<RunSettings> each = settings_per_export(forms.exports, forms.shared);
+    ConvertUi ui(*this, chosen.size(), [&](std::size_t n, const RunOutcome& outcome) {
+        const FleetExport& e = exports_[chosen[n]];
+        note(outcome, q(resolved(each[n], resolved(forms.exports[n]).path).output), e.path,
+             forms.names[n]);
+        if (outcome.report) converted_ids.push_back(e.id);
+    });
     if (choices_.merging) {
         forms.shared.decisions = table_.choices();
         const RunOutcome outcome = run(forms.exports, forms.shared, ui, trace_, errors_);
@@ -579,23 +574,14 @@ FleetConversion FleetController::convert() {
             for (const std::size_t i : chosen) converted_ids.push_back(exports_[i].id);
         }
     } else {
-        const std::vector<RunSettings> each = settings_per_export(forms.exports, forms.shared);
-        const std::vector<std::optional<RunOutcome>> outcomes =
-            run_batch(forms.exports, forms.shared, ui, trace_, errors_);
-        for (std::size_t n = 0; n < outcomes.size(); ++n) {
-            const RunOutcome& outcome = *outcomes[n];
-            const FleetExport& e = exports_[chosen[n]];
-            note(outcome, q(resolved(each[n], resolved(forms.exports[n]).path).output), e.path,
-                 forms.names[n]);
-            if (outcome.report) converted_ids.push_back(e.id);
-        }
+        run_batch(forms.exports, forms.shared, ui, trace_, errors_);
     }
     trace_.flush();
     errors_.flush();
     for (const std::uint64_t id : converted_ids) {
         exports_.change_listed(id, [](FleetExport& e) { e.state = FleetExport::State::converted; });
     }
-    done.wrote_no_contacts = ui.written == 0;
+    done.wrote_no_contacts = written == 0;
     imports_written_ = done.written;
     if (done.cancelled) {
         emit progress(done.written.isEmpty() ? "Cancelled: nothing was written."

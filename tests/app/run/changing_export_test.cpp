@@ -73,10 +73,10 @@ protected:
     ChangingExport() : book(dir.write("book.csv", xerox_export(20000))) {}
 
     // Runs a conversion to an output that exists already; its failure, or "no error".
-    std::string convert(RunUi& ui, Trace& trace) {
+    std::string convert(testing::FakeUi& ui, Trace& trace) {
         output = dir.write("out.csv", "the earlier import\n");
         std::ostringstream errors;
-        run({{book, "Xerox"}}, {"Normal", "Local", output}, ui, trace, errors);
+        testing::run_shown({{book, "Xerox"}}, {"Normal", "Local", output}, ui, trace, errors);
         return errors.str();
     }
 

@@ -20,6 +20,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 
 using testing::FakeUi;
 
@@ -39,7 +40,7 @@ protected:
         capture.take();
         errors.str("");
         ui.events.clear();
-        outcome = ondrel::run({form.input}, form.settings, ui, capture.trace, errors);
+        outcome = testing::run_shown({form.input}, form.settings, ui, capture.trace, errors);
         return outcome.result;
     }
     Form canon_form(const std::string& type = "Normal") {
@@ -70,7 +71,7 @@ TEST_F(RunTest, ConvertsToTheDefaultOutputBesideTheInput) {
                   "Single,u1,Front Desk,,,,111,,,,21,NA,,,,,,Local,Local,,\n"
                   "Single,u2,\"Acme, Inc.\",,,,,a@x,,,21,NA,,,,,,Local,Local,,\n"
                   "Finished successfully!\n");
-    EXPECT_THAT(ui.events, ElementsAre("busy", "normal", "info Succeed!"));
+    EXPECT_THAT(ui.events, ElementsAre("info Succeed!"));
     EXPECT_EQ(dir.listing(), "book.abk\nbook.abk.kovalt.csv\n");
 }
 
@@ -145,7 +146,7 @@ TEST_F(RunTest, AnUnknownOutputTypeWritesNothing) {
     Form form = canon_form("Sideways");
     EXPECT_EQ(run(form), RunResult::no_rows);
     EXPECT_EQ(trace_lines(), "Canon converter created!\nError!!\nERRRRRRRRORRRRRR2\n");
-    EXPECT_THAT(ui.events, ElementsAre("busy", "normal"));
+    EXPECT_THAT(ui.events, IsEmpty());
     EXPECT_EQ(dir.listing(), "book.abk\n");
 }
 
@@ -157,7 +158,7 @@ TEST_F(RunTest, AnExportWithoutContactsWritesTheHeaderAndFails) {
     const std::string lines = trace_lines();
     EXPECT_THAT(lines, HasSubstr("ERRRRRRRRORRRRRR1\n  --> Saving converted contacts in "));
     EXPECT_THAT(lines, HasSubstr("Finished unsuccessfully\n"));
-    EXPECT_THAT(ui.events, ElementsAre("busy", "normal", "info Failed!"));
+    EXPECT_THAT(ui.events, ElementsAre("info Failed!"));
 }
 
 TEST_F(RunTest, KMExportsConvertToBothLayouts) {
@@ -185,7 +186,7 @@ TEST_F(RunTest, ALabelWithoutConverterIsAProgramError) {
     EXPECT_EQ(trace_lines(),
               "Need to check vendor!!\ntarget class is not created: \n"
               "no converter for the vendor label \"canon\"\n");
-    EXPECT_THAT(ui.events, ElementsAre("busy", "error Error: Program Error! - vendor", "normal"));
+    EXPECT_THAT(ui.events, ElementsAre("error Error: Program Error! - vendor"));
 }
 
 TEST_F(RunTest, AFailedConversionTellsWhyAndWritesNothing) {
@@ -206,8 +207,7 @@ TEST_F(RunTest, AFailedConversionTellsWhyAndWritesNothing) {
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.form), RunResult::conversion_failed);
         EXPECT_EQ(errors.str(), c.description + "\n");
-        EXPECT_THAT(ui.events, ElementsAre("busy", "normal",
-                                           "error Error: Conversion failed: " + c.description));
+        EXPECT_THAT(ui.events, ElementsAre("error Error: Conversion failed: " + c.description));
         // The outcome says it too, for a caller that shows no box.
         EXPECT_EQ(outcome.failure, "Conversion failed: " + c.description);
     }
@@ -267,8 +267,7 @@ TEST_F(RunTest, AnExportOfAnotherMakerFailsAndWritesNothing) {
             << c.reason;
         EXPECT_EQ(errors.str(), c.input + ": " + c.reason + "\n");
         EXPECT_THAT(ui.events,
-                    ElementsAre("busy", "normal",
-                                "error Error: Conversion failed: " + c.input + ": " + c.reason));
+                    ElementsAre("error Error: Conversion failed: " + c.input + ": " + c.reason));
     }
     EXPECT_EQ(dir.listing(), "blank.csv\nkm.csv\n");
 }
@@ -317,7 +316,7 @@ TEST_F(RunTest, ConversionsFollowOneAnother) {
     EXPECT_EQ(testing::read_file(output), first_output);
     EXPECT_EQ(trace_lines(), first_trace);
     EXPECT_EQ(ui.events, first_events);
-    EXPECT_THAT(ui.events, ElementsAre("busy", "normal", "info Succeed!"));
+    EXPECT_THAT(ui.events, ElementsAre("info Succeed!"));
     EXPECT_THAT(first_trace, ::testing::StartsWith("Canon converter created!\n"));
 }
 

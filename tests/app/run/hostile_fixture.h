@@ -27,8 +27,8 @@ protected:
         capture.take();
         RunSettings settings{"Speed", "Local", output};
         settings.report = report;
-        return ondrel::run({{input.empty() ? book : input, "Canon"}}, settings, ui, capture.trace,
-                           errors)
+        return testing::run_shown({{input.empty() ? book : input, "Canon"}}, settings, ui,
+                                  capture.trace, errors)
             .result;
     }
 

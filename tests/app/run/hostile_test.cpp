@@ -23,10 +23,9 @@ TEST_F(HostileTest, AReportThatCannotBeWrittenStopsEverything) {
     const std::string description =
         dir.file("none/report.csv") + ": cannot create the report file: ";
     EXPECT_THAT(errors.str(), StartsWith(description));
-    ASSERT_EQ(ui.events.size(), 3u);
+    ASSERT_EQ(ui.events.size(), 1u);
     EXPECT_THAT(ui.events,
-                ElementsAre("busy", "normal",
-                            StartsWith("error Error: Conversion failed: " + description)));
+                ElementsAre(StartsWith("error Error: Conversion failed: " + description)));
     EXPECT_EQ(dir.listing(), "book.abk\n");
     EXPECT_EQ(run(dir.file("out.csv"), dir.file("report.csv")), RunResult::succeeded);
     EXPECT_EQ(testing::read_file(dir.file("report.csv")),

@@ -106,8 +106,9 @@ TEST_P(MakerTest, ConvertsToBothLayoutsAsExpected) {
             testing::TraceCapture capture;
             testing::QuietTrace quiet_trace;
             std::ostringstream errors;
-            const RunOutcome outcome = run({{input, maker.label}}, {type, "Local", ""}, ui,
-                                           quiet ? quiet_trace.trace : capture.trace, errors);
+            const RunOutcome outcome =
+                testing::run_shown({{input, maker.label}}, {type, "Local", ""}, ui,
+                                   quiet ? quiet_trace.trace : capture.trace, errors);
             EXPECT_EQ(outcome.result, RunResult::succeeded) << what << ": " << errors.str();
             EXPECT_EQ(ui.events.back(), "info Succeed!");
             const std::string expected =
@@ -137,8 +138,8 @@ TEST_P(MakerTest, EveryBlockSizeConvertsAsTheUsualBlocksDo) {
         testing::TraceCapture capture;
         testing::QuietTrace quiet_trace;
         std::ostringstream errors;
-        run({{input, maker.label}}, {"Normal", "Local", ""}, ui,
-            quiet ? quiet_trace.trace : capture.trace, errors);
+        testing::run_shown({{input, maker.label}}, {"Normal", "Local", ""}, ui,
+                           quiet ? quiet_trace.trace : capture.trace, errors);
         return capture.take() + errors.str() + ui.last_summary + ui.last_details +
                testing::read_file(input + ".kovalt.csv");
     };

@@ -49,7 +49,7 @@ protected:
         RunSettings shared = merged(type);
         shared.report = "report.csv";
         shared.region = "DE";
-        return run(forms, shared, ui, trace, errors);
+        return testing::run_shown(forms, shared, ui, trace, errors);
     }
 
     testing::TempDir dir;
@@ -113,7 +113,8 @@ TEST_F(Merge, TheReportTellsExportsBesideItFromItsFolder) {
     const std::string reception = fs::absolute("reception.abk").string();
     RunSettings shared = merged("Normal");
     shared.report = fs::absolute("report.csv").string();
-    run(exports({{floor1, "Xerox"}, {reception, "Canon"}}), shared, ui, quiet.trace, errors);
+    testing::run_shown(exports({{floor1, "Xerox"}, {reception, "Canon"}}), shared, ui, quiet.trace,
+                       errors);
     const std::string report = testing::read_file("report.csv");
     // As the system writes paths ("floor1\\AddressBook.csv" on Windows).
     const std::string from_report = fs::path("floor1/AddressBook.csv").make_preferred().string();
@@ -126,7 +127,8 @@ TEST_F(Merge, TheReportTellsExportsBesideItFromItsFolder) {
     // A report elsewhere: the paths as given.
     fs::create_directory("reports");
     shared.report = "reports/report.csv";
-    run(exports({{floor1, "Xerox"}, {reception, "Canon"}}), shared, ui, quiet.trace, errors);
+    testing::run_shown(exports({{floor1, "Xerox"}, {reception, "Canon"}}), shared, ui, quiet.trace,
+                       errors);
     EXPECT_NE(testing::read_file("reports/report.csv").find("\r\n" + reception + ",2,"),
               std::string::npos);
 }
@@ -141,7 +143,8 @@ TEST_F(Merge, TheChecksBeforeTheReadingKeepTheWindowResponsive) {
     } cancelling;
     testing::QuietTrace quiet;
     RunSettings shared = merged("Normal");
-    const RunOutcome outcome = run(exports(office), shared, cancelling, quiet.trace, errors);
+    const RunOutcome outcome =
+        testing::run_shown(exports(office), shared, cancelling, quiet.trace, errors);
     EXPECT_EQ(outcome.result, RunResult::cancelled);
     EXPECT_EQ(cancelling.turns, 2);
     EXPECT_FALSE(fs::exists("fleet.csv"));
@@ -151,7 +154,8 @@ TEST_F(Merge, TheChecksBeforeTheReadingKeepTheWindowResponsive) {
 TEST_F(Merge, AMergeWithoutAHomeRegionSaysSo) {
     testing::TraceCapture capture;
     RunSettings shared = merged("Normal");
-    run(exports({{"floor1/AddressBook.csv", "Xerox"}}), shared, ui, capture.trace, errors);
+    testing::run_shown(exports({{"floor1/AddressBook.csv", "Xerox"}}), shared, ui, capture.trace,
+                       errors);
     EXPECT_EQ(ui.last_summary,
               "4 of 5 contacts from 1 export converted, 0 left out, 1 duplicate, 2 warnings, no "
               "home region for fax numbers; written to fleet.csv");

@@ -39,7 +39,7 @@ protected:
         shared.region = "DE";
         shared.merge = true;
         testing::QuietTrace quiet;
-        return run(forms, shared, ui, quiet.trace, errors);
+        return testing::run_shown(forms, shared, ui, quiet.trace, errors);
     }
 
     std::vector<std::string> exports = testing::office_exports(kPeople.string());

@@ -27,8 +27,8 @@ std::string page_of(testing::TempDir& dir, const std::string& book, const std::s
     RunSettings settings{"Normal", "Local", dir.file("out.csv")};
     settings.report = page;
     settings.region = "DE";
-    const RunOutcome outcome =
-        run({{dir.write("book.csv", book), "Xerox"}}, settings, ui, quiet.trace, errors);
+    const RunOutcome outcome = testing::run_shown({{dir.write("book.csv", book), "Xerox"}},
+                                                  settings, ui, quiet.trace, errors);
     EXPECT_EQ(outcome.result, RunResult::succeeded) << errors.str();
     return testing::read_file(page);
 }

@@ -22,7 +22,7 @@ struct Shapes : ::testing::Test {
         const std::string input = dir.write("export", bytes);
         RunSettings settings{type, "Local", dir.file("out.csv")};
         settings.report = dir.file("report.csv");
-        return ondrel::run({{input, vendor}}, settings, ui, capture.trace, errors);
+        return testing::run_shown({{input, vendor}}, settings, ui, capture.trace, errors);
     }
 
     testing::TempDir dir;

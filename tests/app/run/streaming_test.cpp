@@ -31,7 +31,8 @@ Result convert(const std::string& path, bool quiet, const std::string& type = "N
     std::ostringstream errors;
     RunSettings settings{type, "Local", ""};
     settings.encoding = encoding;
-    run({{path, "Xerox"}}, settings, ui, quiet ? quiet_trace.trace : capture.trace, errors);
+    testing::run_shown({{path, "Xerox"}}, settings, ui, quiet ? quiet_trace.trace : capture.trace,
+                       errors);
     const std::string output_path = path + ".kovalt.csv";
     std::error_code missing;
     Result result{std::filesystem::exists(output_path, missing) ? testing::read_file(output_path)
