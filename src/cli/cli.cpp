@@ -7,6 +7,7 @@
 
 #include "app/run/conversion_run.h"
 #include "app/run/export_names.h"
+#include "app/run/report_box.h"
 #include "app/version.h"
 #include "cli/options.h"
 #include "converters/layouts.h"

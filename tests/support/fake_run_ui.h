@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/run/conversion_run.h"
+#include "app/run/report_box.h"
 #include "app/run/run_ui.h"
 
 namespace ondrel::testing {

@@ -1,5 +1,7 @@
 // What a conversion made of the export (or a merge of its exports): how many contacts it read
-// and wrote, which ones the maker's filter left out, and what the checks found.
+// and wrote, which ones the maker's filter left out, and what the checks found. The result
+// box's words (report_box.h), the CSV (report_csv.h) and the page (report_page.h) are
+// renderings of it.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +17,7 @@
 
 namespace ondrel {
 
-// One export of a merge, named as the user gave it.
+// One export of a run, named as the user gave it: what was read of it, left out and found.
 struct ExportPart {
     std::string name;
     std::size_t records_read = 0;
@@ -27,13 +29,9 @@ struct ExportPart {
 struct ConversionReport {
     std::size_t records_read = 0;
     std::size_t rows_written = 0;
-    LeftOutList left_out;
-    ExportFindings findings;
     // Where the rows went (or, in a dry run, would go); empty when not told.
     std::string output_path = {};
     bool dry_run = false;
-    // A single conversion: the encoding found for the export and read in, if any.
-    std::string read_as = {};
     // A merge: where its fax numbers were compared as dialled ("DE"; "" for no region).
     std::string home_region = {};
     // For the page's head: the export of a single conversion as the user named it, the
@@ -44,11 +42,13 @@ struct ConversionReport {
     std::string book_name = {};
     std::string region = {};
     std::string finished_at = {};
-    // A merge: each of its exports, with what was left out and found of it (the lists above
-    // then stay empty).
+    // Each export of the run, with what was left out and found of it: one for a single
+    // conversion.
     std::vector<ExportPart> parts = {};
+    // A merge of its parts, whose renderings name each export; a single conversion's do not.
+    bool merge = false;
 
-    bool merged() const { return !parts.empty(); }
+    bool merged() const { return merge; }
     // Every contact left out, duplicate, conflict and warning, of every export.
     std::size_t left_out_count() const;
     std::size_t duplicates_count() const { return findings_count(&ExportFindings::duplicates); }
@@ -65,18 +65,6 @@ std::string duplicate_reason(const ConversionReport& report, DuplicateOf of);
 // The same, with the other contact's export named `export_name`.
 std::string duplicate_reason(DuplicateOf of, const std::string& export_name);
 
-// "98 of 120 contacts converted, 22 left out; written to book.csv.kovalt.csv", with ", 3
-// warnings" before the "; " when the checks warned, ", which holds no contacts" after an output
-// of none, and "would write 98 contacts to ..." in a dry run. A merge: "2310 of 2946 contacts
-// from 12 exports converted, 120 left out, 516 duplicates, 9 warnings; written to fleet.csv"
-// (and ", 4 conflicts" when there are some).
-std::string report_summary(const ConversionReport& report);
-// One line for each contact left out, duplicate, conflict or warning: "line 7: "Archive": no
-// fax number" (after the export's name in a merge), for the first `shown` of them, then "...
-// and 2500 more contacts left out" for the rest: a box of a million lines would take minutes
-// to show and no one would read it.
-inline constexpr std::size_t kLeftOutShown = 1000;
-std::string report_details(const ConversionReport& report, std::size_t shown = kLeftOutShown);
 // Paths told from a report's folder: "floor1/AddressBook.csv" for a report beside floor1.
 class PathsFromReport {
 public:
@@ -94,12 +82,16 @@ private:
 std::string reason_naming_exports(const ConversionReport& report, const LeftOut& entry,
                                   const std::function<std::string(const std::string&)>& name_of);
 
-// The report as CSV rows, header first: line, display name as read, reason (a warning's
-// reason begins "warning: "), the contact's fax number and e-mail address and the other
-// contact's; a merge's rows begin with the export's name, told from the report's folder
-// (`report_path`) when the export is in it or below. With a sink, the rows go there as they
-// are made.
-Rows report_rows(const ConversionReport& report, const std::string& report_path,
-                 RowSink* sink = nullptr);
+// Every line of the report in order: per export, what was left out, then the duplicates, the
+// conflicts, the notes and the warnings, each with its export's name in a merge (null in a
+// single conversion) and its kind ("conflict: ", "note: ", "warning: ", else ""); a
+// duplicate's reason names the other export as `name_of` names it.
+using EachReportLine =
+    std::function<void(const std::string* export_name, const LeftOut& line, const char* kind)>;
+void for_each_report_line(
+    const ConversionReport& report, const EachReportLine& each,
+    const std::function<std::string(const std::string&)>& name_of = [](const std::string& name) {
+        return name;
+    });
 
 }  // namespace ondrel

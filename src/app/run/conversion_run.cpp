@@ -13,6 +13,7 @@
 #include "app/run/export_into_rows.h"
 #include "app/run/export_names.h"
 #include "app/run/output_file.h"
+#include "app/run/report_csv.h"
 #include "app/run/report_page.h"
 #include "converters/layouts.h"
 #include "converters/makers.h"
@@ -267,8 +268,9 @@ Conversion convert(std::vector<RunExport>& exports, const RunSettings& common, b
     RunRows run(files, common, watcher);
     Conversion conversion{RunResult::failed, {}};
     ConversionReport& report = conversion.report;
+    report.merge = merging;
+    report.parts.resize(exports.size());  // once: the checks keep pointers into it
     if (merging) {
-        report.parts.resize(exports.size());  // once: the checks keep pointers into it
         report.home_region = common.region;
         if (report.home_region.empty()) {
             trace.line(
@@ -281,10 +283,9 @@ Conversion convert(std::vector<RunExport>& exports, const RunSettings& common, b
     for (std::size_t i = 0; i < exports.size(); ++i) {
         RunExport& one = exports[i];
         failing = &one.input;
-        ExportPart whole;
-        ExportPart& part = merging ? report.parts[i] : whole;
+        ExportPart& part = report.parts[i];
         part.name = shown_name(one.input);
-        run.start_export(part.name, i, merging ? part.findings : report.findings);
+        run.start_export(part.name, i, part.findings);
         if (!one.converter) one.converter = make_converter(*one.maker, trace);
         if (common.report.empty() && !common.details_shown) {
             one.converter->count_left_out_only();
@@ -292,13 +293,12 @@ Conversion convert(std::vector<RunExport>& exports, const RunSettings& common, b
         const ExportOfRun form{one.input, common, find_encoding};
         ExportRead read = read_into(run.rows, *one.maker, *one.converter, form, trace, ui, i);
         part.records_read = read.records_read;
-        (merging ? part.left_out : report.left_out) = std::move(read.left_out);
+        part.left_out = std::move(read.left_out);
         if (!read.read_as.empty()) {
-            (merging ? part.read_as : report.read_as) = read.read_as;
-            (merging ? part.findings : report.findings)
-                .notes.add(1, "",
-                           "read as " + read.read_as +
-                               ", the encoding found for it: it is not valid in its own");
+            part.read_as = read.read_as;
+            part.findings.notes.add(1, "",
+                                    "read as " + read.read_as +
+                                        ", the encoding found for it: it is not valid in its own");
         }
         report.records_read += read.records_read;
     }

@@ -11,6 +11,7 @@
 
 #include "app/run/conversion_report.h"
 #include "app/run/export_names.h"
+#include "app/run/report_box.h"
 #include "app/run/run_input.h"
 #include "app/run/run_ui.h"
 #include "merge/findings.h"

@@ -132,14 +132,11 @@ std::vector<ExportFigures> figures_of(const ConversionReport& report,
         f.read_as = read_as;
         all.push_back(std::move(f));
     };
-    if (!report.merged()) {
-        one(report.export_name, report.records_read, report.left_out, report.findings,
-            report.read_as);
-        all.front().written = report.rows_written;
-    }
     for (const ExportPart& part : report.parts) {
         one(part.name, part.records_read, part.left_out, part.findings, part.read_as);
     }
+    // A single conversion's one export wrote what the run wrote.
+    if (!report.merged() && !all.empty()) all.front().written = report.rows_written;
     return all;
 }
 

@@ -25,6 +25,7 @@
 #include <sstream>
 
 #include "app/run/conversion_run.h"
+#include "app/run/report_box.h"
 #include "app/run/run_ui.h"
 #include "app/version.h"
 #include "app/window/FleetDialog.h"

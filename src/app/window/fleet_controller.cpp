@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/run/export_names.h"
+#include "app/run/report_box.h"
 #include "app/window/shown_text.h"
 #include "converters/layouts.h"
 #include "converters/recognise.h"
@@ -325,7 +326,7 @@ bool FleetController::look_at_exports() {
             looked.read_as.clear();
             if (outcome.report) {
                 looked.state = FleetExport::State::ready;
-                looked.read_as = q(outcome.report->read_as);
+                looked.read_as = q(outcome.report->parts.front().read_as);
                 looked.contacts = outcome.report->records_read;
                 looked.left_out = outcome.report->left_out_count();
                 looked.warnings = outcome.report->warnings_count();

@@ -87,7 +87,7 @@ void ImportLook::add_left_out(const ConversionReport& report) {
         }
     };
     if (!report.merged()) {
-        add_list(0, report.left_out);
+        if (!report.parts.empty()) add_list(0, report.parts.front().left_out);
         return;
     }
     for (std::uint32_t i = 0; i < report.parts.size(); ++i) {

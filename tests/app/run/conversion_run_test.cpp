@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/run/conversion_report.h"
+#include "app/run/report_box.h"
 #include "converters/ConvXerox.h"
 #include "converters/layouts.h"
 #include "support/encode.h"
@@ -333,11 +334,12 @@ TEST(ReportDetails, ListTheFirstContactsLeftOutAndCountTheRest) {
     };
     for (const Case& c : cases) {
         ConversionReport report;
+        report.parts.resize(1);
         for (std::size_t line = 2; line < 2 + c.left_out; ++line) {
             // Built by appending: GCC 12 at -O3 warns wrongly of a literal before a string.
             std::string name = "A";
             name += std::to_string(line);
-            report.left_out.add(line, name, "no fax");
+            report.parts[0].left_out.add(line, name, "no fax");
         }
         EXPECT_EQ(report_details(report, 2), c.details) << c.left_out;
     }

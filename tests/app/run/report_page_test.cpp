@@ -105,6 +105,7 @@ TEST(ReportPage, PathsAreToldFromTheReportsFolder) {
 // A reason that names the other contact's export names it as the report does.
 TEST(ReportPage, AReasonNamesTheOtherExportAsTheReportDoes) {
     ConversionReport report;
+    report.merge = true;
     report.parts.resize(2);
     report.parts[0].name = "/srv/office/floor1/a.csv";
     report.parts[1].name = "/srv/office/b.csv";

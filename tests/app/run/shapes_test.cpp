@@ -77,8 +77,9 @@ TEST_F(Shapes, ManyShortRowsThatTheFilterLeavesOut) {
     EXPECT_THAT(ui.last_details, ::testing::EndsWith("line 1001: \"B\": no fax number\n"
                                                      "... and 29000 more contacts left out\n"));
     ASSERT_TRUE(outcome.report);
-    ASSERT_EQ(outcome.report->left_out.size(), 30000u);
-    EXPECT_EQ(outcome.report->left_out[29999].line, 30001u);
+    ASSERT_EQ(outcome.report->parts.size(), 1u);
+    ASSERT_EQ(outcome.report->parts[0].left_out.size(), 30000u);
+    EXPECT_EQ(outcome.report->parts[0].left_out[29999].line, 30001u);
 }
 
 TEST_F(Shapes, AHeaderOfManyEmptyNames) {
