@@ -143,7 +143,8 @@ MainFrame::MainFrame(QWidget* master_window, WindowDialogs& dialogs, Trace& trac
       dropVar("Select the vendor"),
       dialogs_(dialogs),
       trace_(trace),
-      errors_(errors) {
+      errors_(errors),
+      controller_(trace, errors) {
     master->setWindowTitle(QString("Ondrel ") + g_ver);
     auto* root_grid = qobject_cast<QGridLayout*>(master->layout());
     if (!root_grid) {
@@ -366,7 +367,7 @@ void MainFrame::connect_handlers() {
     };
     connect(dropMenu1, &QComboBox::activated, this, [this](int index) {
         om_vendor(dropMenu1->itemText(index));
-        vendor_recognised_ = false;
+        controller_.maker_chosen_by_hand();
         trace_.flush();
     });
     connect(radio_normal, &QRadioButton::clicked, this, traced([this] { rb_normal(); }));
@@ -492,20 +493,16 @@ void MainFrame::show_preview_failure(const std::string& description) {
 }
 
 void MainFrame::choose_recognised_vendor(const std::string& file_name) {
-    const std::optional<std::string> maker = recognise_maker(file_name);
-    if (!maker) {
-        // The maker of the previous file says nothing of this one.
-        if (vendor_recognised_) {
-            dropMenu1->setCurrentIndex(-1);
-            exported_from.clear();
-            dropVar = dropMenu1->placeholderText();
-            vendor_recognised_ = false;
-        }
+    const std::string maker = controller_.maker_after_opening(file_name, exported_from);
+    if (maker.empty()) {
+        if (exported_from.empty()) return;
+        dropMenu1->setCurrentIndex(-1);
+        exported_from.clear();
+        dropVar = dropMenu1->placeholderText();
         return;
     }
-    dropMenu1->setCurrentIndex(dropMenu1->findText(q(*maker)));
-    if (exported_from != *maker) om_vendor(q(*maker));
-    vendor_recognised_ = true;
+    dropMenu1->setCurrentIndex(dropMenu1->findText(q(maker)));
+    if (exported_from != maker) om_vendor(q(maker));
 }
 
 void MainFrame::show_preview() {
@@ -529,19 +526,12 @@ void MainFrame::clicked_filesave_csv() {
     entry_csv->setText(shown_path(path));
 }
 
-bool MainFrame::output_may_be_replaced(const ExportInput& input, RunSettings& settings) {
-    const std::string input_path = resolved(input).path;
-    while (true) {
-        const std::string output = resolved(settings, input_path).output;
-        const auto written = written_.find(file_key(output));
-        if (written == written_.end() || written->second.export_key == file_key(input_path) ||
-            !QFileInfo::exists(q(output))) {
-            return true;
-        }
-        const QString question = shown_path(q(output)) + "\nholds the import written earlier for " +
-                                 shown_path(q(written->second.export_path)) +
-                                 ".\nReplace it with the contacts of " + shown_path(q(input_path)) +
-                                 "?";
+bool MainFrame::output_may_be_replaced(MainForm& form) {
+    while (const std::optional<ImportOfAnother> another = controller_.import_of_another(form)) {
+        const QString question =
+            shown_path(q(another->output)) + "\nholds the import written earlier for " +
+            shown_path(q(another->earlier_export)) + ".\nReplace it with the contacts of " +
+            shown_path(q(another->input)) + "?";
         switch (dialogs_.replace_question(master, question, true)) {
             case ReplaceAnswer::replace:
                 return true;
@@ -550,33 +540,30 @@ bool MainFrame::output_may_be_replaced(const ExportInput& input, RunSettings& se
             case ReplaceAnswer::choose_another:
                 clicked_filesave_csv();
                 if (entry_csv->text().isEmpty()) return false;
-                settings.output = entry_csv->text().trimmed().toStdString();
+                form.output = entry_csv->text().trimmed().toStdString();
                 break;
         }
     }
+    return true;
 }
 
 void MainFrame::start_clicked() {
     // Typed fields are trimmed: a space typed or pasted at an end is no part of a path.
-    // Chosen by hand, the encoding reads this export whatever its bytes.
-    const ExportInput input{entry_abk->text().trimmed().toStdString(), exported_from,
-                            encoding_menu->currentData().toString().toStdString()};
-    RunSettings settings{abk_to_speed, entry_addrname->text().toStdString(),
-                         entry_csv->text().trimmed().toStdString()};
-    settings.encoding_hint = EncodingHint::window_menu;
-    if (!output_may_be_replaced(input, settings)) return;
-    const RunOutcome outcome = run_under_busy_cursor(input, settings);
-    show_outcome(outcome);
-    if (!outcome.report) return;
-    const std::string input_path = resolved(input).path;
-    written_[file_key(resolved(settings, input_path).output)] = {file_key(input_path), input_path};
+    MainForm form{entry_abk->text().trimmed().toStdString(),
+                  exported_from,
+                  abk_to_speed,
+                  entry_addrname->text().toStdString(),
+                  entry_csv->text().trimmed().toStdString(),
+                  encoding_menu->currentData().toString().toStdString()};
+    if (!output_may_be_replaced(form)) return;
+    show_outcome(convert_under_busy_cursor(form));
 }
 
-RunOutcome MainFrame::run_under_busy_cursor(const ExportInput& input, const RunSettings& settings) {
+RunOutcome MainFrame::convert_under_busy_cursor(const MainForm& form) {
     WindowRunUi ui;
     master->setCursor(Qt::WaitCursor);
     ui.keep_responsive();
-    RunOutcome outcome = run({input}, settings, ui, trace_, errors_);
+    RunOutcome outcome = controller_.convert(form, ui);
     master->unsetCursor();
     ui.keep_responsive();
     return outcome;

@@ -3,6 +3,7 @@
 
 #include "app/run/conversion_run.h"
 #include "app/run/run_input.h"
+#include "app/window/main_controller.h"
 
 #include <QFrame>
 #include <QSize>
@@ -114,10 +115,10 @@ private:
     // The path as the user typed it opens as if chosen, but a failure shows in the box.
     void open_typed_export(const QString& path);
     // False when the output holds the import this window wrote for another export and the
-    // user does not want it replaced; `settings` then take another output the user chose.
-    bool output_may_be_replaced(const ExportInput& input, RunSettings& settings);
-    // Runs the conversion, the window painting meanwhile under the busy cursor.
-    RunOutcome run_under_busy_cursor(const ExportInput& input, const RunSettings& settings);
+    // user does not want it replaced; `form` then takes another output the user chose.
+    bool output_may_be_replaced(MainForm& form);
+    // Converts the form, the window painting meanwhile under the busy cursor.
+    RunOutcome convert_under_busy_cursor(const MainForm& form);
     // The outcome's box: the error, or the result with a way to save its report.
     void show_outcome(const RunOutcome& outcome);
     void save_report_of_outcome(const RunOutcome& outcome);
@@ -129,16 +130,9 @@ private:
     Trace& trace_;
     std::ostream& errors_;
     QButtonGroup* output_type_group_ = nullptr;
-    // The vendor was chosen by recognising the opened file, not by hand.
-    bool vendor_recognised_ = false;
+    MainController controller_;
     // The path last opened, so that leaving the field unchanged does not open it again.
     QString opened_path_;
-    // The outputs this window wrote, by their files, each with the export it was written for.
-    struct WrittenFor {
-        std::string export_key;
-        std::string export_path;
-    };
-    std::map<std::string, WrittenFor> written_;
     FleetDialog* fleet_dialog_ = nullptr;
 };
 
