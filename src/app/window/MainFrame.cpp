@@ -30,12 +30,10 @@
 #include "app/version.h"
 #include "app/window/FleetDialog.h"
 #include "app/window/encoding_menu.h"
+#include "app/window/event_pump.h"
 #include "app/window/focus_frame.h"
 #include "app/window/shown_text.h"
 #include "converters/layouts.h"
-#include "converters/recognise.h"
-#include "errors/conversion_error.h"
-#include "platform/files.h"
 #include "reading/preview.h"
 #include "reading/text.h"
 
@@ -107,12 +105,14 @@ QFrame* row_frame(std::initializer_list<Cell> cells) {
     return frame;
 }
 
-// The window repaints while a large export converts; clicks and keys wait for the end.
+// The window repaints after each batch while a large export converts; clicks and keys wait
+// for the end.
 class WindowRunUi : public RunUi {
 public:
-    void keep_responsive() override {
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
+    void keep_responsive() override { pump_.pump(); }
+
+private:
+    EventPump pump_{EventPump::UserInput::waits, 0};
 };
 
 // The local files and folders among the dropped URLs, each whole, with its drive on Windows,

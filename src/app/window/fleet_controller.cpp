@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
@@ -10,6 +9,7 @@
 
 #include "app/run/export_names.h"
 #include "app/run/report_box.h"
+#include "app/window/event_pump.h"
 #include "app/window/shown_text.h"
 #include "converters/layouts.h"
 #include "converters/recognise.h"
@@ -18,25 +18,8 @@
 namespace ondrel {
 namespace {
 
-// The events are handled, and the progress shown, at most this often while a run reads: each
-// time costs a layout of the dialog, which a batch of a thousand contacts does not.
+// The events are handled, and the progress shown, at most this often while a run reads.
 constexpr qint64 kResponsiveEveryMs = 25;
-
-// Handles the events now and then while a run reads: at its first batch, so that a click made
-// before the run began is seen however short the run is, and then every kResponsiveEveryMs.
-class EventPump {
-public:
-    // True when it is time: the events were handled.
-    bool pump() {
-        if (clock_.isValid() && clock_.elapsed() < kResponsiveEveryMs) return false;
-        QApplication::processEvents();
-        clock_.restart();
-        return true;
-    }
-
-private:
-    QElapsedTimer clock_;
-};
 
 // The bytes of the exports: a look's rows take about as many.
 std::size_t total_size(const std::vector<ExportInput>& inputs) {
@@ -83,7 +66,7 @@ struct FleetController::LookUi : RunUi {
     bool cancel_requested() override { return controller_.stop_; }
 
     FleetController& controller_;
-    EventPump pump_;
+    EventPump pump_{EventPump::UserInput::handled, kResponsiveEveryMs};
     bool pumped_ = false;
 };
 
@@ -120,7 +103,7 @@ struct FleetController::ConvertUi : RunUi, BatchUi {
     std::size_t exports_;
     std::function<void(std::size_t, const RunOutcome&)> done_;
     std::size_t first_ = 0;
-    EventPump pump_;
+    EventPump pump_{EventPump::UserInput::handled, kResponsiveEveryMs};
     bool pumped_ = false;
 };
 
@@ -286,7 +269,7 @@ void FleetController::run_looks() {
 // The makers of the exports added since the last look, from their content; the window keeps
 // painting, and a change stops it (false).
 bool FleetController::recognise_makers() {
-    EventPump pump;
+    EventPump pump(EventPump::UserInput::handled, kResponsiveEveryMs);
     for (std::size_t i = 0; i < exports_.size(); ++i) {
         if (exports_[i].recognised) continue;
         const std::uint64_t id = exports_[i].id;
