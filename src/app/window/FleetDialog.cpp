@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -19,10 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
@@ -33,36 +30,15 @@
 #include "app/run/export_names.h"
 #include "app/run/report_page.h"
 #include "app/window/encoding_menu.h"
+#include "app/window/fleet_table_view.h"
 #include "app/window/focus_frame.h"
+#include "app/window/region_menu.h"
 #include "app/window/shown_text.h"
 #include "converters/layouts.h"
 #include "converters/makers.h"
-#include "matching/fax_numbers.h"
 
 namespace ondrel {
 namespace {
-
-// A conflict's choice, picked from a list by mouse (a double click) or keyboard (F2, the
-// arrows, Enter).
-class ChoiceDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                          const QModelIndex&) const override {
-        auto* menu = new QComboBox(parent);
-        menu->setObjectName("choice_menu");
-        menu->addItems(FleetTable::choice_words());
-        return menu;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        auto* menu = static_cast<QComboBox*>(editor);
-        menu->setCurrentText(index.data(Qt::EditRole).toString());
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model,
-                      const QModelIndex& index) const override {
-        model->setData(index, static_cast<QComboBox*>(editor)->currentText(), Qt::EditRole);
-    }
-};
 
 constexpr int kExportColumn = 0;
 
@@ -77,28 +53,6 @@ Widget* named(Widget* widget, const char* name) {
 // for the table.
 // The table's sort from the keyboard too: Ctrl+Shift+Up sorts by the current cell's column,
 // A to Z, Ctrl+Shift+Down Z to A, as a click on its title does.
-void sort_from_keyboard(QTableView* view) {
-    const auto sort = [view](Qt::SortOrder order) {
-        const int column = view->currentIndex().isValid() ? view->currentIndex().column() : 0;
-        view->sortByColumn(column, order);
-    };
-    auto* up = new QShortcut(QKeySequence("Ctrl+Shift+Up"), view);
-    up->setContext(Qt::WidgetShortcut);
-    QObject::connect(up, &QShortcut::activated, view, [sort] { sort(Qt::AscendingOrder); });
-    auto* down = new QShortcut(QKeySequence("Ctrl+Shift+Down"), view);
-    down->setContext(Qt::WidgetShortcut);
-    QObject::connect(down, &QShortcut::activated, view, [sort] { sort(Qt::DescendingOrder); });
-}
-
-void show_rows_of_one_line(QTableView* view) {
-    const int row_height = view->fontMetrics().height() + 6;
-    view->verticalHeader()->setDefaultSectionSize(row_height);
-    view->setMinimumHeight(row_height * 3 + 4);
-    view->setWordWrap(false);
-    view->setTabKeyNavigation(false);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-}
-
 }  // namespace
 
 FleetDialog::FleetDialog(QWidget* parent, WindowDialogs& dialogs, Trace& trace,
@@ -286,22 +240,8 @@ QComboBox* FleetDialog::build_region_menu() {
     region_menu_->setToolTip(
         "Fax numbers without a country code are read as dialled in this region, to tell when "
         "two entries hold one number");
-    const std::string system = system_home_region();
-    region_menu_->addItem(
-        system.empty() ? QString("The system's (none)") : "The system's (" + q(system) + ")",
-        QString());
-    region_menu_->addItem("None (numbers with a country code only)", QString("none"));
-    for (const std::string& region : known_regions()) region_menu_->addItem(q(region), q(region));
-    const QString remembered = QSettings().value("fleet/home_region").toString();
-    const int at = region_menu_->findData(remembered);
-    region_menu_->setCurrentIndex(at < 0 ? 0 : at);
-    const auto choose = [this, system] {
-        const QString chosen = region_menu_->currentData().toString();
-        QSettings().setValue("fleet/home_region", chosen);
-        controller_.set_home_region(chosen.isEmpty()   ? system
-                                    : chosen == "none" ? std::string()
-                                                       : chosen.toStdString());
-    };
+    fill_region_menu(region_menu_);
+    const auto choose = [this] { controller_.set_home_region(chosen_region(region_menu_)); };
     connect(region_menu_, &QComboBox::currentIndexChanged, this, choose);
     choose();
     return region_menu_;
@@ -317,14 +257,7 @@ QWidget* FleetDialog::build_table() {
     table_caption_->setWordWrap(true);
     only_problems_ = named(new QCheckBox("Only problem&s"), "only_problems");
     table_view_ = named(new QTableView, "table_view");
-    table_view_->setModel(&controller_.table());
-    table_view_->setItemDelegate(new ChoiceDelegate(table_view_));
-    table_view_->setSortingEnabled(true);
-    table_view_->sortByColumn(-1, Qt::AscendingOrder);
-    sort_from_keyboard(table_view_);
-    show_rows_of_one_line(table_view_);
-    table_view_->horizontalHeader()->setDefaultSectionSize(
-        table_view_->fontMetrics().averageCharWidth() * 18);
+    show_fleet_table(table_view_, controller_.table());
     label->setBuddy(table_view_);
     grid->addWidget(label, 0, 0);
     grid->addWidget(only_problems_, 0, 1, Qt::AlignRight);
@@ -582,13 +515,11 @@ void FleetDialog::show_conversion(const FleetConversion& done) {
     }
 }
 
+// Esc or Close while converting stops the conversion; otherwise it closes the dialog too.
 void FleetDialog::reject() {
-    if (controller_.converting()) {
-        controller_.stop();
-        return;
-    }
+    const bool converting = controller_.converting();
     controller_.stop();
-    QDialog::reject();
+    if (!converting) QDialog::reject();
 }
 
 void FleetDialog::save_report_clicked() {
