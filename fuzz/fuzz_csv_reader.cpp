@@ -1,9 +1,9 @@
 // The CSV reader on any text, read in small blocks: the first byte chooses the delimiter, the
 // rest is the text.
 #include "errors/conversion_error.h"
+#include "errors/decode_error.h"
 #include "fuzz_support.h"
 #include "reading/csv_reader.h"
-#include "reading/decoding.h"
 #include "reading/export_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

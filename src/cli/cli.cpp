@@ -18,7 +18,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/system_text.h"
-#include "reading/decoding.h"
+#include "reading/codesets.h"
 #include "reading/text.h"
 
 namespace ondrel {

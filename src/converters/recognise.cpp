@@ -6,6 +6,7 @@
 
 #include "converters/layouts.h"
 #include "converters/makers.h"
+#include "reading/codesets.h"
 #include "reading/csv_reader.h"
 #include "reading/decoding.h"
 #include "reading/file_reading.h"

@@ -1,5 +1,6 @@
-// Strict decoding of export files into UTF-8: any byte sequence that is not valid in the
-// named encoding is an error, never replaced or skipped.
+// Strict decoders of the encodings built in (UTF-8, ASCII, Windows-1252, UTF-16): any byte
+// sequence that is not valid in the encoding is an error, never replaced or skipped. The names
+// of codesets and decoding by name are codesets.h.
 #pragma once
 
 #include <cstddef>
@@ -39,21 +40,5 @@ Utf16Order utf16_order(std::string_view bytes, const std::string& name);
 void check_ascii(std::string_view bytes);
 // Fails (DecodeError) at a byte that Windows-1252 leaves undefined.
 void check_windows1252(std::string_view bytes);
-
-// The operating system's default encoding for text files, as decode_with_codeset names it:
-// "UTF-8" (also for plain C/POSIX and code page 65001), "CP1252", "CP932", "ISO-8859-15", ...
-std::string system_encoding_name();
-// Strict decoding from a codeset named as canonical_codeset gives it; UTF-8, ASCII and
-// Windows-1252 are built in, any other goes to the system's converters.
-std::string decode_with_codeset(std::string_view bytes, const std::string& name);
-// The name under which an encoding is decoded: UTF-8, ASCII and Windows-1252 in one spelling
-// each, any codeset that reads as Shift_JIS as code page 932, any other name as it is; an
-// iconv suffix ("//IGNORE", "//TRANSLIT") is dropped.
-std::string canonical_codeset(std::string_view name);
-// True for the codesets decoded without the system's converters.
-bool is_built_in_codeset(const std::string& name);
-// True when this system decodes the codeset (a name as canonical_codeset gives it): built in,
-// or by the system's converters.
-bool can_decode(const std::string& name);
 
 }  // namespace ondrel

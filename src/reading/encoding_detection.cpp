@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "errors/decode_error.h"
-#include "reading/decoding.h"
+#include "reading/codesets.h"
 #include "reading/text.h"
 #include "reading/text_stream.h"
 

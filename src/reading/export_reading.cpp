@@ -1,7 +1,8 @@
 #include "reading/export_reading.h"
 
+#include "errors/decode_error.h"
+#include "reading/codesets.h"
 #include "reading/csv_reader.h"
-#include "reading/decoding.h"
 #include "reading/file_reading.h"
 #include "reading/text.h"
 

@@ -8,9 +8,10 @@
 #include <memory>
 
 #include "errors/conversion_error.h"
+#include "errors/decode_error.h"
 #include "platform/files.h"
 #include "reading/byte_scan.h"
-#include "reading/decoding.h"
+#include "reading/codesets.h"
 #include "reading/encoding_detection.h"
 #include "reading/text.h"
 

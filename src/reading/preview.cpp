@@ -1,6 +1,7 @@
 #include "reading/preview.h"
 
 #include "errors/conversion_error.h"
+#include "reading/codesets.h"
 #include "reading/decoding.h"
 #include "reading/file_reading.h"
 #include "reading/text.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "reading/codecs.h"
+#include "reading/codesets.h"
 #include "reading/text.h"
 
 namespace ondrel {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "reading/decoding.h"
+#include "reading/codesets.h"
 #include "run_command.h"
 #include "support/temp_dir.h"
 

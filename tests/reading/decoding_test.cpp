@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/system_text.h"
+#include "reading/codesets.h"
 
 namespace ondrel {
 namespace {

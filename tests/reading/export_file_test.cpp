@@ -8,8 +8,9 @@
 #include <string>
 #include <thread>
 
+#include "errors/decode_error.h"
 #include "platform/system_text.h"
-#include "reading/decoding.h"
+#include "reading/codesets.h"
 #include "reading/text_stream.h"
 #include "support/block_size.h"
 #include "support/failure.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "errors/conversion_error.h"
-#include "reading/decoding.h"
+#include "reading/codesets.h"
 #include "reading/encoding_detection.h"
 #include "reading/export_reading.h"
 #include "support/failure.h"

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "converters/ConvKM.h"
-#include "reading/decoding.h"
+#include "errors/decode_error.h"
+#include "reading/codesets.h"
 #include "reading/export_file.h"
 #include "support/temp_dir.h"
 

@@ -5,7 +5,7 @@
 #include "converters/layouts.h"
 #include "converters/recognise.h"
 #include "errors/conversion_error.h"
-#include "reading/decoding.h"
+#include "reading/codesets.h"
 #include "reading/encoding_detection.h"
 #include "reading/export_file.h"
 #include "reading/text.h"

@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <string>
 
-#include "reading/decoding.h"
+#include "reading/codesets.h"
 #include "reading/encoding_detection.h"
 
 namespace ondrel {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "hostile_fixture.h"
-#include "reading/decoding.h"
+#include "reading/codesets.h"
 #include "support/test_system.h"
 
 #include <iostream>

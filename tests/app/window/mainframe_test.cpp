@@ -22,7 +22,7 @@
 #include "app/window/screen_placement.h"
 #include "app/window/window_dialogs.h"
 #include "fake_dialogs.h"
-#include "reading/decoding.h"
+#include "reading/codesets.h"
 #include "support/temp_dir.h"
 #include "support/test_system.h"
 
