@@ -103,7 +103,8 @@ struct RunFiles {
 // found of it: a contact admitted waits here until its row is ended.
 class WatchedRows : public ContactGate, public RowWatch {
 public:
-    WatchedRows(ContactChecks& checks, RowWatcher& watcher) : checks_(checks), watcher_(watcher) {}
+    WatchedRows(ContactChecks& checks, ImportWatcher& watcher)
+        : checks_(checks), watcher_(watcher) {}
 
     void start_export(std::size_t index, const ExportFindings& findings) {
         export_index_ = index;
@@ -143,7 +144,7 @@ private:
     };
 
     ContactChecks& checks_;
-    RowWatcher& watcher_;
+    ImportWatcher& watcher_;
     std::size_t export_index_ = 0;
     const ExportFindings* findings_ = nullptr;
     std::optional<Waiting> waiting_;
@@ -152,7 +153,7 @@ private:
 // The rows of a run, gathered for its output, each contact checked on its way. A merge's rows
 // wait aside until every export is in.
 struct RunRows {
-    RunRows(RunFiles& files, const RunSettings& settings, RowWatcher* watcher)
+    RunRows(RunFiles& files, const RunSettings& settings, ImportWatcher* watcher)
         : layout(layout_of(settings)),
           numbers(settings.region),
           checks(layout, settings.merge, numbers, settings.decisions),
@@ -208,7 +209,7 @@ struct RunRows {
     DiscardedRows dry_run_rows;
     FaxNumbers numbers;
     ContactChecks checks;
-    RowWatcher* watcher_;
+    ImportWatcher* watcher_;
     std::optional<WatchedRows> watched;
     std::optional<ScratchRows> scratch;
     Rows rows;
@@ -262,7 +263,7 @@ struct RunExport {
 // a run of one export, whose report has no parts), then writes it. A failure of any export is
 // the run's, and `failing` names that export: nothing is written.
 Conversion convert(std::vector<RunExport>& exports, const RunSettings& common, bool find_encoding,
-                   RowWatcher* watcher, Trace& trace, RunUi& ui, const ExportInput*& failing) {
+                   ImportWatcher* watcher, Trace& trace, RunUi& ui, const ExportInput*& failing) {
     const bool merging = common.merge;
     RunFiles files(common);
     RunRows run(files, common, watcher);
@@ -413,8 +414,8 @@ RunOutcome announce(Conversion& conversion, const std::vector<RunExport>& export
 // nothing was written, or the failure, said of the export that failed (or of the run's output:
 // `own`, the single export, or none in a merge).
 RunOutcome run_exports(std::vector<RunExport>& exports, const RunSettings& common,
-                       const ExportInput& own, bool find_encoding, RowWatcher* watcher, RunUi& ui,
-                       Trace& trace, std::ostream& errors) {
+                       const ExportInput& own, bool find_encoding, ImportWatcher* watcher,
+                       RunUi& ui, Trace& trace, std::ostream& errors) {
     const ExportInput* failing = nullptr;
     try {
         Conversion conversion =
@@ -431,7 +432,7 @@ RunOutcome run_exports(std::vector<RunExport>& exports, const RunSettings& commo
 }
 
 RunOutcome run_merge(const std::vector<ExportInput>& inputs, const RunSettings& settings, RunUi& ui,
-                     Trace& trace, std::ostream& errors, RowWatcher* watcher) {
+                     Trace& trace, std::ostream& errors, ImportWatcher* watcher) {
     const RunSettings common = resolved(settings, "");
     std::vector<RunExport> exports;
     exports.reserve(inputs.size());
@@ -458,7 +459,7 @@ RunOutcome run_merge(const std::vector<ExportInput>& inputs, const RunSettings& 
 }
 
 RunOutcome run_single(const ExportInput& typed, const RunSettings& settings, bool find_encoding,
-                      RunUi& ui, Trace& trace, std::ostream& errors, RowWatcher* watcher) {
+                      RunUi& ui, Trace& trace, std::ostream& errors, ImportWatcher* watcher) {
     const ExportInput input = resolved(typed);
     const RunSettings common = resolved(settings, input.path);
     if (const auto problem = export_problem(input, common)) {
@@ -507,7 +508,7 @@ void save_report(const ConversionReport& report, const std::string& path) {
 }
 
 RunOutcome run(const std::vector<ExportInput>& inputs, const RunSettings& settings, RunUi& ui,
-               Trace& trace, std::ostream& errors, RowWatcher* watcher) {
+               Trace& trace, std::ostream& errors, ImportWatcher* watcher) {
     if (settings.merge) return run_merge(inputs, settings, ui, trace, errors, watcher);
     if (inputs.size() != 1) {
         throw std::invalid_argument("a run of one import without a merge takes one export");
@@ -518,7 +519,7 @@ RunOutcome run(const std::vector<ExportInput>& inputs, const RunSettings& settin
 std::vector<std::optional<RunOutcome>> run_batch(const std::vector<ExportInput>& inputs,
                                                  const RunSettings& settings, BatchUi& ui,
                                                  Trace& trace, std::ostream& errors,
-                                                 RowWatcher* watcher) {
+                                                 ImportWatcher* watcher) {
     const std::vector<RunSettings> each = settings_per_export(inputs, settings);
     std::vector<std::optional<RunOutcome>> outcomes;
     outcomes.reserve(inputs.size());

@@ -19,10 +19,12 @@
 
 namespace ondrel {
 
-// Sees what a dry run would write, row by row: for a look at an import before it is written.
-class RowWatcher {
+// Sees the import a dry run would write, contact by contact, with what the checks found of
+// each: for a look at an import before it is written. (A RowWatch, of the rows, sees each row
+// as it is ended; this is told the contact it belongs to.)
+class ImportWatcher {
 public:
-    virtual ~RowWatcher() = default;
+    virtual ~ImportWatcher() = default;
     // The row of the contact that starts on `line` of export `export_index` (0 but in a
     // merge), as it would be written, and what the checks found of it ("warning: ..." and
     // "conflict: ..."). The rows come in their order in the import.
@@ -89,7 +91,7 @@ void save_report_of(const RunOutcome& outcome, const std::string& path);
 // naming it, and nothing is written. `errors` receives the description of a failed conversion;
 // a dry run shows its rows to `watcher`.
 RunOutcome run(const std::vector<ExportInput>& inputs, const RunSettings& settings, RunUi& ui,
-               Trace& trace, std::ostream& errors, RowWatcher* watcher = nullptr);
+               Trace& trace, std::ostream& errors, ImportWatcher* watcher = nullptr);
 
 // What drives a batch: told of each export before its run.
 class BatchUi {
@@ -109,7 +111,7 @@ public:
 std::vector<std::optional<RunOutcome>> run_batch(const std::vector<ExportInput>& inputs,
                                                  const RunSettings& settings, BatchUi& ui,
                                                  Trace& trace, std::ostream& errors,
-                                                 RowWatcher* watcher = nullptr);
+                                                 ImportWatcher* watcher = nullptr);
 
 // Writes the report's CSV (as --report does) to `path`, replacing the file only once it is
 // whole; fails with a ConversionError naming the file.

@@ -33,7 +33,7 @@ std::size_t total_size(const std::vector<ExportInput>& inputs) {
 // One export of the list run on its own, as a batch of one: an export that is not valid in its
 // own encoding is read in the one found for it, as in a merge.
 RunOutcome run_one_of_list(const ExportInput& input, const RunSettings& settings, RunUi& ui,
-                           Trace& trace, std::ostream& errors, RowWatcher* watcher = nullptr) {
+                           Trace& trace, std::ostream& errors, ImportWatcher* watcher = nullptr) {
     struct OneUi : BatchUi {
         explicit OneUi(RunUi& ui) : ui(ui) {}
         RunUi* export_ui(std::size_t, ExportInput&, RunSettings&) override { return &ui; }

@@ -18,7 +18,7 @@
 namespace ondrel {
 
 // What a look at an import gathers while its dry run runs, then hands to the table whole.
-class ImportLook : public RowWatcher {
+class ImportLook : public ImportWatcher {
 public:
     enum class Kind : std::uint8_t { written, left_out, duplicate };
 
