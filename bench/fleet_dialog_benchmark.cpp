@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <sstream>
 
-#include "app/window/FleetDialog.h"
-#include "app/window/fleet_table.h"
-#include "app/window/window_dialogs.h"
+#include "window/FleetDialog.h"
+#include "window/fleet_table.h"
+#include "window/window_dialogs.h"
 
 namespace {
 

@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "Windows download check failed: $*" >&2; exit 1; }
 
 # The manifest makes the programs long-path aware and sets no code page: the system's decides.
-for program in "$build/src/cli/ondrel-convert.exe" "$build/src/app/window/ondrel.exe"; do
+for program in "$build/src/cli/ondrel-convert.exe" "$build/src/window/ondrel.exe"; do
     [ -e "$program" ] || continue
     strings "$program" >"$work/strings"
     grep -q "<longPathAware.*>true</longPathAware>" "$work/strings" ||

@@ -5,4 +5,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --to-run
 BUILD_TARGETS="ondrel ondrel-convert" scripts/build.sh programs
-exec build/src/app/window/ondrel "$@"
+exec build/src/window/ondrel "$@"

@@ -28,7 +28,7 @@ export_file=$(realpath "${SCREENSHOT_EXPORT:-tests/fixtures/canon/book.abk}")
 scripts/install-deps.sh
 if [ -z "$wine_program" ]; then
     scripts/build.sh
-    app=$(realpath build/src/app/window/ondrel)
+    app=$(realpath build/src/window/ondrel)
 fi
 mkdir -p "$out"
 work=$(mktemp -d)

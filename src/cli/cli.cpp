@@ -5,9 +5,6 @@
 #include <map>
 #include <optional>
 
-#include "app/run/conversion_run.h"
-#include "app/run/export_names.h"
-#include "app/run/report_box.h"
 #include "app/version.h"
 #include "cli/options.h"
 #include "converters/layouts.h"
@@ -20,6 +17,9 @@
 #include "platform/system_text.h"
 #include "reading/codesets.h"
 #include "reading/text.h"
+#include "run/conversion_run.h"
+#include "run/export_names.h"
+#include "run/report_box.h"
 
 namespace ondrel {
 namespace {

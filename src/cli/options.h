@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/run/export_names.h"
-#include "app/run/run_input.h"
+#include "run/export_names.h"
+#include "run/run_input.h"
 
 namespace ondrel {
 

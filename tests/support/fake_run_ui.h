@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/run/conversion_run.h"
-#include "app/run/report_box.h"
-#include "app/run/run_ui.h"
+#include "run/conversion_run.h"
+#include "run/report_box.h"
+#include "run/run_ui.h"
 
 namespace ondrel::testing {
 

@@ -1,0 +1,40 @@
+#include "run/report_csv.h"
+
+#include "converters/layouts.h"
+
+namespace ondrel {
+
+Rows report_rows(const ConversionReport& report, const std::string& report_path, RowSink* sink) {
+    const PathsFromReport paths(report_path);
+    const auto name_of = [&paths](const std::string& name) { return paths.of(name, true); };
+    Rows rows;
+    rows.spill_into(sink);
+    constexpr const char* kColumns =
+        "line,display name,reason,fax number,e-mail address,other fax number,other e-mail address";
+    rows.push_back(report.merged() ? std::string("export,") + kColumns : std::string(kColumns));
+    for_each_report_line(
+        report,
+        [&](const std::string* name, const LeftOut& line, const char* kind) {
+            std::string row;
+            if (name) {
+                append_field(row, paths.of(*name, true));
+                row += ',';
+            }
+            row += std::to_string(line.line);
+            row += ',';
+            append_field(row, line.name);
+            row += ',';
+            append_field(row, kind + reason_naming_exports(report, line, name_of));
+            for (const std::string_view value :
+                 {line.values.fax_number, line.values.email_address, line.other.values.fax_number,
+                  line.other.values.email_address}) {
+                row += ',';
+                append_field(row, value);
+            }
+            rows.push_back(row);
+        },
+        name_of);
+    return rows;
+}
+
+}  // namespace ondrel

@@ -1,0 +1,128 @@
+// An office of 203 people and ten shared machines and mailboxes on twelve printers of seven
+// makers: one contact a person, the three real conflicts, and the same contacts in any order of
+// the exports. The expected imports were checked entry by entry against the office's roster
+// (tests/fixtures/people/check_import.py).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "converters/recognise.h"
+#include "matching/fax_numbers.h"
+#include "matching/name_key.h"
+#include "reading/csv_reader.h"
+#include "run/conversion_run.h"
+#include "support/fake_run_ui.h"
+#include "support/office_fixture.h"
+#include "support/temp_dir.h"
+#include "support/trace_capture.h"
+
+namespace ondrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kPeople = fs::path(ONDREL_FIXTURES) / "people";
+
+class OfficeOfPeople : public ::testing::Test {
+protected:
+    RunOutcome merge(const std::vector<std::string>& inputs, const std::string& type) {
+        std::vector<ExportInput> forms;
+        for (const std::string& input : inputs) {
+            forms.push_back({input, recognise_maker(input).value_or("none")});
+        }
+        RunSettings shared{type, "Local", dir.file("office.csv")};
+        shared.region = "DE";
+        shared.merge = true;
+        testing::QuietTrace quiet;
+        return testing::run_shown(forms, shared, ui, quiet.trace, errors);
+    }
+
+    std::vector<std::string> exports = testing::office_exports(kPeople.string());
+    testing::TempDir dir;
+    testing::FakeUi ui;
+    std::ostringstream errors;
+};
+
+TEST_F(OfficeOfPeople, MergeGivesOneContactAPersonAndTheRealConflicts) {
+    ASSERT_EQ(exports.size(), 12u);
+    struct Case {
+        const char* type;
+        const char* expected;
+        const char* counts;
+    };
+    const Case cases[] = {
+        {"Normal", "expected-normal.csv",
+         "218 of 1057 contacts from 12 exports converted, 3 left out, 836 duplicates, 3 "
+         "conflicts, 2 notes, 0 warnings"},
+        {"Speed", "expected-speed.csv",
+         "192 of 1057 contacts from 12 exports converted, 316 left out, 549 duplicates, 2 "
+         "conflicts, 2 notes, 0 warnings"},
+    };
+    for (const Case& c : cases) {
+        const RunOutcome outcome = merge(exports, c.type);
+        EXPECT_EQ(outcome.result, RunResult::succeeded) << errors.str();
+        EXPECT_EQ(ui.last_summary, std::string(c.counts) +
+                                       ", fax numbers as dialled in DE; "
+                                       "written to " +
+                                       dir.file("office.csv"));
+        EXPECT_EQ(testing::read_file(dir.file("office.csv")),
+                  testing::read_file((kPeople / c.expected).string()))
+            << c.type;
+    }
+}
+
+// Each written contact as the merge compares it: folded name, fax number as dialled, folded
+// e-mail address.
+using Contact = std::tuple<std::string, std::string, std::string>;
+
+std::vector<Contact> contacts_in(const std::string& import) {
+    FaxNumbers numbers("DE");
+    std::istringstream lines(import);
+    std::string line;
+    std::getline(lines, line);
+    const std::vector<std::string> header = read_csv_fields(line, ',');
+    const auto column = [&](const char* name) {
+        return std::find(header.begin(), header.end(), name) - header.begin();
+    };
+    const auto name = column("DisplayName"), fax = column("FaxNumber"),
+               email = column("EmailAddress");
+    std::vector<Contact> contacts;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::vector<std::string> fields = read_csv_fields(line, ',');
+        contacts.emplace_back(folded_text(fields.at(name)),
+                              fields.at(fax).empty() ? "" : numbers.read(fields.at(fax)).key,
+                              folded_text(fields.at(email)));
+    }
+    std::sort(contacts.begin(), contacts.end());
+    return contacts;
+}
+
+// Which entry comes first decides a contact's spelling, its number's form and its place, never
+// who is in the import or with which values.
+TEST_F(OfficeOfPeople, TheOrderOfTheExportsChangesNoContact) {
+    const std::vector<Contact> in_order =
+        contacts_in(testing::read_file((kPeople / "expected-normal.csv").string()));
+    ASSERT_EQ(in_order.size(), 218u);
+    std::vector<std::string> reversed(exports.rbegin(), exports.rend());
+    std::vector<std::string> interleaved;
+    for (std::size_t i = 0; i < exports.size(); ++i) {
+        interleaved.push_back(exports[i % 2 == 0 ? i / 2 : exports.size() - 1 - i / 2]);
+    }
+    for (const auto& order : {reversed, interleaved}) {
+        merge(order, "Normal");
+        EXPECT_NE(ui.last_summary.find(" 3 conflicts, 2 notes, "), std::string::npos)
+            << ui.last_summary;
+        const std::string import = testing::read_file(dir.file("office.csv"));
+        EXPECT_NE(import, testing::read_file((kPeople / "expected-normal.csv").string()));
+        EXPECT_EQ(contacts_in(import), in_order);
+    }
+}
+
+}  // namespace
+}  // namespace ondrel
