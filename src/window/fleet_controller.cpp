@@ -446,6 +446,16 @@ QString FleetController::export_among(const QStringList& outputs) const {
     return {};
 }
 
+void FleetController::tell_conversion_done(const FleetConversion& done, std::size_t imports) {
+    if (done.cancelled) {
+        emit progress(done.written.isEmpty() ? "Cancelled: nothing was written."
+                                             : "Cancelled: only the imports listed were written.",
+                      0, 0);
+        return;
+    }
+    emit progress(QString("%1 of %2 imports written.").arg(done.written.size()).arg(imports), 0, 0);
+}
+
 QString FleetController::conversion_refusal(const QString& typed) const {
     if (exports_.ready_rows().empty()) return "No export is ready to convert";
     const QString output = typed.trimmed();
@@ -567,16 +577,7 @@ FleetConversion FleetController::convert() {
     }
     done.wrote_no_contacts = written == 0;
     imports_written_ = done.written;
-    if (done.cancelled) {
-        emit progress(done.written.isEmpty() ? "Cancelled: nothing was written."
-                                             : "Cancelled: only the imports listed were written.",
-                      0, 0);
-    } else {
-        emit progress(QString("%1 of %2 imports written.")
-                          .arg(done.written.size())
-                          .arg(choices_.merging ? 1 : chosen.size()),
-                      0, 0);
-    }
+    tell_conversion_done(done, choices_.merging ? 1 : chosen.size());
     set_state(State::idle);
     if (look_wanted_) QTimer::singleShot(0, this, [this] { run_looks(); });
     return done;

@@ -130,6 +130,8 @@ private:
     Forms forms_of(const std::vector<std::size_t>& chosen) const;
     void note_merge_figures(const std::vector<std::size_t>& chosen, const ConversionReport& report);
     bool figures_unknown() const;
+    // The progress line at a conversion's end: how many of the `imports` were written.
+    void tell_conversion_done(const FleetConversion& done, std::size_t imports);
 
     Trace& trace_;
     std::ostream& errors_;
