@@ -34,13 +34,15 @@ public:
 
 class MappedBatches : public ondrel::RecordSink {
 public:
-    explicit MappedBatches(ondrel::Converter& converter) : converter_(converter) {}
+    MappedBatches(ondrel::Converter& converter, ondrel::Rows& rows)
+        : converter_(converter), rows_(rows) {}
     void take_records(const ondrel::RecordList& records) override {
-        converter_.dict_to_normal(records, "Local");
+        converter_.dict_to_normal(records, "Local", &rows_);
     }
 
 private:
     ondrel::Converter& converter_;
+    ondrel::Rows& rows_;
 };
 
 void convert(benchmark::State& state, const char* vendor) {
@@ -53,13 +55,11 @@ void convert(benchmark::State& state, const char* vendor) {
         DroppedRows dropped;
         ondrel::Rows rows;
         rows.spill_into(&dropped);
-        MappedBatches batches(*converter);
+        MappedBatches batches(*converter, rows);
         ondrel::ReadingSetup setup;
         setup.records = &batches;
-        setup.rows = &rows;
-        converter->set_up(setup);
-        const ondrel::RecordList last = converter->csv_to_dictlist(path);
-        converter->dict_to_normal(last, "Local");
+        const ondrel::RecordList last = converter->csv_to_dictlist(path, setup);
+        converter->dict_to_normal(last, "Local", &rows);
         benchmark::DoNotOptimize(rows.size());
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));

@@ -151,9 +151,10 @@ constinit const Maker kCanonMaker{"Canon",         kCommandNames, ExportFormat::
                                   kColumns,        nullptr,       create_converter<CanonConverter>,
                                   looks_like_canon};
 
-RecordList CanonConverter::read_keys(TextSource& text, const std::string& file_name) {
+RecordList CanonConverter::read_keys(TextSource& text, const std::string& file_name,
+                                     const ReadingSetup& setup) {
     RecordList records;
-    records.spill_into(record_sink());
+    records.spill_into(setup.records);
     RecordBuilder current;
     std::size_t line_number = 0;
     LineStream lines(text);
@@ -177,17 +178,18 @@ RecordList CanonConverter::read_keys(TextSource& text, const std::string& file_n
     return records;
 }
 
-RecordList CanonConverter::csv_to_dictlist(const std::string& file_name) {
-    return with_export(file_name, [&](ExportFile& file) {
+RecordList CanonConverter::csv_to_dictlist(const std::string& file_name,
+                                           const ReadingSetup& setup) {
+    return with_export(setup, file_name, [&](ExportFile& file) {
         ExportReading reading(file, file_name, Encoding::windows1252, {},
-                              !reading_trace().silent());
-        return reading.run([&](ExportText& text) { return read_keys(text, file_name); });
+                              !reading_trace(setup).silent());
+        return reading.run([&](ExportText& text) { return read_keys(text, file_name, setup); });
     });
 }
 
-Rows CanonConverter::dict_to_normal(const RecordList& diclist_address,
-                                    const std::string& addr_name) {
-    NormalRows rows(addr_name, diclist_address, rows_out());
+Rows CanonConverter::dict_to_normal(const RecordList& diclist_address, const std::string& addr_name,
+                                    Rows* out) {
+    NormalRows rows(addr_name, diclist_address, out);
     for (const ContactRecord& record : diclist_address) {
         NormalContact contact;
         contact.id = record.required(kUuid);
@@ -199,8 +201,8 @@ Rows CanonConverter::dict_to_normal(const RecordList& diclist_address,
     return rows.take();
 }
 
-Rows CanonConverter::dict_to_speed(const RecordList& diclist_address) {
-    SpeedRows rows(diclist_address, rows_out());
+Rows CanonConverter::dict_to_speed(const RecordList& diclist_address, Rows* out) {
+    SpeedRows rows(diclist_address, out);
     for (const ContactRecord& record : diclist_address) {
         const auto dial_data = record.filled(kDialData);
         if (!dial_data) {

@@ -14,13 +14,15 @@ class CanonConverter : public Converter {
 public:
     using Converter::Converter;
 
-    RecordList csv_to_dictlist(const std::string& file_name) override;
-    Rows dict_to_normal(const RecordList& diclist_address, const std::string& addr_name) override;
-    Rows dict_to_speed(const RecordList& diclist_address) override;
+    RecordList csv_to_dictlist(const std::string& file_name,
+                               const ReadingSetup& setup = {}) override;
+    Rows dict_to_normal(const RecordList& diclist_address, const std::string& addr_name,
+                        Rows* out = nullptr) override;
+    Rows dict_to_speed(const RecordList& diclist_address, Rows* out = nullptr) override;
 
 private:
     // The records of the key lines of `text`.
-    RecordList read_keys(TextSource& text, const std::string& file_name);
+    RecordList read_keys(TextSource& text, const std::string& file_name, const ReadingSetup& setup);
 };
 
 }  // namespace ondrel

@@ -51,13 +51,14 @@ constinit const Maker kFujiXeroxMaker{
     "Fuji Xerox", kCommandNames,         ExportFormat::comma_separated,
     kColumns,     keeps_fuji_xerox_line, create_converter<FjXrxConverter>};
 
-RecordList FjXrxConverter::csv_to_dictlist(const std::string& file_name) {
-    return read_comma_separated_export(kFujiXeroxMaker, file_name);
+RecordList FjXrxConverter::csv_to_dictlist(const std::string& file_name,
+                                           const ReadingSetup& setup) {
+    return read_comma_separated_export(kFujiXeroxMaker, file_name, setup);
 }
 
-Rows FjXrxConverter::dict_to_normal(const RecordList& diclist_address,
-                                    const std::string& addr_name) {
-    NormalRows rows(addr_name, diclist_address, rows_out());
+Rows FjXrxConverter::dict_to_normal(const RecordList& diclist_address, const std::string& addr_name,
+                                    Rows* out) {
+    NormalRows rows(addr_name, diclist_address, out);
     for (const ContactRecord& record : diclist_address) {
         if (!is_mail_or_fax(record)) {
             leave_out(record, record.value_or_empty(kCommonName), address_type_reason(record));
@@ -76,8 +77,8 @@ Rows FjXrxConverter::dict_to_normal(const RecordList& diclist_address,
     return rows.take();
 }
 
-Rows FjXrxConverter::dict_to_speed(const RecordList& diclist_address) {
-    SpeedRows rows(diclist_address, rows_out());
+Rows FjXrxConverter::dict_to_speed(const RecordList& diclist_address, Rows* out) {
+    SpeedRows rows(diclist_address, out);
     for (const ContactRecord& record : diclist_address) {
         if (!is_mail_or_fax(record)) {
             leave_out(record, record.value_or_empty(kCommonName), address_type_reason(record));

@@ -161,12 +161,14 @@ std::optional<std::string> km_header_line(std::string_view text) {
     return std::nullopt;
 }
 
-RecordList KMConverter::csv_to_dictlist(const std::string& file_name) {
-    return with_export(file_name, [&](ExportFile& file) { return read_table(file, file_name); });
+RecordList KMConverter::csv_to_dictlist(const std::string& file_name, const ReadingSetup& setup) {
+    return with_export(setup, file_name,
+                       [&](ExportFile& file) { return read_table(file, file_name, setup); });
 }
 
-RecordList KMConverter::read_table(ByteSource& file, const std::string& file_name) {
-    Trace& traced = reading_trace();
+RecordList KMConverter::read_table(ByteSource& file, const std::string& file_name,
+                                   const ReadingSetup& setup) {
+    Trace& traced = reading_trace(setup);
     traced.line(file.size());
     refuse_other_than_utf16le(file_name, file);
     PaddedToEvenSize bytes(file);
@@ -186,12 +188,13 @@ RecordList KMConverter::read_table(ByteSource& file, const std::string& file_nam
     }
     return reading.run([&](ExportText& text) {
         KMTableLines lines(text);
-        return parse_csv(lines, '\t', file_name, traced, record_sink());
+        return parse_csv(lines, '\t', file_name, traced, setup.records);
     });
 }
 
-Rows KMConverter::dict_to_normal(const RecordList& diclist_address, const std::string& addr_name) {
-    NormalRows rows(addr_name, diclist_address, rows_out());
+Rows KMConverter::dict_to_normal(const RecordList& diclist_address, const std::string& addr_name,
+                                 Rows* out) {
+    NormalRows rows(addr_name, diclist_address, out);
     for (const ContactRecord& record : diclist_address) {
         const std::string_view send_mode = record.required(kSendMode);
         if (send_mode != "Fax" && send_mode != "Email") {
@@ -212,8 +215,8 @@ Rows KMConverter::dict_to_normal(const RecordList& diclist_address, const std::s
     return rows.take();
 }
 
-Rows KMConverter::dict_to_speed(const RecordList& diclist_address) {
-    SpeedRows rows(diclist_address, rows_out());
+Rows KMConverter::dict_to_speed(const RecordList& diclist_address, Rows* out) {
+    SpeedRows rows(diclist_address, out);
     for (const ContactRecord& record : diclist_address) {
         const auto send_mode = record.find(kSendMode);
         if (!send_mode || *send_mode != "Fax") {

@@ -19,12 +19,15 @@ class KMConverter : public Converter {
 public:
     using Converter::Converter;
 
-    RecordList csv_to_dictlist(const std::string& file_name) override;
-    Rows dict_to_normal(const RecordList& diclist_address, const std::string& addr_name) override;
-    Rows dict_to_speed(const RecordList& diclist_address) override;
+    RecordList csv_to_dictlist(const std::string& file_name,
+                               const ReadingSetup& setup = {}) override;
+    Rows dict_to_normal(const RecordList& diclist_address, const std::string& addr_name,
+                        Rows* out = nullptr) override;
+    Rows dict_to_speed(const RecordList& diclist_address, Rows* out = nullptr) override;
 
 private:
-    RecordList read_table(ByteSource& file, const std::string& file_name);
+    RecordList read_table(ByteSource& file, const std::string& file_name,
+                          const ReadingSetup& setup);
 };
 
 // The line breaks of a KM text: CR LF, LF, CR, VT, FF, U+001C to U+001E, NEL, U+2028 and

@@ -42,13 +42,14 @@ std::string_view without_leading_equals(std::string_view value) {
 constinit const Maker kLexmarkMaker{"Lexmark", kCommandNames, ExportFormat::comma_separated,
                                     kColumns,  nullptr,       create_converter<LexmarkConverter>};
 
-RecordList LexmarkConverter::csv_to_dictlist(const std::string& file_name) {
-    return read_comma_separated_export(kLexmarkMaker, file_name);
+RecordList LexmarkConverter::csv_to_dictlist(const std::string& file_name,
+                                             const ReadingSetup& setup) {
+    return read_comma_separated_export(kLexmarkMaker, file_name, setup);
 }
 
 Rows LexmarkConverter::dict_to_normal(const RecordList& diclist_address,
-                                      const std::string& addr_name) {
-    NormalRows rows(addr_name, diclist_address, rows_out());
+                                      const std::string& addr_name, Rows* out) {
+    NormalRows rows(addr_name, diclist_address, out);
     for (const ContactRecord& record : diclist_address) {
         NormalContact contact;
         contact.id = record.required(kGuid);
@@ -64,8 +65,8 @@ Rows LexmarkConverter::dict_to_normal(const RecordList& diclist_address,
     return rows.take();
 }
 
-Rows LexmarkConverter::dict_to_speed(const RecordList& diclist_address) {
-    SpeedRows rows(diclist_address, rows_out());
+Rows LexmarkConverter::dict_to_speed(const RecordList& diclist_address, Rows* out) {
+    SpeedRows rows(diclist_address, out);
     for (const ContactRecord& record : diclist_address) {
         const auto phone = record.filled(kPhone);
         if (!phone) {

@@ -36,12 +36,13 @@ constinit const Maker kSamsungMaker{
     "Samsung (XOA)", kCommandNames,      ExportFormat::comma_separated,
     kColumns,        keeps_samsung_line, create_converter<SamConverter>};
 
-RecordList SamConverter::csv_to_dictlist(const std::string& file_name) {
-    return read_comma_separated_export(kSamsungMaker, file_name);
+RecordList SamConverter::csv_to_dictlist(const std::string& file_name, const ReadingSetup& setup) {
+    return read_comma_separated_export(kSamsungMaker, file_name, setup);
 }
 
-Rows SamConverter::dict_to_normal(const RecordList& diclist_address, const std::string& addr_name) {
-    NormalRows rows(addr_name, diclist_address, rows_out());
+Rows SamConverter::dict_to_normal(const RecordList& diclist_address, const std::string& addr_name,
+                                  Rows* out) {
+    NormalRows rows(addr_name, diclist_address, out);
     for (const ContactRecord& record : diclist_address) {
         if (!has_fax_or_email(record, kFax, kEmail, kUserName)) continue;
         const std::string_view user_name = record.required(kUserName);
@@ -62,8 +63,8 @@ Rows SamConverter::dict_to_normal(const RecordList& diclist_address, const std::
     return rows.take();
 }
 
-Rows SamConverter::dict_to_speed(const RecordList& diclist_address) {
-    return speed_dials_with_fax(diclist_address, kFax, kUserName);
+Rows SamConverter::dict_to_speed(const RecordList& diclist_address, Rows* out) {
+    return speed_dials_with_fax(diclist_address, out, kFax, kUserName);
 }
 
 }  // namespace ondrel

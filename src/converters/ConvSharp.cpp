@@ -17,13 +17,14 @@ constexpr const char* kCommandNames[] = {"sharp"};
 constinit const Maker kSharpMaker{"Sharp",  kCommandNames, ExportFormat::comma_separated,
                                   kColumns, nullptr,       create_converter<SharpConverter>};
 
-RecordList SharpConverter::csv_to_dictlist(const std::string& file_name) {
-    return read_comma_separated_export(kSharpMaker, file_name);
+RecordList SharpConverter::csv_to_dictlist(const std::string& file_name,
+                                           const ReadingSetup& setup) {
+    return read_comma_separated_export(kSharpMaker, file_name, setup);
 }
 
-Rows SharpConverter::dict_to_normal(const RecordList& diclist_address,
-                                    const std::string& addr_name) {
-    NormalRows rows(addr_name, diclist_address, rows_out());
+Rows SharpConverter::dict_to_normal(const RecordList& diclist_address, const std::string& addr_name,
+                                    Rows* out) {
+    NormalRows rows(addr_name, diclist_address, out);
     for (const ContactRecord& record : diclist_address) {
         if (!has_fax_or_email(record, kFaxNumber, kMailAddress, kName)) continue;
         NormalContact contact;
@@ -35,8 +36,8 @@ Rows SharpConverter::dict_to_normal(const RecordList& diclist_address,
     return rows.take();
 }
 
-Rows SharpConverter::dict_to_speed(const RecordList& diclist_address) {
-    return speed_dials_with_fax(diclist_address, kFaxNumber, kName);
+Rows SharpConverter::dict_to_speed(const RecordList& diclist_address, Rows* out) {
+    return speed_dials_with_fax(diclist_address, out, kFaxNumber, kName);
 }
 
 }  // namespace ondrel

@@ -21,13 +21,14 @@ constexpr const char* kCommandNames[] = {"xerox"};
 constinit const Maker kXeroxMaker{"Xerox",  kCommandNames, ExportFormat::comma_separated,
                                   kColumns, nullptr,       create_converter<XeroxConverter>};
 
-RecordList XeroxConverter::csv_to_dictlist(const std::string& file_name) {
-    return read_comma_separated_export(kXeroxMaker, file_name);
+RecordList XeroxConverter::csv_to_dictlist(const std::string& file_name,
+                                           const ReadingSetup& setup) {
+    return read_comma_separated_export(kXeroxMaker, file_name, setup);
 }
 
-Rows XeroxConverter::dict_to_normal(const RecordList& diclist_address,
-                                    const std::string& addr_name) {
-    NormalRows rows(addr_name, diclist_address, rows_out());
+Rows XeroxConverter::dict_to_normal(const RecordList& diclist_address, const std::string& addr_name,
+                                    Rows* out) {
+    NormalRows rows(addr_name, diclist_address, out);
     for (const ContactRecord& record : diclist_address) {
         if (!has_fax_or_email(record, kFaxNumber, kEmailAddress, kDisplayName)) continue;
         NormalContact contact;
@@ -42,8 +43,8 @@ Rows XeroxConverter::dict_to_normal(const RecordList& diclist_address,
     return rows.take();
 }
 
-Rows XeroxConverter::dict_to_speed(const RecordList& diclist_address) {
-    return speed_dials_with_fax(diclist_address, kFaxNumber, kDisplayName, &kCompany);
+Rows XeroxConverter::dict_to_speed(const RecordList& diclist_address, Rows* out) {
+    return speed_dials_with_fax(diclist_address, out, kFaxNumber, kDisplayName, &kCompany);
 }
 
 }  // namespace ondrel

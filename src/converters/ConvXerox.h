@@ -12,9 +12,11 @@ class XeroxConverter : public Converter {
 public:
     using Converter::Converter;
 
-    RecordList csv_to_dictlist(const std::string& file_name) override;
-    Rows dict_to_normal(const RecordList& diclist_address, const std::string& addr_name) override;
-    Rows dict_to_speed(const RecordList& diclist_address) override;
+    RecordList csv_to_dictlist(const std::string& file_name,
+                               const ReadingSetup& setup = {}) override;
+    Rows dict_to_normal(const RecordList& diclist_address, const std::string& addr_name,
+                        Rows* out = nullptr) override;
+    Rows dict_to_speed(const RecordList& diclist_address, Rows* out = nullptr) override;
 };
 
 }  // namespace ondrel

@@ -10,11 +10,11 @@ Converter::Converter(std::string vendor_label, Trace& trace_out)
     trace.line(vendor, " converter created!");
 }
 
-RecordList Converter::read_comma_separated_export(const Maker& maker,
-                                                  const std::string& file_name) {
-    return with_export(file_name, [&](ExportFile& file) {
-        return read_comma_separated(file, file_name, maker.keep_line, setup_.text_encoding,
-                                    reading_trace(), setup_.records);
+RecordList Converter::read_comma_separated_export(const Maker& maker, const std::string& file_name,
+                                                  const ReadingSetup& setup) {
+    return with_export(setup, file_name, [&](ExportFile& file) {
+        return read_comma_separated(file, file_name, maker.keep_line, setup.text_encoding,
+                                    reading_trace(setup), setup.records);
     });
 }
 
@@ -32,9 +32,9 @@ void Converter::leave_out(const ContactRecord& record, std::string_view name,
     left_out_.add(record.line(), name, reason);
 }
 
-Rows Converter::speed_dials_with_fax(const RecordList& records, const Column& fax_column,
+Rows Converter::speed_dials_with_fax(const RecordList& records, Rows* out, const Column& fax_column,
                                      const Column& name_column, const Column* notes_column) {
-    SpeedRows rows(records, rows_out());
+    SpeedRows rows(records, out);
     for (const ContactRecord& record : records) {
         const auto fax = record.filled(fax_column);
         if (!fax) {

@@ -22,7 +22,7 @@ inline constexpr const char* kNoFaxOrEmail = "no fax number or e-mail address";
 inline constexpr const char* kNoFax = "no fax number";
 
 // What the run hands a converter for one reading: where the export is, how its text is
-// encoded, and where the records and rows go.
+// encoded, and where the records go.
 struct ReadingSetup {
     // The export, opened once for the whole run; nullptr: csv_to_dictlist opens its file_name.
     ExportFile* file = nullptr;
@@ -31,9 +31,6 @@ struct ReadingSetup {
     // Where the readers send the records as they read them, a batch at a time; nullptr keeps
     // them all in the list that csv_to_dictlist returns.
     RecordSink* records = nullptr;
-    // Where the mappings' rows go: added to `rows` over every call, the header once (the
-    // mappings then return no rows of their own); nullptr gives each call its own.
-    Rows* rows = nullptr;
     // Whether reading traces what it reads: a second reading of an export does not.
     bool traced = true;
 };
@@ -47,16 +44,17 @@ public:
     Converter& operator=(const Converter&) = delete;
 
     // Reads the export at `file_name` into records, in file order (whatever the export's
-    // format: the name is the design's).
-    virtual RecordList csv_to_dictlist(const std::string& file_name) = 0;
-    // The rows of the normal layout, header first.
-    virtual Rows dict_to_normal(const RecordList& diclist_address,
-                                const std::string& addr_name) = 0;
-    // The rows of the speed-dial layout, header first.
-    virtual Rows dict_to_speed(const RecordList& diclist_address) = 0;
-
-    // How the next readings and mappings go.
-    void set_up(ReadingSetup setup) { setup_ = std::move(setup); }
+    // format: the name is the design's), as `setup` says: the open file, the encoding, where
+    // the records go a batch at a time, whether it traces.
+    virtual RecordList csv_to_dictlist(const std::string& file_name,
+                                       const ReadingSetup& setup = {}) = 0;
+    // The rows of the normal layout, header first. With `out`, they are added to it over every
+    // call, the header once, each contact passing its gate first (the mapping then returns no
+    // rows of its own); without, each call gives its own.
+    virtual Rows dict_to_normal(const RecordList& diclist_address, const std::string& addr_name,
+                                Rows* out = nullptr) = 0;
+    // The rows of the speed-dial layout, header first; `out` as for dict_to_normal.
+    virtual Rows dict_to_speed(const RecordList& diclist_address, Rows* out = nullptr) = 0;
 
     // The records that the mappings' filters left out, in record order.
     const LeftOutList& left_out() const { return left_out_; }
@@ -72,11 +70,12 @@ protected:
 
     // The reader of every comma-separated maker: the export decoded (the setup's encoding,
     // else the system's) and parsed with the maker's line filter.
-    RecordList read_comma_separated_export(const Maker& maker, const std::string& file_name);
+    RecordList read_comma_separated_export(const Maker& maker, const std::string& file_name,
+                                           const ReadingSetup& setup);
 
     // Runs `read` on the export: the setup's open file, else the file at `file_name`.
     template <typename Read>
-    auto with_export(const std::string& file_name, Read read);
+    static auto with_export(const ReadingSetup& setup, const std::string& file_name, Read read);
 
     // The filter of the makers whose normal rows need a fax number or an e-mail address: a
     // record with neither is left out under the name `name_column` holds, and false returned.
@@ -86,26 +85,23 @@ protected:
     // The speed dials of the makers whose records need only a fax number: every record with
     // one gives a row named by the required `name_column` ("No Name" when blank), with the
     // optional `notes_column` and the number followed by the bar.
-    Rows speed_dials_with_fax(const RecordList& records, const Column& fax_column,
+    Rows speed_dials_with_fax(const RecordList& records, Rows* out, const Column& fax_column,
                               const Column& name_column, const Column* notes_column = nullptr);
 
     // The trace of what is read: the trace, or nowhere on a second reading.
-    Trace& reading_trace() { return setup_.traced ? trace : quiet_trace_; }
-    RecordSink* record_sink() const { return setup_.records; }
-    Rows* rows_out() const { return setup_.rows; }
+    Trace& reading_trace(const ReadingSetup& setup) { return setup.traced ? trace : quiet_trace_; }
 
     Trace& trace;
 
 private:
-    ReadingSetup setup_;
     LeftOutList left_out_;
     std::ostream no_stream_{nullptr};
     Trace quiet_trace_{no_stream_};
 };
 
 template <typename Read>
-auto Converter::with_export(const std::string& file_name, Read read) {
-    if (setup_.file) return read(*setup_.file);
+auto Converter::with_export(const ReadingSetup& setup, const std::string& file_name, Read read) {
+    if (setup.file) return read(*setup.file);
     ExportFile own(file_name);
     return read(own);
 }

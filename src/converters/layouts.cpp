@@ -17,12 +17,12 @@ const char* const kNoName = "No Name";
 
 const std::array<LayoutInfo, kLayoutCount> kLayouts = {{
     {Layout::normal, "normal", "Normal", "address book", "Normal address book", true, kNormalHeader,
-     [](Converter& converter, const RecordList& records, const std::string& addr_name) {
-         return converter.dict_to_normal(records, addr_name);
+     [](Converter& converter, const RecordList& records, const std::string& addr_name, Rows* out) {
+         return converter.dict_to_normal(records, addr_name, out);
      }},
     {Layout::speed, "speed", "Speed", "fax speed dials", "Speed dials", false, kSpeedHeader,
-     [](Converter& converter, const RecordList& records, const std::string&) {
-         return converter.dict_to_speed(records);
+     [](Converter& converter, const RecordList& records, const std::string&, Rows* out) {
+         return converter.dict_to_speed(records, out);
      }},
 }};
 

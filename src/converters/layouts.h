@@ -27,9 +27,10 @@ struct LayoutInfo {
     const char* menu_label;    // the fleet dialog's output type
     bool names_a_book;         // its rows take the address-book name (`addr_name`)
     const char* header;
-    // The converter's mapping of the layout; `addr_name` is for layouts that name a book.
-    Rows (*make_rows)(Converter& converter, const RecordList& records,
-                      const std::string& addr_name);
+    // The converter's mapping of the layout into `out` (see Converter::dict_to_normal);
+    // `addr_name` is for layouts that name a book.
+    Rows (*make_rows)(Converter& converter, const RecordList& records, const std::string& addr_name,
+                      Rows* out);
 };
 
 // The layouts in the order of Layout.

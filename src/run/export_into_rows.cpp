@@ -14,15 +14,15 @@ namespace ondrel {
 namespace {
 
 // The rows of the records, added to the rows the converter sends them to.
-void make_rows(Converter& converter, const RecordList& records, const LayoutInfo* layout,
-               const ExportOfRun& form, Trace& trace) {
+void make_rows(Converter& converter, const RecordList& records, Rows& rows,
+               const LayoutInfo* layout, const ExportOfRun& form, Trace& trace) {
     if (!layout) {
         trace.line("Error!!");
         return;
     }
     // "local" in any case names the printer's local book.
     const bool local = equals_ignoring_ascii_case(form.settings.book_name, "local");
-    layout->make_rows(converter, records, local ? "Local" : form.settings.book_name);
+    layout->make_rows(converter, records, local ? "Local" : form.settings.book_name, &rows);
 }
 
 // The columns that tell a maker's export, for a message: those naming the contact and
@@ -113,11 +113,12 @@ std::optional<FoundEncoding> encoding_found_for(ExportFile& file, const Maker& m
 // and its checks are through, which would fail first on an export held whole.
 class RecordBatches : public RecordSink {
 public:
-    RecordBatches(const Maker& maker, Converter& converter, const LayoutInfo* layout,
+    RecordBatches(const Maker& maker, Converter& converter, Rows& rows, const LayoutInfo* layout,
                   const ExportFile& file, const ExportOfRun& form, Trace& trace, RunUi& ui,
                   std::size_t export_index)
         : maker_(maker),
           converter_(converter),
+          rows_(rows),
           layout_(layout),
           file_(file),
           form_(form),
@@ -167,10 +168,13 @@ private:
         if (layout_ && !fits_) fits_ = holds_a_column(maker_, records, layout_->layout);
     }
 
-    void map(const RecordList& records) { make_rows(converter_, records, layout_, form_, trace_); }
+    void map(const RecordList& records) {
+        make_rows(converter_, records, rows_, layout_, form_, trace_);
+    }
 
     const Maker& maker_;
     Converter& converter_;
+    Rows& rows_;
     const LayoutInfo* layout_;
     const ExportFile& file_;
     const ExportOfRun& form_;
@@ -187,11 +191,11 @@ private:
 // Reads the export with the chosen maker's reader. Another maker's export often fails there
 // already (a byte its encoding lacks, a line its format forbids) or gives no record: the
 // failure then says whose export it looks like.
-RecordList read_export(const Maker& maker, Converter& converter, const ExportFile& file,
-                       const ExportOfRun& form) {
+RecordList read_export(const Maker& maker, Converter& converter, const ReadingSetup& setup,
+                       const ExportFile& file, const ExportOfRun& form) {
     RecordList records;
     try {
-        records = converter.csv_to_dictlist(form.input.path);
+        records = converter.csv_to_dictlist(form.input.path, setup);
     } catch (const ConversionError& error) {
         if (!error.has_line()) throw;
         const std::string note = other_maker_note(maker, file, form);
@@ -215,20 +219,19 @@ ExportRead read_into(Rows& rows, const Maker& maker, Converter& converter, const
                      Trace& trace, RunUi& ui, std::size_t export_index) {
     ExportFile file(form.input.path);
     const LayoutInfo* layout = layout_with_window_value(form.settings.layout);
-    RecordBatches batches(maker, converter, layout, file, form, trace, ui, export_index);
-    ReadingSetup setup{&file, encoding_of(form), &batches, &rows, true};
+    RecordBatches batches(maker, converter, rows, layout, file, form, trace, ui, export_index);
+    ReadingSetup setup{&file, encoding_of(form), &batches, true};
     std::string read_as;
     if (const std::optional<FoundEncoding> found = encoding_found_for(file, maker, form)) {
         setup.text_encoding = {found->name, true};
         read_as = found->name;
         trace.line(shown_name(form.input), " read as ", read_as);
     }
-    converter.set_up(setup);
     const bool read_twice = !trace.silent();
     batches.map_while_reading(!read_twice);
 
     // The reader keeps its last batch: it goes to the batches as every other.
-    RecordList records = read_export(maker, converter, file, form);
+    RecordList records = read_export(maker, converter, setup, file, form);
     records.hand_over_rest();
     const std::size_t records_read = records.records_read();
     if (records_read == 0) {
@@ -240,12 +243,11 @@ ExportRead read_into(Rows& rows, const Maker& maker, Converter& converter, const
     if (read_twice && layout) {
         ReadingSetup untraced = setup;
         untraced.traced = false;
-        converter.set_up(untraced);
         batches.map_while_reading(true);
         // Not held beside the second reading's: moved out, so that its buffers go (an
         // assignment of an empty list would keep their room).
         { const RecordList released = std::move(records); }
-        records = converter.csv_to_dictlist(form.input.path);
+        records = converter.csv_to_dictlist(form.input.path, untraced);
         records.hand_over_rest();
         batches.check_after_reading();
     }
