@@ -335,20 +335,14 @@ struct FailureContext {
 
 // What reads this export, and no other, in the encoding it looks like.
 std::string encoding_hint(const FailureContext& context, const std::string& other) {
-    std::string hint = " (it looks like " + other + ": ";
-    switch (context.settings.encoding_hint) {
-        case EncodingHint::option:
-            return hint + "--encoding " +
-                   (context.find_encoding
-                        ? shown_name(context.input) + "=" + other + " reads this export so)"
-                        : other + " reads it so)");
-        case EncodingHint::list_menu:
-            return hint + "choose it as the export's Encoding in the list)";
-        case EncodingHint::window_menu:
-        case EncodingHint::none:
-            break;
+    const std::string hint = " (it looks like " + other + ": ";
+    if (context.settings.encoding_hint == EncodingHint::menu) {
+        return hint + context.settings.menu_hint + ")";
     }
-    return hint + "choose it as the Encoding)";
+    return hint + "--encoding " +
+           (context.find_encoding
+                ? shown_name(context.input) + "=" + other + " reads this export so)"
+                : other + " reads it so)");
 }
 
 std::string failure_description(const std::exception& error, const FailureContext& context) {

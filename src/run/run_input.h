@@ -25,8 +25,8 @@ struct ExportInput {
 };
 
 // What a failure to decode an export tells to read it: nothing, the command's option, or the
-// fleet dialog's or the main window's encoding menu.
-enum class EncodingHint { none, option, list_menu, window_menu };
+// words of a window's encoding menu (RunSettings::menu_hint).
+enum class EncodingHint { none, option, menu };
 
 // What every export of a run shares.
 struct RunSettings {
@@ -52,6 +52,9 @@ struct RunSettings {
     std::string output_name = {};
     // How a failure to decode an export words what reads it.
     EncodingHint encoding_hint = EncodingHint::none;
+    // With EncodingHint::menu, what the window's hint says after "(it looks like ENC: ": the
+    // window's own words for where to choose it.
+    std::string menu_hint = {};
     // Whether the lists of what was left out are read in a box: without them and without a
     // report, the contacts left out are only counted, however many.
     bool details_shown = true;

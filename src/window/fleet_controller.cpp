@@ -18,6 +18,9 @@
 namespace ondrel {
 namespace {
 
+// Where a failure to decode an export tells to choose the encoding it looks like.
+constexpr const char* kListHint = "choose it as the export's Encoding in the list";
+
 // The events are handled, and the progress shown, at most this often while a run reads.
 constexpr qint64 kResponsiveEveryMs = 25;
 
@@ -301,7 +304,8 @@ bool FleetController::look_at_exports() {
                                     looked.encoding.toStdString()};
             RunSettings settings{choices_.output_type, choices_.book_name, kNoFile};
             settings.region = choices_.home_region;
-            settings.encoding_hint = EncodingHint::list_menu;
+            settings.encoding_hint = EncodingHint::menu;
+            settings.menu_hint = kListHint;
             settings.dry_run = true;
             LookUi ui(*this);
             const RunOutcome outcome = run_one_of_list(input, settings, ui, silent, nowhere);
@@ -332,7 +336,8 @@ FleetController::Forms FleetController::forms_of(const std::vector<std::size_t>&
     forms.shared.book_name = choices_.book_name;
     forms.shared.region = choices_.home_region;
     // A failure's hint tells what reads the export in the list.
-    forms.shared.encoding_hint = EncodingHint::list_menu;
+    forms.shared.encoding_hint = EncodingHint::menu;
+    forms.shared.menu_hint = kListHint;
     forms.shared.merge = choices_.merging;
     // The one import of a merge, or the folder of one import each (named as the command names
     // them in a folder).

@@ -25,7 +25,8 @@ ExportInput MainController::input_of(const MainForm& form) {
 
 RunSettings MainController::settings_of(const MainForm& form) {
     RunSettings settings{form.layout, form.book_name, form.output};
-    settings.encoding_hint = EncodingHint::window_menu;
+    settings.encoding_hint = EncodingHint::menu;
+    settings.menu_hint = "choose it as the Encoding";
     return settings;
 }
 

@@ -62,7 +62,8 @@ private slots:
         QCOMPARE(settings.layout, std::string("Speed"));
         QCOMPARE(settings.book_name, std::string("Sales"));
         QCOMPARE(settings.output, std::string("out.csv"));
-        QVERIFY(settings.encoding_hint == ondrel::EncodingHint::window_menu);
+        QVERIFY(settings.encoding_hint == ondrel::EncodingHint::menu);
+        QCOMPARE(settings.menu_hint, std::string("choose it as the Encoding"));
         QVERIFY(!settings.merge);
     }
 
