@@ -34,7 +34,7 @@ public:
 
 class MappedBatches : public ondrel::RecordSink {
 public:
-    MappedBatches(ondrel::Converter& converter, ondrel::Rows& rows)
+    MappedBatches(ondrel::Converter& converter, ondrel::RowsOut& rows)
         : converter_(converter), rows_(rows) {}
     void take_records(const ondrel::RecordList& records) override {
         converter_.dict_to_normal(records, "Local", &rows_);
@@ -42,7 +42,7 @@ public:
 
 private:
     ondrel::Converter& converter_;
-    ondrel::Rows& rows_;
+    ondrel::RowsOut& rows_;
 };
 
 void convert(benchmark::State& state, const char* vendor) {
@@ -55,11 +55,12 @@ void convert(benchmark::State& state, const char* vendor) {
         DroppedRows dropped;
         ondrel::Rows rows;
         rows.spill_into(&dropped);
-        MappedBatches batches(*converter, rows);
+        ondrel::RowsOut out{rows};
+        MappedBatches batches(*converter, out);
         ondrel::ReadingSetup setup;
         setup.records = &batches;
         const ondrel::RecordList last = converter->csv_to_dictlist(path, setup);
-        converter->dict_to_normal(last, "Local", &rows);
+        converter->dict_to_normal(last, "Local", &out);
         benchmark::DoNotOptimize(rows.size());
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));

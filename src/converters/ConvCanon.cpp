@@ -188,7 +188,7 @@ RecordList CanonConverter::csv_to_dictlist(const std::string& file_name,
 }
 
 Rows CanonConverter::dict_to_normal(const RecordList& diclist_address, const std::string& addr_name,
-                                    Rows* out) {
+                                    RowsOut* out) {
     NormalRows rows(addr_name, diclist_address, out);
     for (const ContactRecord& record : diclist_address) {
         NormalContact contact;
@@ -201,7 +201,7 @@ Rows CanonConverter::dict_to_normal(const RecordList& diclist_address, const std
     return rows.take();
 }
 
-Rows CanonConverter::dict_to_speed(const RecordList& diclist_address, Rows* out) {
+Rows CanonConverter::dict_to_speed(const RecordList& diclist_address, RowsOut* out) {
     SpeedRows rows(diclist_address, out);
     for (const ContactRecord& record : diclist_address) {
         const auto dial_data = record.filled(kDialData);

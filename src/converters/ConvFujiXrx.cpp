@@ -57,7 +57,7 @@ RecordList FjXrxConverter::csv_to_dictlist(const std::string& file_name,
 }
 
 Rows FjXrxConverter::dict_to_normal(const RecordList& diclist_address, const std::string& addr_name,
-                                    Rows* out) {
+                                    RowsOut* out) {
     NormalRows rows(addr_name, diclist_address, out);
     for (const ContactRecord& record : diclist_address) {
         if (!is_mail_or_fax(record)) {
@@ -77,7 +77,7 @@ Rows FjXrxConverter::dict_to_normal(const RecordList& diclist_address, const std
     return rows.take();
 }
 
-Rows FjXrxConverter::dict_to_speed(const RecordList& diclist_address, Rows* out) {
+Rows FjXrxConverter::dict_to_speed(const RecordList& diclist_address, RowsOut* out) {
     SpeedRows rows(diclist_address, out);
     for (const ContactRecord& record : diclist_address) {
         if (!is_mail_or_fax(record)) {

@@ -193,7 +193,7 @@ RecordList KMConverter::read_table(ByteSource& file, const std::string& file_nam
 }
 
 Rows KMConverter::dict_to_normal(const RecordList& diclist_address, const std::string& addr_name,
-                                 Rows* out) {
+                                 RowsOut* out) {
     NormalRows rows(addr_name, diclist_address, out);
     for (const ContactRecord& record : diclist_address) {
         const std::string_view send_mode = record.required(kSendMode);
@@ -215,7 +215,7 @@ Rows KMConverter::dict_to_normal(const RecordList& diclist_address, const std::s
     return rows.take();
 }
 
-Rows KMConverter::dict_to_speed(const RecordList& diclist_address, Rows* out) {
+Rows KMConverter::dict_to_speed(const RecordList& diclist_address, RowsOut* out) {
     SpeedRows rows(diclist_address, out);
     for (const ContactRecord& record : diclist_address) {
         const auto send_mode = record.find(kSendMode);

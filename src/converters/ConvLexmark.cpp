@@ -48,7 +48,7 @@ RecordList LexmarkConverter::csv_to_dictlist(const std::string& file_name,
 }
 
 Rows LexmarkConverter::dict_to_normal(const RecordList& diclist_address,
-                                      const std::string& addr_name, Rows* out) {
+                                      const std::string& addr_name, RowsOut* out) {
     NormalRows rows(addr_name, diclist_address, out);
     for (const ContactRecord& record : diclist_address) {
         NormalContact contact;
@@ -65,7 +65,7 @@ Rows LexmarkConverter::dict_to_normal(const RecordList& diclist_address,
     return rows.take();
 }
 
-Rows LexmarkConverter::dict_to_speed(const RecordList& diclist_address, Rows* out) {
+Rows LexmarkConverter::dict_to_speed(const RecordList& diclist_address, RowsOut* out) {
     SpeedRows rows(diclist_address, out);
     for (const ContactRecord& record : diclist_address) {
         const auto phone = record.filled(kPhone);

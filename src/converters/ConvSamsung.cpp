@@ -41,7 +41,7 @@ RecordList SamConverter::csv_to_dictlist(const std::string& file_name, const Rea
 }
 
 Rows SamConverter::dict_to_normal(const RecordList& diclist_address, const std::string& addr_name,
-                                  Rows* out) {
+                                  RowsOut* out) {
     NormalRows rows(addr_name, diclist_address, out);
     for (const ContactRecord& record : diclist_address) {
         if (!has_fax_or_email(record, kFax, kEmail, kUserName)) continue;
@@ -63,7 +63,7 @@ Rows SamConverter::dict_to_normal(const RecordList& diclist_address, const std::
     return rows.take();
 }
 
-Rows SamConverter::dict_to_speed(const RecordList& diclist_address, Rows* out) {
+Rows SamConverter::dict_to_speed(const RecordList& diclist_address, RowsOut* out) {
     return speed_dials_with_fax(diclist_address, out, kFax, kUserName);
 }
 

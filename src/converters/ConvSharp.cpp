@@ -23,7 +23,7 @@ RecordList SharpConverter::csv_to_dictlist(const std::string& file_name,
 }
 
 Rows SharpConverter::dict_to_normal(const RecordList& diclist_address, const std::string& addr_name,
-                                    Rows* out) {
+                                    RowsOut* out) {
     NormalRows rows(addr_name, diclist_address, out);
     for (const ContactRecord& record : diclist_address) {
         if (!has_fax_or_email(record, kFaxNumber, kMailAddress, kName)) continue;
@@ -36,7 +36,7 @@ Rows SharpConverter::dict_to_normal(const RecordList& diclist_address, const std
     return rows.take();
 }
 
-Rows SharpConverter::dict_to_speed(const RecordList& diclist_address, Rows* out) {
+Rows SharpConverter::dict_to_speed(const RecordList& diclist_address, RowsOut* out) {
     return speed_dials_with_fax(diclist_address, out, kFaxNumber, kName);
 }
 

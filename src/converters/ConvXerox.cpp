@@ -27,7 +27,7 @@ RecordList XeroxConverter::csv_to_dictlist(const std::string& file_name,
 }
 
 Rows XeroxConverter::dict_to_normal(const RecordList& diclist_address, const std::string& addr_name,
-                                    Rows* out) {
+                                    RowsOut* out) {
     NormalRows rows(addr_name, diclist_address, out);
     for (const ContactRecord& record : diclist_address) {
         if (!has_fax_or_email(record, kFaxNumber, kEmailAddress, kDisplayName)) continue;
@@ -43,7 +43,7 @@ Rows XeroxConverter::dict_to_normal(const RecordList& diclist_address, const std
     return rows.take();
 }
 
-Rows XeroxConverter::dict_to_speed(const RecordList& diclist_address, Rows* out) {
+Rows XeroxConverter::dict_to_speed(const RecordList& diclist_address, RowsOut* out) {
     return speed_dials_with_fax(diclist_address, out, kFaxNumber, kDisplayName, &kCompany);
 }
 

@@ -15,8 +15,8 @@ public:
     RecordList csv_to_dictlist(const std::string& file_name,
                                const ReadingSetup& setup = {}) override;
     Rows dict_to_normal(const RecordList& diclist_address, const std::string& addr_name,
-                        Rows* out = nullptr) override;
-    Rows dict_to_speed(const RecordList& diclist_address, Rows* out = nullptr) override;
+                        RowsOut* out = nullptr) override;
+    Rows dict_to_speed(const RecordList& diclist_address, RowsOut* out = nullptr) override;
 };
 
 }  // namespace ondrel

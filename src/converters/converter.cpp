@@ -32,8 +32,9 @@ void Converter::leave_out(const ContactRecord& record, std::string_view name,
     left_out_.add(record.line(), name, reason);
 }
 
-Rows Converter::speed_dials_with_fax(const RecordList& records, Rows* out, const Column& fax_column,
-                                     const Column& name_column, const Column* notes_column) {
+Rows Converter::speed_dials_with_fax(const RecordList& records, RowsOut* out,
+                                     const Column& fax_column, const Column& name_column,
+                                     const Column* notes_column) {
     SpeedRows rows(records, out);
     for (const ContactRecord& record : records) {
         const auto fax = record.filled(fax_column);

@@ -52,9 +52,9 @@ public:
     // call, the header once, each contact passing its gate first (the mapping then returns no
     // rows of its own); without, each call gives its own.
     virtual Rows dict_to_normal(const RecordList& diclist_address, const std::string& addr_name,
-                                Rows* out = nullptr) = 0;
+                                RowsOut* out = nullptr) = 0;
     // The rows of the speed-dial layout, header first; `out` as for dict_to_normal.
-    virtual Rows dict_to_speed(const RecordList& diclist_address, Rows* out = nullptr) = 0;
+    virtual Rows dict_to_speed(const RecordList& diclist_address, RowsOut* out = nullptr) = 0;
 
     // The records that the mappings' filters left out, in record order.
     const LeftOutList& left_out() const { return left_out_; }
@@ -85,7 +85,7 @@ protected:
     // The speed dials of the makers whose records need only a fax number: every record with
     // one gives a row named by the required `name_column` ("No Name" when blank), with the
     // optional `notes_column` and the number followed by the bar.
-    Rows speed_dials_with_fax(const RecordList& records, Rows* out, const Column& fax_column,
+    Rows speed_dials_with_fax(const RecordList& records, RowsOut* out, const Column& fax_column,
                               const Column& name_column, const Column* notes_column = nullptr);
 
     // The trace of what is read: the trace, or nowhere on a second reading.

@@ -17,11 +17,10 @@ const char* const kNoName = "No Name";
 
 const std::array<LayoutInfo, kLayoutCount> kLayouts = {{
     {Layout::normal, "normal", "Normal", "address book", "Normal address book", true, kNormalHeader,
-     [](Converter& converter, const RecordList& records, const std::string& addr_name, Rows* out) {
-         return converter.dict_to_normal(records, addr_name, out);
-     }},
+     [](Converter& converter, const RecordList& records, const std::string& addr_name,
+        RowsOut* out) { return converter.dict_to_normal(records, addr_name, out); }},
     {Layout::speed, "speed", "Speed", "fax speed dials", "Speed dials", false, kSpeedHeader,
-     [](Converter& converter, const RecordList& records, const std::string&, Rows* out) {
+     [](Converter& converter, const RecordList& records, const std::string&, RowsOut* out) {
          return converter.dict_to_speed(records, out);
      }},
 }};
@@ -52,12 +51,12 @@ constexpr std::size_t kFixedRowBytes = 64;
 
 }  // namespace
 
-NormalRows::NormalRows(std::string_view addr_name, const RecordList& records, Rows* out)
-    : rows_(out ? *out : own_) {
+NormalRows::NormalRows(std::string_view addr_name, const RecordList& records, RowsOut* out)
+    : out_(out ? *out : RowsOut{own_}) {
     // A row may hold a value twice (a name as display name and first name); room that stays
     // unused costs address space only, while a buffer that outgrows its room is copied whole.
     if (!out) {
-        rows_.reserve(
+        own_.reserve(
             records.size() + 1,
             2 * records.value_bytes() + (records.size() + 1) * (kFixedRowBytes + addr_name.size()));
     }
@@ -68,16 +67,16 @@ NormalRows::NormalRows(std::string_view addr_name, const RecordList& records, Ro
         book_type_ = "Custom";
         append_field(book_name_, addr_name);
     }
-    if (rows_.empty()) rows_.push_back(kNormalHeader);
+    if (out_.rows.empty()) out_.push_back(kNormalHeader);
 }
 
 std::string_view NormalRows::add(const ContactRecord& record, const NormalContact& c) {
-    if (ContactGate* gate = rows_.gate()) {
+    if (ContactGate* gate = out_.gate) {
         if (!gate->admit({record.line(), c.id, c.display_name, c.fax_number, c.email_address})) {
             return {};
         }
     }
-    LargeString& row = rows_.row_buffer();
+    LargeString& row = out_.rows.row_buffer();
     row += "Single,";
     append_field(row, c.id);
     row += ',';
@@ -97,27 +96,27 @@ std::string_view NormalRows::add(const ContactRecord& record, const NormalContac
     row += ',';
     row += book_name_;
     row += ",,";
-    return rows_.end_row();
+    return out_.end_row();
 }
 
-SpeedRows::SpeedRows(const RecordList& records, Rows* out) : rows_(out ? *out : own_) {
+SpeedRows::SpeedRows(const RecordList& records, RowsOut* out) : out_(out ? *out : RowsOut{own_}) {
     if (!out) {
-        rows_.reserve(records.size() + 1,
-                      2 * records.value_bytes() + (records.size() + 1) * kFixedRowBytes);
+        own_.reserve(records.size() + 1,
+                     2 * records.value_bytes() + (records.size() + 1) * kFixedRowBytes);
     }
-    if (rows_.empty()) rows_.push_back(kSpeedHeader);
+    if (out_.rows.empty()) out_.push_back(kSpeedHeader);
 }
 
 void SpeedRows::add(const ContactRecord& record, const SpeedDial& dial) {
-    if (ContactGate* gate = rows_.gate()) {
+    if (ContactGate* gate = out_.gate) {
         std::string_view fax = dial.entries;
         if (fax.ends_with('|')) fax.remove_suffix(1);
         if (!gate->admit({record.line(), {}, dial.display_name, fax, {}})) return;
     }
     // Codes count the dials before this one: every row but the header, over every export of a
     // merge.
-    const std::size_t code = rows_.size() - 1;
-    LargeString& row = rows_.row_buffer();
+    const std::size_t code = out_.rows.size() - 1;
+    LargeString& row = out_.rows.row_buffer();
     row += "FaxSpeedDial,";
     append_field(row, dial.display_name);
     row += ",,";
@@ -126,7 +125,7 @@ void SpeedRows::add(const ContactRecord& record, const SpeedDial& dial) {
     append_field(row, dial.notes);
     row += ',';
     append_field(row, dial.entries);
-    rows_.end_row();
+    out_.end_row();
 }
 
 std::string with_bar(std::string_view fax_number) {

@@ -30,7 +30,7 @@ struct LayoutInfo {
     // The converter's mapping of the layout into `out` (see Converter::dict_to_normal);
     // `addr_name` is for layouts that name a book.
     Rows (*make_rows)(Converter& converter, const RecordList& records, const std::string& addr_name,
-                      Rows* out);
+                      RowsOut* out);
 };
 
 // The layouts in the order of Layout.
@@ -78,8 +78,8 @@ class NormalRows {
 public:
     // With `out`, the rows are added to it (the header when it is empty); else room is made
     // at once for rows from all of `records`, and take returns them.
-    NormalRows(std::string_view addr_name, const RecordList& records, Rows* out = nullptr);
-    // Returns the row as written: empty when the rows' gate leaves the contact out.
+    NormalRows(std::string_view addr_name, const RecordList& records, RowsOut* out = nullptr);
+    // Returns the row as written: empty when the gate leaves the contact out.
     std::string_view add(const ContactRecord& record, const NormalContact& contact);
     Rows take() { return std::move(own_); }
 
@@ -87,7 +87,7 @@ private:
     std::string book_type_;
     std::string book_name_;
     Rows own_;
-    Rows& rows_;
+    RowsOut out_;
 };
 
 // The columns a maker fills in a speed-dial row.
@@ -101,13 +101,13 @@ struct SpeedDial {
 // NormalRows.
 class SpeedRows {
 public:
-    explicit SpeedRows(const RecordList& records, Rows* out = nullptr);
+    explicit SpeedRows(const RecordList& records, RowsOut* out = nullptr);
     void add(const ContactRecord& record, const SpeedDial& dial);
     Rows take() { return std::move(own_); }
 
 private:
     Rows own_;
-    Rows& rows_;
+    RowsOut out_;
 };
 
 // A fax number as a speed-dial entry: the number followed by the bar.

@@ -46,14 +46,23 @@ LargeString& Rows::row_buffer() {
 }
 
 std::string_view Rows::end_row() {
-    const std::string_view row = rows_.close();
-    if (watch_) watch_->row_ended(row);
-    return row;
+    return rows_.close();
 }
 
 void Rows::push_back(std::string_view row) {
     row_buffer() += row;
     end_row();
+}
+
+void RowsOut::push_back(std::string_view row) {
+    rows.row_buffer() += row;
+    end_row();
+}
+
+std::string_view RowsOut::end_row() {
+    const std::string_view row = rows.end_row();
+    if (watch) watch->row_ended(row);
+    return row;
 }
 
 }  // namespace ondrel

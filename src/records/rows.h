@@ -61,12 +61,6 @@ public:
     // The number of rows handed to the sink; the rows from there on are here.
     std::size_t spilled() const { return spilled_; }
 
-    // The gate that the row builders ask before they make a contact's row; none admits all.
-    void pass_contacts_through(ContactGate* gate) { gate_ = gate; }
-    ContactGate* gate() const { return gate_; }
-    // Every row ended from now on, the header too, is shown to `watch`.
-    void show_rows_to(RowWatch* watch) { watch_ = watch; }
-
     void push_back(std::string_view row);
     void reserve(std::size_t rows, std::size_t bytes);
     // Builds a row in place: append its text to the buffer, then call end_row, whose view of the
@@ -93,11 +87,22 @@ private:
     static constexpr std::size_t kSpillAt = std::size_t(1) << 16;
 
     RowSink* sink_ = nullptr;
-    ContactGate* gate_ = nullptr;
-    RowWatch* watch_ = nullptr;
     std::size_t spilled_ = 0;
     std::string spill_buffer_;  // the rows of a spill with their line ends
     PackedTexts<std::size_t, LargeBufferAllocator> rows_;
+};
+
+// Where a run's mappings put their rows: the rows, the gate that the row builders ask before
+// they make a contact's row (none admits all), and who sees every row as it is ended, the
+// header too (none for nobody).
+struct RowsOut {
+    Rows& rows;
+    ContactGate* gate = nullptr;
+    RowWatch* watch = nullptr;
+
+    void push_back(std::string_view row);
+    // Ends the row built in rows.row_buffer() and shows it to the watch.
+    std::string_view end_row();
 };
 
 }  // namespace ondrel

@@ -168,11 +168,9 @@ struct RunRows {
         rows.spill_into(scratch ? &*scratch : output);
         if (!files.output && watcher) {
             watched.emplace(checks, *watcher);
-            rows.show_rows_to(&*watched);
-            rows.pass_contacts_through(&*watched);
-            return;
+            out.gate = &*watched;
+            out.watch = &*watched;
         }
-        rows.pass_contacts_through(&checks);
     }
     // The contacts that come next are those of export `index`.
     void start_export(std::string name, std::size_t index, ExportFindings& findings) {
@@ -213,6 +211,8 @@ struct RunRows {
     std::optional<WatchedRows> watched;
     std::optional<ScratchRows> scratch;
     Rows rows;
+    // Every contact passes the checks, or in a look the watched rows, which pass it on.
+    RowsOut out{rows, &checks};
     Rows merged;
 };
 
@@ -292,7 +292,7 @@ Conversion convert(std::vector<RunExport>& exports, const RunSettings& common, b
             one.converter->count_left_out_only();
         }
         const ExportOfRun form{one.input, common, find_encoding};
-        ExportRead read = read_into(run.rows, *one.maker, *one.converter, form, trace, ui, i);
+        ExportRead read = read_into(run.out, *one.maker, *one.converter, form, trace, ui, i);
         part.records_read = read.records_read;
         part.left_out = std::move(read.left_out);
         if (!read.read_as.empty()) {

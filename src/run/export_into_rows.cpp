@@ -14,7 +14,7 @@ namespace ondrel {
 namespace {
 
 // The rows of the records, added to the rows the converter sends them to.
-void make_rows(Converter& converter, const RecordList& records, Rows& rows,
+void make_rows(Converter& converter, const RecordList& records, RowsOut& rows,
                const LayoutInfo* layout, const ExportOfRun& form, Trace& trace) {
     if (!layout) {
         trace.line("Error!!");
@@ -113,7 +113,7 @@ std::optional<FoundEncoding> encoding_found_for(ExportFile& file, const Maker& m
 // and its checks are through, which would fail first on an export held whole.
 class RecordBatches : public RecordSink {
 public:
-    RecordBatches(const Maker& maker, Converter& converter, Rows& rows, const LayoutInfo* layout,
+    RecordBatches(const Maker& maker, Converter& converter, RowsOut& rows, const LayoutInfo* layout,
                   const ExportFile& file, const ExportOfRun& form, Trace& trace, RunUi& ui,
                   std::size_t export_index)
         : maker_(maker),
@@ -174,7 +174,7 @@ private:
 
     const Maker& maker_;
     Converter& converter_;
-    Rows& rows_;
+    RowsOut& rows_;
     const LayoutInfo* layout_;
     const ExportFile& file_;
     const ExportOfRun& form_;
@@ -215,8 +215,8 @@ RecordList read_export(const Maker& maker, Converter& converter, const ReadingSe
 
 }  // namespace
 
-ExportRead read_into(Rows& rows, const Maker& maker, Converter& converter, const ExportOfRun& form,
-                     Trace& trace, RunUi& ui, std::size_t export_index) {
+ExportRead read_into(RowsOut& rows, const Maker& maker, Converter& converter,
+                     const ExportOfRun& form, Trace& trace, RunUi& ui, std::size_t export_index) {
     ExportFile file(form.input.path);
     const LayoutInfo* layout = layout_with_window_value(form.settings.layout);
     RecordBatches batches(maker, converter, rows, layout, file, form, trace, ui, export_index);

@@ -39,7 +39,7 @@ struct ExportRead {
 // and a second one, untraced, maps them, so that the trace keeps its order: the records, what
 // the mapping says, then the rows. Both read the one open file, and each fails when the file
 // changed since it was opened.
-ExportRead read_into(Rows& rows, const Maker& maker, Converter& converter, const ExportOfRun& form,
-                     Trace& trace, RunUi& ui, std::size_t export_index);
+ExportRead read_into(RowsOut& rows, const Maker& maker, Converter& converter,
+                     const ExportOfRun& form, Trace& trace, RunUi& ui, std::size_t export_index);
 
 }  // namespace ondrel

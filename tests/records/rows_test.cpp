@@ -72,12 +72,12 @@ TEST(RowsTest, ASinkGetsEveryRowInOrderWhateverTheirSizes) {
 TEST(RowsTest, AWatchSeesEachRowAsItIsEndedTheHeaderToo) {
     SeenRows seen;
     Rows rows;
-    rows.show_rows_to(&seen);
-    rows.push_back("header");
+    RowsOut out{rows, nullptr, &seen};
+    out.push_back("header");
     LargeString& row = rows.row_buffer();
     row += "built";
     row += ",in place";
-    EXPECT_EQ(rows.end_row(), "built,in place");
+    EXPECT_EQ(out.end_row(), "built,in place");
     EXPECT_EQ(seen.rows, (std::vector<std::string>{"header", "built,in place"}));
 }
 
