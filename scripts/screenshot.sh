@@ -148,6 +148,6 @@ done
 shot fleet-result.png 2
 xdotool key Return
 shot fleet-problems.png 1
-xdotool key --window "$dialog" Escape
+xdotool key Escape                # closes the dialog, which has the focus again
 sleep 1
 close_window
