@@ -100,6 +100,51 @@ private slots:
         next.output = output;
         QVERIFY(!controller.import_of_another(next));
     }
+
+    // The form's errors in the order the run checks them, each the box's text; nothing written.
+    void eachFormErrorIsTheOutcomesFailure() {
+        const ondrel::testing::TempDir dir;
+        const std::string book = dir.write("book.abk", "subdbid: 1\nuuid: u1\n");
+        struct Case {
+            MainForm form;
+            const char* failure;
+        };
+        const Case cases[] = {
+            {{"", "", "", "Local", "", ""}, "File or Folder doesn't exist"},
+            {{book, "", "", "Local", "", ""}, "Vendor must be selected"},
+            {{book, "Canon", "", "Local", "", ""}, "Export type must be selected"},
+            {{book, "Canon", "Speed", "Local", book, ""},
+             "Output file must differ from the input file"},
+        };
+        MainController controller(trace, errors);
+        ondrel::RunUi ui;
+        for (const Case& c : cases) {
+            const ondrel::RunOutcome outcome = controller.convert(c.form, ui);
+            QVERIFY(outcome.result == ondrel::RunResult::form_error);
+            QCOMPARE(outcome.failure, std::string(c.failure));
+        }
+        QCOMPARE(dir.listing(), std::string("book.abk\n"));
+    }
+
+    // An export in another encoding than it is read in says which to choose in the window's
+    // menu; chosen, it reads the export.
+    void theEncodingChosenReadsTheExport() {
+        const ondrel::testing::TempDir dir;
+        const std::string book = kFixtures + "/encodings/shift_jis.csv";
+        MainController controller(trace, errors);
+        ondrel::RunUi ui;
+        MainForm form{book, "Sharp", "Normal", "Local", dir.file("out.csv"), ""};
+        const ondrel::RunOutcome failed = controller.convert(form, ui);
+        QVERIFY(failed.result == ondrel::RunResult::conversion_failed);
+        QVERIFY2(failed.failure.ends_with("(it looks like shift_jis: choose it as the Encoding)"),
+                 failed.failure.c_str());
+        QCOMPARE(dir.listing(), std::string());
+        form.encoding = "shift_jis";
+        QVERIFY(controller.convert(form, ui).result == ondrel::RunResult::succeeded);
+        QVERIFY(ondrel::testing::read_file(dir.file("out.csv"))
+                    .find(",\xE5\xB1\xB1\xE7\x94\xB0\xE3\x80\x80\xE5\xA4\xAA\xE9\x83\x8E,") !=
+                std::string::npos);
+    }
 };
 
 QTEST_GUILESS_MAIN(MainControllerTest)
