@@ -456,7 +456,7 @@ void FleetDialog::show_table() {
 }
 
 // Says so when the controller refuses to write `written` ("an import") at one of the paths.
-bool FleetDialog::refuses_writing(const QStringList& paths, const char* written) {
+bool FleetDialog::refuses_writing(const QStringList& paths, FleetController::Written written) {
     const QString refusal = controller_.writing_refusal(paths, written);
     if (refusal.isEmpty()) return false;
     dialogs_.error_box(this, "Error", refusal);
@@ -464,7 +464,7 @@ bool FleetDialog::refuses_writing(const QStringList& paths, const char* written)
 }
 
 bool FleetDialog::outputs_may_be_written(const QStringList& outputs) {
-    if (refuses_writing(outputs, "an import")) return false;
+    if (refuses_writing(outputs, FleetController::Written::import)) return false;
     QStringList existing;
     for (const QString& output : outputs) {
         if (QFileInfo::exists(output)) existing << output;
@@ -531,7 +531,7 @@ void FleetDialog::save_report_clicked() {
             const QString path = dialogs_.save_file(this, "Save report as ...",
                                                     controller_.proposed_report(export_folder()),
                                                     "Report page (*.html);;CSV File (*.csv)");
-            if (path.isEmpty() || refuses_writing({path}, "a report")) return;
+            if (path.isEmpty() || refuses_writing({path}, FleetController::Written::report)) return;
             save_report(reports.front().second, path.toStdString());
             progress_label_->setText("Report written to " + shown_path(path) + ".");
             if (is_report_page(path.toStdString())) {
@@ -544,7 +544,9 @@ void FleetDialog::save_report_clicked() {
             dialogs_.open_folder(this, "Choose the folder of the reports", export_folder());
         if (chosen.isEmpty()) return;
         const QStringList paths = controller_.reports_in(chosen);
-        if (refuses_writing(paths, "a report") || !outputs_may_be_written(paths)) return;
+        if (refuses_writing(paths, FleetController::Written::report) ||
+            !outputs_may_be_written(paths))
+            return;
         for (std::size_t i = 0; i < reports.size(); ++i) {
             save_report(reports[i].second, paths[static_cast<qsizetype>(i)].toStdString());
         }

@@ -75,7 +75,7 @@ private:
     // wants.
     bool outputs_may_be_written(const QStringList& outputs);
     // Says why, in a box, when the controller refuses to write `written` at one of the paths.
-    bool refuses_writing(const QStringList& paths, const char* written);
+    bool refuses_writing(const QStringList& paths, FleetController::Written written);
     QString export_folder() const;
 
     WindowDialogs& dialogs_;

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
-#include <string_view>
 
 #include "converters/layouts.h"
 #include "converters/recognise.h"
@@ -471,13 +470,14 @@ QString FleetController::conversion_refusal(const QString& typed) const {
     return {};
 }
 
-QString FleetController::writing_refusal(const QStringList& paths, const char* written) const {
+QString FleetController::writing_refusal(const QStringList& paths, Written written) const {
     const QString export_file = export_among(paths);
     if (!export_file.isEmpty()) {
-        return export_file + " is an export of the list and would be replaced by " + written;
+        return export_file + " is an export of the list and would be replaced by " +
+               (written == Written::report ? "a report" : "an import");
     }
     // A report never goes over an import just written, as the command refuses it.
-    if (std::string_view(written) != "a report") return {};
+    if (written != Written::report) return {};
     for (const QString& path : paths) {
         for (const QString& import : imports_written_) {
             if (names_same_file(path.toStdString(), import.toStdString())) {

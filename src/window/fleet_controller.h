@@ -80,13 +80,13 @@ public:
 
     // Where each import goes: the merge's file, or the file of each ready export.
     QStringList output_files() const;
-    // The first of `outputs` that is an export of the list, or "".
-    QString export_among(const QStringList& outputs) const;
     // Why the ready exports cannot be converted into `output` (the field as typed), or "".
     QString conversion_refusal(const QString& output) const;
-    // Why none of `paths` may take what `written` ("an import", "a report") names: one is an
-    // export of the list, or for a report, an import the last conversion wrote; or "".
-    QString writing_refusal(const QStringList& paths, const char* written) const;
+    // What the dialog writes at paths the user chose.
+    enum class Written { import, report };
+    // Why none of `paths` may take what is written there: one is an export of the list, or for
+    // a report, an import the last conversion wrote; or "".
+    QString writing_refusal(const QStringList& paths, Written written) const;
     // The report page proposed for the one report of the last conversion: beside its import,
     // else `folder`.
     QString proposed_report(const QString& folder) const;
@@ -130,6 +130,8 @@ private:
     Forms forms_of(const std::vector<std::size_t>& chosen) const;
     void note_merge_figures(const std::vector<std::size_t>& chosen, const ConversionReport& report);
     bool figures_unknown() const;
+    // The first of `outputs` that is an export of the list, or "".
+    QString export_among(const QStringList& outputs) const;
     // The progress line at a conversion's end: how many of the `imports` were written.
     void tell_conversion_done(const FleetConversion& done, std::size_t imports);
 

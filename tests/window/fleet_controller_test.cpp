@@ -94,18 +94,18 @@ private slots:
         QCOMPARE(controller.conversion_refusal(QString::fromStdString(dir.path().string())),
                  QString());
         const QString listed = fleet_exports().front();
-        QCOMPARE(controller.writing_refusal({file, listed}, "a report"),
+        QCOMPARE(controller.writing_refusal({file, listed}, FleetController::Written::report),
                  listed + " is an export of the list and would be replaced by a report");
-        QCOMPARE(controller.writing_refusal({file}, "an import"), QString());
+        QCOMPARE(controller.writing_refusal({file}, FleetController::Written::import), QString());
 
         controller.set_merging(true);
         const QString import = QString::fromStdString(dir.file("office.csv"));
         controller.set_output(import);
         QTRY_VERIFY_WITH_TIMEOUT(settled(controller), 20000);
         QCOMPARE(controller.convert().written.size(), 1);
-        QCOMPARE(controller.writing_refusal({import}, "a report"),
+        QCOMPARE(controller.writing_refusal({import}, FleetController::Written::report),
                  import + " is the import just written and would be replaced by a report");
-        QCOMPARE(controller.writing_refusal({import}, "an import"), QString());
+        QCOMPARE(controller.writing_refusal({import}, FleetController::Written::import), QString());
         QCOMPARE(controller.proposed_report("elsewhere"),
                  QString::fromStdString(dir.file("office.report.html")));
     }
