@@ -45,6 +45,10 @@ RunSettings resolved(const RunSettings& typed, const std::string& first_export) 
     return settings;
 }
 
+std::string import_path(const ExportInput& input, const RunSettings& settings) {
+    return resolved(settings, resolved(input).path).output;
+}
+
 std::optional<std::string> export_problem(const ExportInput& input, const RunSettings& settings) {
     if (!is_existing_file(input.path)) return "File or Folder doesn't exist";
     if (input.maker.empty()) return "Vendor must be selected";

@@ -74,6 +74,10 @@ ExportInput resolved(const ExportInput& typed);
 // takes them, and the default output beside `first_export` filled in.
 RunSettings resolved(const RunSettings& typed, const std::string& first_export);
 
+// Where the run of one export writes its import: the output as the run takes it, the default
+// beside the export filled in.
+std::string import_path(const ExportInput& input, const RunSettings& settings);
+
 // The first thing wrong with an export (resolved) of a run, in the words of the error box.
 std::optional<std::string> export_problem(const ExportInput& input, const RunSettings& settings);
 

@@ -436,7 +436,7 @@ QStringList FleetController::output_files() const {
     }
     const std::vector<RunSettings> each = settings_per_export(forms.exports, forms.shared);
     for (std::size_t n = 0; n < forms.exports.size(); ++n) {
-        outputs << shown_path(q(resolved(each[n], resolved(forms.exports[n]).path).output));
+        outputs << shown_path(q(import_path(forms.exports[n], each[n])));
     }
     return outputs;
 }
@@ -538,7 +538,7 @@ FleetConversion FleetController::convert() {
     emit progress({}, 0, static_cast<int>(chosen.size() * 1000));
     std::vector<std::uint64_t> converted_ids;
     std::size_t written = 0;
-    const auto note = [&](const RunOutcome& outcome, const QString& output, const QString& name,
+    const auto note = [&](const RunOutcome& outcome, const QString& name,
                           const std::string& report_name) {
         // The box warns when the last import holds no contacts.
         written = outcome.report ? outcome.report->rows_written : 0;
@@ -546,7 +546,7 @@ FleetConversion FleetController::convert() {
             done.cancelled = true;
         } else if (outcome.report) {
             const QString summary = q(report_summary(*outcome.report));
-            done.written << shown_path(output);
+            done.written << shown_path(q(outcome.output));
             done.summaries << (name.isEmpty() ? summary : name + ": " + summary);
             done.details += q(report_details(*outcome.report));
             reports_.emplace_back(report_name, *outcome.report);
@@ -558,17 +558,15 @@ FleetConversion FleetController::convert() {
                                              : name + ": " + q(outcome.failure));
         }
     };
-    const std::vector<RunSettings> each = settings_per_export(forms.exports, forms.shared);
     ConvertUi ui(*this, chosen.size(), [&](std::size_t n, const RunOutcome& outcome) {
         const FleetExport& e = exports_[chosen[n]];
-        note(outcome, q(resolved(each[n], resolved(forms.exports[n]).path).output), e.path,
-             forms.names[n]);
+        note(outcome, e.path, forms.names[n]);
         if (outcome.report) converted_ids.push_back(e.id);
     });
     if (choices_.merging) {
         forms.shared.decisions = table_.choices();
         const RunOutcome outcome = run(forms.exports, forms.shared, ui, trace_, errors_);
-        note(outcome, q(forms.shared.output), {}, "");
+        note(outcome, {}, "");
         if (outcome.report) {
             for (const std::size_t i : chosen) converted_ids.push_back(exports_[i].id);
         }

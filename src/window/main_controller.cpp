@@ -32,7 +32,7 @@ RunSettings MainController::settings_of(const MainForm& form) {
 
 std::optional<ImportOfAnother> MainController::import_of_another(const MainForm& form) const {
     const std::string input = resolved(input_of(form)).path;
-    const std::string output = resolved(settings_of(form), input).output;
+    const std::string output = import_path(input_of(form), settings_of(form));
     const auto written = written_.find(file_key(output));
     if (written == written_.end() || written->second.export_key == file_key(input)) {
         return std::nullopt;
@@ -43,13 +43,10 @@ std::optional<ImportOfAnother> MainController::import_of_another(const MainForm&
 }
 
 RunOutcome MainController::convert(const MainForm& form, RunUi& ui) {
-    const ExportInput input = input_of(form);
-    const RunSettings settings = settings_of(form);
-    RunOutcome outcome = run({input}, settings, ui, trace_, errors_);
+    RunOutcome outcome = run({input_of(form)}, settings_of(form), ui, trace_, errors_);
     if (outcome.report) {
-        const std::string input_path = resolved(input).path;
-        written_[file_key(resolved(settings, input_path).output)] = {file_key(input_path),
-                                                                     input_path};
+        const std::string& written = outcome.exports.front();
+        written_[file_key(outcome.output)] = {file_key(written), written};
     }
     return outcome;
 }
