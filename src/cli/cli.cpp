@@ -409,11 +409,10 @@ void refuse_shared_files(const Options& options) {
 // an existing folder as --output or --report holding the files as with several INPUTs.
 RunSettings settings_of_one_input(const Options& options) {
     const std::string& input = options.inputs.front();
-    RunSettings settings = options.settings;
-    if (input == "-" && trim(settings.output).empty()) settings.output = kDash;
-    const std::string name = export_file_name(input);
-    if (is_folder(settings.output)) settings.output = import_in_folder(settings.output, name);
-    if (is_folder(settings.report)) settings.report = report_in_folder(settings.report, name);
+    RunSettings given = options.settings;
+    if (input == "-" && trim(given.output).empty()) given.output = kDash;
+    // Named after the INPUT as given ("-"), not the file standard input is kept in.
+    RunSettings settings = settings_per_export({ExportInput{input, ""}}, given).front();
     if (trim(settings.output) == "-") settings.output_name = kStandardOutput;
     return settings;
 }
