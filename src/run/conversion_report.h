@@ -34,10 +34,9 @@ struct ConversionReport {
     bool dry_run = false;
     // A merge: where its fax numbers were compared as dialled ("DE"; "" for no region).
     std::string home_region = {};
-    // For the page's head: the export of a single conversion as the user named it, the
-    // layout's name ("Normal"), the book's name where the layout names one, where fax numbers
-    // were read as dialled ("" for nowhere) and when the run ended ("2026-12-17 14:05").
-    std::string export_name = {};
+    // For the page's head: the layout's name ("Normal"), the book's name where the layout names
+    // one, where fax numbers were read as dialled ("" for nowhere) and when the run ended
+    // ("2026-12-17 14:05").
     std::string layout_label = {};
     std::string book_name = {};
     std::string region = {};

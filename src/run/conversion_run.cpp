@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <variant>
 #include <vector>
 
 #include "converters/layouts.h"
@@ -260,7 +261,7 @@ struct RunExport {
 };
 
 // Reads the exports in turn into one import, checked across them all (a single conversion is
-// a run of one export, whose report has no parts), then writes it. A failure of any export is
+// a run of one export, whose report has one part), then writes it. A failure of any export is
 // the run's, and `failing` names that export: nothing is written.
 Conversion convert(std::vector<RunExport>& exports, const RunSettings& common, bool find_encoding,
                    ImportWatcher* watcher, Trace& trace, RunUi& ui, const ExportInput*& failing) {
@@ -313,7 +314,6 @@ Conversion convert(std::vector<RunExport>& exports, const RunSettings& common, b
     report.rows_written = finished.contacts;
     report.output_path = shown_output(common);
     report.dry_run = common.dry_run;
-    if (!merging) report.export_name = shown_name(exports.front().input);
     if (const LayoutInfo* layout = layout_with_window_value(common.layout)) {
         report.layout_label = layout->menu_label;
         if (layout->names_a_book) report.book_name = common.book_name;
@@ -425,6 +425,22 @@ RunOutcome run_exports(std::vector<RunExport>& exports, const RunSettings& commo
     }
 }
 
+// The maker whose converter reads the export (resolved), checked before anything is read; or
+// the outcome that refuses it: a form error (after the export's name in a merge, which has
+// many), an import given as an export, or a label without a converter.
+std::variant<const Maker*, RunOutcome> checked_maker(const ExportInput& input,
+                                                     const RunSettings& common, Trace& trace,
+                                                     std::ostream& errors) {
+    if (const auto problem = export_problem(input, common)) {
+        tell_what_the_input_is(input, errors);
+        return form_error(trace, common.merge ? shown_name(input) + ": " + *problem : *problem);
+    }
+    if (auto refused = refuse_kovalt_import(input, common, trace, errors)) return *refused;
+    const Maker* maker = maker_labelled(input.maker);
+    if (!maker) return no_converter(trace, input.maker);
+    return maker;
+}
+
 RunOutcome run_merge(const std::vector<ExportInput>& inputs, const RunSettings& settings, RunUi& ui,
                      Trace& trace, std::ostream& errors, ImportWatcher* watcher) {
     const RunSettings common = resolved(settings, "");
@@ -438,16 +454,9 @@ RunOutcome run_merge(const std::vector<ExportInput>& inputs, const RunSettings& 
             return {RunResult::cancelled, {}};
         }
         ExportInput input = resolved(typed);
-        // A merge has many exports: the message names the one it is about.
-        if (const auto problem = export_problem(input, common)) {
-            tell_what_the_input_is(input, errors);
-            return form_error(trace, shown_name(input) + ": " + *problem);
-        }
-        if (auto refused = refuse_kovalt_import(input, common, trace, errors))
-            return std::move(*refused);
-        const Maker* maker = maker_labelled(input.maker);
-        if (!maker) return no_converter(trace, input.maker);
-        exports.push_back({std::move(input), maker});
+        auto maker = checked_maker(input, common, trace, errors);
+        if (auto* refused = std::get_if<RunOutcome>(&maker)) return std::move(*refused);
+        exports.push_back({std::move(input), std::get<const Maker*>(maker)});
     }
     return run_exports(exports, common, ExportInput{}, true, watcher, ui, trace, errors);
 }
@@ -456,14 +465,9 @@ RunOutcome run_single(const ExportInput& typed, const RunSettings& settings, boo
                       RunUi& ui, Trace& trace, std::ostream& errors, ImportWatcher* watcher) {
     const ExportInput input = resolved(typed);
     const RunSettings common = resolved(settings, input.path);
-    if (const auto problem = export_problem(input, common)) {
-        tell_what_the_input_is(input, errors);
-        return form_error(trace, *problem);
-    }
-    if (auto refused = refuse_kovalt_import(input, common, trace, errors))
-        return std::move(*refused);
-    const Maker* maker = maker_labelled(input.maker);
-    if (!maker) return no_converter(trace, input.maker);
+    auto checked = checked_maker(input, common, trace, errors);
+    if (auto* refused = std::get_if<RunOutcome>(&checked)) return std::move(*refused);
+    const Maker* maker = std::get<const Maker*>(checked);
     std::vector<RunExport> exports;
     exports.push_back({input, maker, make_converter(*maker, trace)});
     return run_exports(exports, common, input, find_encoding, watcher, ui, trace, errors);
