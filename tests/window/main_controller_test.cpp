@@ -90,14 +90,16 @@ private slots:
         next.output = dir.file("other.csv");
         QVERIFY(!controller.import_of_another(next));
 
-        // A failed run writes nothing, and notes nothing.
-        MainForm failing{km, "Canon", "Normal", "Local", dir.file("third.csv"), ""};
+        // A failed run into the same output writes nothing, and the import stays the Canon
+        // export's.
+        next.output = output;
+        MainForm failing = next;
+        failing.maker = "Canon";
         QVERIFY(!controller.convert(failing, ui).report);
-        failing.maker = "KM";
-        QVERIFY(!controller.import_of_another(failing));
+        QVERIFY(controller.import_of_another(next));
+        QCOMPARE(controller.import_of_another(next)->earlier_export, canon);
 
         std::filesystem::remove(output);
-        next.output = output;
         QVERIFY(!controller.import_of_another(next));
     }
 
