@@ -138,17 +138,16 @@ LeftOut LeftOutList::operator[](std::size_t index) const {
         if (counting_only_ || index >= count_) {
             throw std::out_of_range("no such entry in a list of contacts left out");
         }
-        // A recent one is found at once; an older one by reading the ones before it.
-        std::uint64_t offset = 0;
-        if (count_ - index <= kRecent) {
-            offset = recent_offsets_[index % kRecent];
-        } else {
-            for (std::size_t before = entries_.size(); before < index; ++before) {
-                read_spilled_at(offset, recent_);
-                offset += sizeof(SpilledHead) + recent_.size();
-            }
+        // A recent one is found at once; an older one by reading the ones before it, in the
+        // pieces that an iteration reads.
+        if (count_ - index > kRecent) {
+            const_iterator older(*this, entries_.size());
+            for (std::size_t before = entries_.size(); before < index; ++before) ++older;
+            recent_ = std::move(older.buffer_);
+            return entry_of(older.head_.line, texts_of(older.head_, recent_),
+                            older.head_.other_export, older.head_.other_line);
         }
-        const SpilledHead head = read_spilled_at(offset, recent_);
+        const SpilledHead head = read_spilled_at(recent_offsets_[index % kRecent], recent_);
         return entry_of(head.line, texts_of(head, recent_), head.other_export, head.other_line);
     }
     const Entry& entry = entries_[index];

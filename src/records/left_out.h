@@ -81,6 +81,7 @@ public:
         bool operator==(const const_iterator& other) const { return index_ == other.index_; }
 
     private:
+        friend class LeftOutList;  // which finds an old entry by reading on to it
         void read_spilled();
 
         const LeftOutList* list_;
