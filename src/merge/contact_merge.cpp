@@ -1,8 +1,6 @@
 #include "merge/contact_merge.h"
 
 #include <algorithm>
-#include <functional>
-#include <random>
 
 #include "errors/conversion_error.h"
 #include "reading/text.h"
@@ -10,9 +8,13 @@
 namespace ondrel {
 namespace {
 
-std::uint64_t standard_hash(std::string_view text) {
-    return std::hash<std::string_view>{}(text);
-}
+// Of the contacts whose words hash alike but whose names differ, those read back to tell
+// whether one is the same person in another order: a crafted export of many orders of one
+// name's words costs no more than an ordinary one.
+constexpr std::size_t kOtherOrdersRead = 8;
+// Of one name's words, the contacts indexed by them; later ones are indexed by their name
+// itself, so that no search walks more than these for another order.
+constexpr std::size_t kWordsIndexed = 16;
 
 // Both hold the value and it differs.
 bool contradict(const std::string& a, const std::string& b) {
@@ -33,12 +35,10 @@ std::string quoted_or_none(const std::string& value) {
 
 ContactMerge::ContactMerge(Layout layout, FaxNumbers& numbers,
                            const std::vector<ConflictChoice>& choices, Hash hash)
-    : layout_(layout), numbers_(numbers), hash_(hash ? hash : standard_hash) {
+    : layout_(layout), numbers_(numbers), hash_(hash), key_(hash ? HashKey{} : random_hash_key()) {
     for (const ConflictChoice& choice : choices) {
         choices_[{choice.export_index, choice.line}] = choice.keep;
     }
-    // Unknown to an export, so that no export can be made whose names all fall together.
-    seed_ = hash ? 0 : (std::uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
 }
 
 void ContactMerge::start_export(std::string name, ExportFindings& findings) {
@@ -47,11 +47,25 @@ void ContactMerge::start_export(std::string name, ExportFindings& findings) {
 }
 
 std::uint32_t ContactMerge::hash32(std::string_view text) const {
-    std::uint64_t hash = hash_(text) ^ seed_;
-    hash ^= hash >> 33;
-    hash *= 0xff51afd7ed558ccdu;
-    hash ^= hash >> 33;
-    return static_cast<std::uint32_t>(hash);
+    const std::uint64_t hash = hash_ ? hash_(text) : seeded_hash(text, key_);
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+ContactMerge::Keys ContactMerge::keys_of(const StoredContact& entry) const {
+    constexpr std::uint32_t kTagBits = 22;
+    const std::uint32_t name_hash = hash32(entry.name);
+    return {hash32(words_in_any_order(entry.name)), name_hash, name_hash >> (32 - kTagBits)};
+}
+
+// The contacts found by the entry's keys, in the order they were written: those of its words
+// and, once they are many, those of its name itself.
+std::vector<std::uint32_t> ContactMerge::candidates(const Keys& keys) const {
+    std::vector<std::uint32_t> found = index_.find(keys.words_hash, false, contacts_);
+    if (found.size() < kWordsIndexed) return found;
+    const std::vector<std::uint32_t> by_name = index_.find(keys.name_hash, true, contacts_);
+    found.insert(found.end(), by_name.begin(), by_name.end());
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 StoredContact ContactMerge::entry_as_stored(const ContactSeen& entry) const {
@@ -118,7 +132,7 @@ bool ContactMerge::admit(const ContactSeen& seen) {
                               values_of(seen));
         return false;
     }
-    const std::uint32_t words_hash = hash32(words_in_any_order(entry.name));
+    const Keys keys = keys_of(entry);
     std::vector<StoredContact> same_words;
     std::optional<std::uint32_t> taken_into, conflicting;
     StoredContact conflicting_contact;
@@ -126,11 +140,16 @@ bool ContactMerge::admit(const ContactSeen& seen) {
     // with them, whichever contact they are in.
     StoredContact alone;
     bool same_name = false;
-    for (const std::uint32_t number : by_words_.find(words_hash, contacts_)) {
+    const std::vector<std::uint32_t> found = candidates(keys);
+    for (const std::uint32_t number : found) {
         if (dropped(number)) continue;
+        if (contacts_[number].name_tag != keys.name_tag) {
+            if (same_words.size() < kOtherOrdersRead) same_words.push_back(contact(number));
+            continue;
+        }
         StoredContact candidate = contact(number);
         if (candidate.name != entry.name) {
-            same_words.push_back(std::move(candidate));
+            if (same_words.size() < kOtherOrdersRead) same_words.push_back(std::move(candidate));
             continue;
         }
         same_name = true;
@@ -167,11 +186,22 @@ bool ContactMerge::admit(const ContactSeen& seen) {
     }
     if (!same_name) note_same_words(entry, seen, same_words);
     const auto number = static_cast<std::uint32_t>(contacts_.size());
-    contacts_.push_back({store_.add(entry), 0, 0, words_hash});
-    by_words_.add(number, contacts_);
+    write(entry, keys, found.size() >= kWordsIndexed);
     note_alone_values(number, entry);
     fill(number, entry, alone);
     return true;
+}
+
+void ContactMerge::write(const StoredContact& entry, Keys keys, bool by_name) {
+    constexpr std::uint64_t kStoreLimit = std::uint64_t(1) << 39;
+    const std::uint64_t at = store_.add(entry);
+    if (at >= kStoreLimit) {
+        throw ConversionError("the merge: more than half a terabyte of contacts to compare");
+    }
+    const auto number = static_cast<std::uint32_t>(contacts_.size());
+    contacts_.push_back(
+        {at, 0, 0, by_name, keys.name_tag, by_name ? keys.name_hash : keys.words_hash});
+    index_.add(number, contacts_);
 }
 
 void ContactMerge::note_alone_values(std::uint32_t number, const StoredContact& entry) {
@@ -302,21 +332,22 @@ void ContactMerge::Index::put(std::vector<std::uint32_t>& slots, std::uint32_t h
 }
 
 void ContactMerge::Index::add(std::uint32_t contact, const std::deque<Contact>& contacts) {
-    const std::uint32_t hash = contacts[contact].words_hash;
+    const std::uint32_t hash = contacts[contact].hash;
     Part& part = parts_[hash >> (32 - kPartBits)];
     if (8 * (part.used + 1) > 7 * part.cells.size()) grow(part, contacts);
     put(part.cells, hash, contact + 1);
     ++part.used;
 }
 
-std::vector<std::uint32_t> ContactMerge::Index::find(std::uint32_t hash,
+std::vector<std::uint32_t> ContactMerge::Index::find(std::uint32_t hash, bool by_name,
                                                      const std::deque<Contact>& contacts) const {
     std::vector<std::uint32_t> found;
     const std::vector<std::uint32_t>& slots = parts_[hash >> (32 - kPartBits)].cells;
     if (slots.empty()) return found;
     for (std::size_t slot = first_slot(hash, slots.size()); slots[slot] != 0;
          slot = slot + 1 == slots.size() ? 0 : slot + 1) {
-        if (contacts[slots[slot] - 1].words_hash == hash) found.push_back(slots[slot] - 1);
+        const Contact& contact = contacts[slots[slot] - 1];
+        if (contact.hash == hash && contact.by_name == by_name) found.push_back(slots[slot] - 1);
     }
     std::sort(found.begin(), found.end());
     return found;
@@ -326,7 +357,7 @@ void ContactMerge::Index::grow(Part& part, const std::deque<Contact>& contacts) 
     const std::vector<std::uint32_t> old = std::move(part.cells);
     part.cells.assign(old.empty() ? 64 : old.size() + old.size() / 2, 0);
     for (const std::uint32_t held : old) {
-        if (held != 0) put(part.cells, contacts[held - 1].words_hash, held);
+        if (held != 0) put(part.cells, contacts[held - 1].hash, held);
     }
 }
 

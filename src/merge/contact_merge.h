@@ -19,6 +19,7 @@
 #include "matching/fax_numbers.h"
 #include "merge/contact_store.h"
 #include "merge/findings.h"
+#include "merge/seeded_hash.h"
 #include "records/column.h"
 #include "records/large_buffer.h"
 #include "records/rows.h"
@@ -44,24 +45,38 @@ private:
     // 12 bytes a contact written, and its slot in the index.
 #pragma pack(push, 4)
     struct Contact {
-        std::uint64_t stored : 62;
+        std::uint64_t stored : 39;  // where in the store: half a terabyte
         // The contact's fax number (e-mail address) came in an entry without the other value
         // too: that entry is one with any contact of the name, whatever its other value.
         std::uint64_t fax_alone : 1;
         std::uint64_t email_alone : 1;
-        // Of the name's words in any order: the same name has the same words, and a name in
-        // another order is a candidate for a note.
-        std::uint32_t words_hash;
+        // Indexed by the hash of its name itself, not of its words: the words of its name had
+        // kWordsIndexed contacts already.
+        std::uint64_t by_name : 1;
+        // Of the name itself: of the contacts whose words hash alike, those of other names are
+        // passed over without reading them back.
+        std::uint64_t name_tag : 22;
+        // What the index finds it by: the hash of the name's words in any order (the same name
+        // has the same words, and a name in another order is a candidate for a note), else of
+        // the name itself.
+        std::uint32_t hash;
     };
 #pragma pack(pop)
+    // What the index finds an entry by.
+    struct Keys {
+        std::uint32_t words_hash;
+        std::uint32_t name_hash;
+        std::uint32_t name_tag;
+    };
     // Contacts by their hash: slots hold the contact's number + 1, 0 for none. In parts by the
     // hash's top bits, each grown on its own by half again, so that the slots stay seven
     // eighths to seven twelfths full and growing never holds two copies of the whole.
     class Index {
     public:
         void add(std::uint32_t contact, const std::deque<Contact>& contacts);
-        // Every contact with the hash, in the order they were written.
-        std::vector<std::uint32_t> find(std::uint32_t hash,
+        // Every contact with the hash, indexed by its name's words or by its name itself, in
+        // the order they were written.
+        std::vector<std::uint32_t> find(std::uint32_t hash, bool by_name,
                                         const std::deque<Contact>& contacts) const;
 
     private:
@@ -84,6 +99,9 @@ private:
     };
 
     StoredContact entry_as_stored(const ContactSeen& entry) const;
+    Keys keys_of(const StoredContact& entry) const;
+    std::vector<std::uint32_t> candidates(const Keys& keys) const;
+    void write(const StoredContact& entry, Keys keys, bool by_name);
     StoredContact contact(std::uint32_t number) const;
     bool dropped(std::uint32_t number) const;
     void take_into(std::uint32_t number, const StoredContact& contact, const StoredContact& entry,
@@ -102,12 +120,12 @@ private:
     FaxNumbers& numbers_;
     std::map<std::pair<std::uint32_t, std::uint32_t>, Keep> choices_;
     Hash hash_;
-    std::uint64_t seed_;
+    HashKey key_;
     std::vector<std::string> exports_;
     std::vector<ExportFindings*> findings_;
     ContactStore store_{"the merge"};
     std::deque<Contact> contacts_;  // every contact written, in order: no copy of all as it grows
-    Index by_words_;
+    Index index_;
     std::unordered_map<std::uint32_t, Change> changes_;
 };
 

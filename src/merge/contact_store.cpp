@@ -1,5 +1,6 @@
 #include "merge/contact_store.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ondrel {
@@ -51,12 +52,18 @@ std::uint64_t ContactStore::add(const StoredContact& contact) {
 }
 
 StoredContact ContactStore::get(std::uint64_t at) const {
-    char size_bytes[4];
-    file_.read_at(at, size_bytes, 4);
+    // Most contacts are a few dozen bytes: one read takes them whole, a second the rest of a
+    // longer one.
+    constexpr std::uint64_t kFirstRead = 256;
+    std::string record(static_cast<std::size_t>(std::min(kFirstRead, file_.size() - at)), '\0');
+    file_.read_at(at, record.data(), record.size());
     std::uint32_t size;
-    std::memcpy(&size, size_bytes, 4);
-    std::string record(size, '\0');
-    file_.read_at(at, record.data(), size);
+    std::memcpy(&size, record.data(), 4);
+    if (size > record.size()) {
+        const std::size_t had = record.size();
+        record.resize(size);
+        file_.read_at(at + had, record.data() + had, size - had);
+    }
     const char* bytes = record.data() + 4;
     StoredContact contact;
     contact.export_index = take_number(bytes);

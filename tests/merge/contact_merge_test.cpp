@@ -216,6 +216,35 @@ TEST(ContactMerge, NoContactIsLostToAHash) {
     EXPECT_TRUE(merged.findings.conflicts.empty());
 }
 
+// Beyond the contacts searched for another order of a name's words, each name is still found
+// by itself, also when every key collides.
+TEST(ContactMerge, ManyOrdersOfOneNamesWordsAreEachFound) {
+    std::vector<std::string> names;
+    std::string words[] = {"Anna", "Bert", "Carl", "Dora"};
+    std::sort(std::begin(words), std::end(words));
+    do {
+        names.push_back(words[0] + " " + words[1] + " " + words[2] + " " + words[3]);
+    } while (std::next_permutation(std::begin(words), std::end(words)));
+    std::vector<std::string> faxes;
+    std::vector<Entry> entries;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        faxes.push_back("0301" + std::to_string(100 + i));
+    for (std::size_t round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            entries.push_back({entries.size() + 2, names[i].c_str(), faxes[i].c_str(), ""});
+        }
+    }
+    std::vector<bool> written(names.size(), true);
+    written.resize(entries.size(), false);
+    const auto colliding = [](std::string_view) -> std::uint64_t { return 42; };
+    for (const ContactMerge::Hash hash :
+         {ContactMerge::Hash(nullptr), ContactMerge::Hash(colliding)}) {
+        const Merged merged = merge(Layout::normal, entries, "DE", {}, hash);
+        EXPECT_EQ(merged.written, written);
+        EXPECT_TRUE(merged.findings.conflicts.empty());
+    }
+}
+
 TEST(ContactMerge, ManyContactsAreToldApart) {
     ExportFindings findings;
     FaxNumbers numbers("");
