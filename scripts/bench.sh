@@ -15,12 +15,16 @@
 #        scripts/bench.sh report [SIZE]  a merge as above of 10 exports of SIZE contacts each
 #                                        (100,000) with the report page against without a
 #                                        report, in alternating pairs, and the peak memory of each
+#        scripts/bench.sh crafted        a merge of crafted exports (20,000 nameless entries,
+#                                        10,000 orders of one name's words, 8,192 names of
+#                                        one word) against an ordinary export of the same size
 #        scripts/bench.sh window         the fleet dialog (offscreen) with an export of 300,000
 #                                        contacts: the time until its table shows, and the
 #                                        longest pause of the event loop while it converts
 set -euo pipefail
 cd "$(dirname "$0")/.."
 shapes=false
+crafted=false
 merge=false
 report=false
 if [ "${1:-}" = window ]; then
@@ -64,9 +68,12 @@ elif [ "${1:-}" = merge ]; then
 elif [ "${1:-}" = report ]; then
     report=true
     shift
+elif [ "${1:-}" = crafted ]; then
+    crafted=true
+    shift
 fi
 sizes=("$@")
-[ ${#sizes[@]} -eq 0 ] && ! $merge && ! $report && sizes=(10000 100000 1000000)
+[ ${#sizes[@]} -eq 0 ] && ! $merge && ! $report && ! $crafted && sizes=(10000 100000 1000000)
 need=()
 [ -x /usr/bin/time ] || need+=(time)
 dpkg-query -W -f='${Status}' libbenchmark-dev 2>/dev/null | grep -q "ok installed" || need+=(libbenchmark-dev)
@@ -190,6 +197,54 @@ if $report; then
     exit 0
 fi
 
+if $crafted; then
+    # sharp_export SHAPE COUNT FILE: a Sharp export of COUNT entries of the shape; each has a
+    # fax number of its own.
+    sharp_export() {
+        awk -v shape="$1" -v n="$2" 'BEGIN {
+            print "search-string,name,fax-number,mail-address,category"
+            split("Anna Bert Carla Dieter Emil Frieda Gustav Hanna", w, " ")
+            for (i = 0; i < n; i++) {
+                if (shape == "ordinary") name = "Person " i " Example"
+                else if (shape == "nameless") name = ""
+                else if (shape == "one-word") name = sprintf("W%07d", i)
+                else {  # the i-th order of the eight words, by its factorial digits
+                    for (k = 1; k <= 8; k++) left[k] = w[k]
+                    m = 8; r = i; name = ""
+                    for (f = 8; f >= 1; f--) {
+                        fact = 1; for (g = 2; g < f; g++) fact *= g
+                        d = int(r / fact); r = r % fact
+                        name = name (name == "" ? "" : " ") left[d + 1]
+                        for (k = d + 1; k < m; k++) left[k] = left[k + 1]
+                        m--
+                    }
+                }
+                printf "e%d,%s,030%07d,,1\n", i, name, 1000000 + i
+            }
+        }' >"$3"
+    }
+    cpu() { local TIMEFORMAT='%3U %3S'; { time "$@"; } 2>&1 | awk '{ printf "%.3f", $1 + $2 }'; }
+    median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+    sharp_export ordinary 10 "$work/small.csv"
+    echo "| shape | entries | merge CPU s | ordinary CPU s | ratio |"
+    echo "|---|---|---|---|---|"
+    missed=()
+    for pair in nameless:20000 permutations:10000 one-word:8192; do
+        shape=${pair%%:*} count=${pair##*:}
+        sharp_export "$shape" "$count" "$work/crafted.csv"
+        sharp_export ordinary "$count" "$work/ordinary.csv"
+        merge_of() { "$convert" -q --merge -v sharp -t normal --region DE -o "$work/out.csv" \
+            "$1" "$work/small.csv" >/dev/null 2>&1 || true; }
+        crafted_s=$(for r in 1 2 3; do cpu merge_of "$work/crafted.csv"; echo; done | median)
+        ordinary_s=$(for r in 1 2 3; do cpu merge_of "$work/ordinary.csv"; echo; done | median)
+        awk -v s="$shape" -v n="$count" -v c="$crafted_s" -v o="$ordinary_s" \
+            'BEGIN { printf "| %s | %d | %.3f | %.3f | %.2f |\n", s, n, c, o, c / o; exit !(c <= 2 * o) }' ||
+            missed+=("$shape")
+    done
+    echo
+    echo "- every crafted export within 2 times an ordinary one: ${missed[*]:-met}"
+    exit 0
+fi
 if $merge; then
     # Ten exports of each size given (contacts an export; default 100,000 and 500,000: a
     # million and five million in all).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "converters/layouts.h"
 #include "errors/conversion_error.h"
 #include "reading/text.h"
 
@@ -53,6 +54,14 @@ std::uint32_t ContactMerge::hash32(std::string_view text) const {
 
 ContactMerge::Keys ContactMerge::keys_of(const StoredContact& entry) const {
     constexpr std::uint32_t kTagBits = 22;
+    if (entry.name.empty()) {
+        // Nameless: by its values, which alone tell whether it repeats another.
+        std::string values = entry.fax_key;
+        values += '\0';
+        values += entry.email_key;
+        const std::uint32_t hash = hash32(values);
+        return {hash, hash, hash >> (32 - kTagBits)};
+    }
     const std::uint32_t name_hash = hash32(entry.name);
     return {hash32(words_in_any_order(entry.name)), name_hash, name_hash >> (32 - kTagBits)};
 }
@@ -73,7 +82,8 @@ StoredContact ContactMerge::entry_as_stored(const ContactSeen& entry) const {
     stored.export_index = static_cast<std::uint32_t>(exports_.size() - 1);
     stored.line = static_cast<std::uint32_t>(entry.line);
     stored.name_case = name_case(entry.display_name);
-    stored.name = folded_text(entry.display_name);
+    // A blank name is written as kNoName: either is no one's name.
+    if (entry.display_name != kNoName) stored.name = folded_text(entry.display_name);
     stored.display_name = std::string(entry.display_name);
     if (!is_blank(entry.fax_number)) {
         stored.fax_number = std::string(entry.fax_number);
@@ -133,6 +143,7 @@ bool ContactMerge::admit(const ContactSeen& seen) {
         return false;
     }
     const Keys keys = keys_of(entry);
+    if (entry.name.empty()) return admit_nameless(entry, seen, keys);
     std::vector<StoredContact> same_words;
     std::optional<std::uint32_t> taken_into, conflicting;
     StoredContact conflicting_contact;
@@ -189,6 +200,23 @@ bool ContactMerge::admit(const ContactSeen& seen) {
     write(entry, keys, found.size() >= kWordsIndexed);
     note_alone_values(number, entry);
     fill(number, entry, alone);
+    return true;
+}
+
+// An entry without a name is no person: the same values make it a duplicate, anything else
+// a contact of its own, never a conflict and never filled from another.
+bool ContactMerge::admit_nameless(const StoredContact& entry, const ContactSeen& seen, Keys keys) {
+    const std::vector<std::uint32_t> found = candidates(keys);
+    for (const std::uint32_t number : found) {
+        if (dropped(number) || contacts_[number].name_tag != keys.name_tag) continue;
+        const StoredContact candidate = contact(number);
+        if (candidate.name.empty() && candidate.fax_key == entry.fax_key &&
+            candidate.email_key == entry.email_key) {
+            take_into(number, candidate, entry, seen);
+            return false;
+        }
+    }
+    write(entry, keys, found.size() >= kWordsIndexed);
     return true;
 }
 

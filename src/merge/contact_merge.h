@@ -58,7 +58,7 @@ private:
         std::uint64_t name_tag : 22;
         // What the index finds it by: the hash of the name's words in any order (the same name
         // has the same words, and a name in another order is a candidate for a note), else of
-        // the name itself.
+        // the name itself. A nameless entry's is of its values.
         std::uint32_t hash;
     };
 #pragma pack(pop)
@@ -100,6 +100,7 @@ private:
 
     StoredContact entry_as_stored(const ContactSeen& entry) const;
     Keys keys_of(const StoredContact& entry) const;
+    bool admit_nameless(const StoredContact& entry, const ContactSeen& seen, Keys keys);
     std::vector<std::uint32_t> candidates(const Keys& keys) const;
     void write(const StoredContact& entry, Keys keys, bool by_name);
     StoredContact contact(std::uint32_t number) const;

@@ -95,6 +95,28 @@ TEST(ContactMerge, OnePersonsEntriesAreOneContact) {
     }
 }
 
+// An entry without a name (blank, spaces, a tab; "No Name" as a row names it) is no person: only
+// the same values make it a duplicate; it is never a conflict and never filled from another entry.
+TEST(ContactMerge, NamelessEntriesAreComparedByTheirValues) {
+    const Merged merged = merge(Layout::normal, {{2, "", "030 1111111", ""},
+                                                 {3, " ", "", "scan@kanzlei.example"},
+                                                 {4, "\t", "030 2222222", ""},
+                                                 {5, "", "+49 30 1111111", ""},
+                                                 {6, " ", "030 1111111", "fax@kanzlei.example"},
+                                                 {7, "\t", "", "scan@kanzlei.example"},
+                                                 {8, "Anna", "030 1111111", ""},
+                                                 {9, "No Name", "030 2222222", ""}});
+    EXPECT_EQ(merged.written,
+              (std::vector<bool>{true, true, true, false, true, false, true, false}));
+    EXPECT_TRUE(merged.changes.empty());
+    EXPECT_TRUE(merged.findings.conflicts.empty());
+    EXPECT_TRUE(merged.findings.notes.empty());
+    ASSERT_EQ(merged.findings.duplicate_of.size(), 3u);
+    EXPECT_EQ(merged.findings.duplicate_of[0].line, 2u);
+    EXPECT_EQ(merged.findings.duplicate_of[1].line, 3u);
+    EXPECT_EQ(merged.findings.duplicate_of[2].line, 4u);
+}
+
 TEST(ContactMerge, LaterEntriesFillTheRowOfTheFirst) {
     const Merged merged = merge(Layout::normal, {{2, "ANNA MÜLLER", "030 1234567", ""},
                                                  {5, "Bob", "0307654321", ""},
