@@ -3,6 +3,7 @@
 #include <phonenumbers/phonenumberutil.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "matching/name_key.h"
@@ -18,6 +19,16 @@ using i18n::phonenumbers::PhoneNumberUtil;
 const PhoneNumberUtil& phone_numbers() {
     return *PhoneNumberUtil::GetInstance();
 }
+
+// The ASCII characters a fax dials: digits, white space, "+ - ( ) . /" and "* # , p P w W".
+constexpr auto kDialled = [] {
+    std::array<bool, 128> dialled{};
+    for (char c = '0'; c <= '9'; ++c) dialled[static_cast<unsigned char>(c)] = true;
+    for (const char c : std::string_view("+-()./*#,pPwW \t\n\v\f\r\x1C\x1D\x1E\x1F")) {
+        dialled[static_cast<unsigned char>(c)] = true;
+    }
+    return dialled;
+}();
 
 // The number without what only sets its digits apart for the eye.
 std::string cleaned(std::string_view number) {
@@ -53,6 +64,30 @@ std::string region_of(const PhoneNumber& number) {
         return code;
     }
     return region;
+}
+
+// A number of the home region written without its trunk prefix: dialled as written, within
+// the fax's own area. Where the country code is 1 (the ten digits of North America are dialled
+// without the "1") or the region has no trunk prefix, every number is national.
+bool is_local(const std::string& digits, const PhoneNumber& number) {
+    if (number.country_code() == 1) return false;
+    std::string region, trunk;
+    phone_numbers().GetRegionCodeForCountryCode(number.country_code(), &region);
+    phone_numbers().GetNddPrefixForRegion(region, true, &trunk);
+    return !trunk.empty() && !digits.starts_with(trunk);
+}
+
+// "+49 030 1234567": the country's trunk prefix after its country code, where its numbers
+// drop it (Italy's keep their 0, and the library reads them so).
+bool keeps_trunk_prefix(const std::string& digits, const PhoneNumber& number) {
+    if (number.italian_leading_zero()) return false;
+    std::string region, trunk;
+    phone_numbers().GetRegionCodeForCountryCode(number.country_code(), &region);
+    phone_numbers().GetNddPrefixForRegion(region, true, &trunk);
+    if (trunk.empty()) return false;
+    const std::string kept =
+        std::to_string(number.country_code()) + trunk + std::to_string(number.national_number());
+    return digits.ends_with(kept);
 }
 
 std::optional<std::string> parse_problem(PhoneNumberUtil::ErrorType error) {
@@ -110,6 +145,26 @@ std::optional<std::string> known_region(std::string_view code) {
     return upper;
 }
 
+std::optional<std::size_t> first_undialled(std::string_view number) {
+    for (std::size_t pos = 0; pos < number.size();) {
+        const std::size_t at = pos;
+        const auto byte = static_cast<unsigned char>(number[pos]);
+        const char32_t c = byte < 0x80 ? (++pos, byte) : next_code_point(number, pos);
+        const bool dialled = c < 0x80 ? kDialled[c] : is_white_space(c);
+        if (!dialled) return at;
+    }
+    return std::nullopt;
+}
+
+bool is_written_as_abroad(const FaxNumbers::Reading& national,
+                          const FaxNumbers::Reading& international) {
+    return national.form == FaxNumbers::Form::national &&
+           international.form == FaxNumbers::Form::international &&
+           !national.national_number.empty() &&
+           national.national_number == international.national_number &&
+           national.key != international.key;
+}
+
 std::string system_home_region() {
     return known_region(system_region()).value_or("");
 }
@@ -121,9 +176,10 @@ const FaxNumbers::Reading& FaxNumbers::read(std::string_view number) {
     // digest of its bytes.
     constexpr std::size_t kLongestNumber = 256;
     if (number.size() > kLongestNumber) {
-        too_long_ = {"too long " + std::to_string(number.size()) + " " +
-                         std::to_string(std::hash<std::string_view>{}(number)),
-                     "is too long to be a fax number"};
+        too_long_ = Reading{};
+        too_long_.key = "too long " + std::to_string(number.size()) + " " +
+                        std::to_string(std::hash<std::string_view>{}(number));
+        too_long_.problem = "is too long to be a fax number";
         return too_long_;
     }
     std::string text = cleaned(number);
@@ -135,20 +191,41 @@ const FaxNumbers::Reading& FaxNumbers::read(std::string_view number) {
 }
 
 FaxNumbers::Reading FaxNumbers::read_anew(const std::string& text) const {
-    if (!is_plain_number(text)) return {folded_text(text), std::nullopt};
+    const auto unread = [](std::string key, std::optional<std::string> problem) {
+        Reading reading;
+        reading.key = std::move(key);
+        reading.problem = std::move(problem);
+        return reading;
+    };
+    if (!is_plain_number(text)) return unread(folded_text(text), std::nullopt);
     // Without a home region only numbers with their country code can be read.
-    if (home_region_.empty() && !text.starts_with('+')) return {text, std::nullopt};
+    if (home_region_.empty() && !text.starts_with('+')) return unread(text, std::nullopt);
     PhoneNumber number;
-    const auto error =
-        phone_numbers().Parse(text, home_region_.empty() ? "ZZ" : home_region_, &number);
-    if (error != PhoneNumberUtil::NO_PARSING_ERROR) return {text, parse_problem(error)};
-    std::string key;
-    phone_numbers().Format(number, PhoneNumberUtil::E164, &key);
-    if (auto problem = length_problem(number)) return {key, std::move(problem)};
-    if (!phone_numbers().IsValidNumber(number)) {
-        return {key, "is not a valid number of " + region_of(number)};
+    const auto error = phone_numbers().ParseAndKeepRawInput(
+        text, home_region_.empty() ? "ZZ" : home_region_, &number);
+    if (error != PhoneNumberUtil::NO_PARSING_ERROR) return unread(text, parse_problem(error));
+    const std::string digits = text.starts_with('+') ? text.substr(1) : text;
+    Reading reading;
+    reading.form = number.country_code_source() == PhoneNumber::FROM_DEFAULT_COUNTRY
+                       ? (is_local(digits, number) ? Form::local : Form::national)
+                       : Form::international;
+    phone_numbers().Format(number, PhoneNumberUtil::E164, &reading.key);
+    phone_numbers().Format(number, PhoneNumberUtil::INTERNATIONAL, &reading.international);
+    phone_numbers().GetNationalSignificantNumber(number, &reading.national_number);
+    if (reading.form == Form::local) reading.key = digits;  // never given an area code
+    reading.trunk_prefix_kept =
+        reading.form == Form::international && keeps_trunk_prefix(digits, number);
+    if (reading.trunk_prefix_kept) {
+        std::string trunk;
+        phone_numbers().GetNddPrefixForRegion(region_of(number), true, &trunk);
+        reading.problem = "keeps the trunk prefix " + trunk + " after the country code +" +
+                          std::to_string(number.country_code()) + ", which a network refuses";
+    } else if (auto problem = length_problem(number)) {
+        reading.problem = std::move(problem);
+    } else if (!phone_numbers().IsValidNumber(number)) {
+        reading.problem = "is not a valid number of " + region_of(number);
     }
-    return {key, std::nullopt};
+    return reading;
 }
 
 }  // namespace ondrel

@@ -18,19 +18,39 @@ std::optional<std::string> known_region(std::string_view code);
 // The system's region when phone numbers know it, else "" (none).
 std::string system_home_region();
 
+// Where a fax cannot dial the number as written: the offset of its first character that is
+// not a digit, white space or one of "+-()./*#,pPwW" (a full-width digit, a letter), else none.
+std::optional<std::size_t> first_undialled(std::string_view number);
+
 class FaxNumbers {
 public:
     // `home_region`: where numbers without a country code are dialled ("DE"), "" for none,
     // which leaves them unchecked and compared as written.
     explicit FaxNumbers(std::string home_region);
 
+    // How a number was written, which tells how a fax in the home region dials it.
+    enum class Form : std::uint8_t {
+        international,  // with its country code ("+49 30 1234567", "0049 30 1234567")
+        national,       // with the home region's trunk prefix ("030 1234567"), or where the
+                        // region has none
+        local,          // without either ("1234567"): dialled as written, in the fax's own area
+        other,          // not a number the network reads (letters, no home region)
+    };
     struct Reading {
-        // What compares: the number in E.164 ("+49301234567") when it can be read, else its
-        // text without white space and "-().//" (letters kept, full-width digits as digits).
+        // What compares: the number in E.164 ("+49301234567") when it can be read, a local
+        // number's digits as written, else its text without white space and "-().//" (letters
+        // kept, full-width digits as digits).
         std::string key;
         // Why the network would not take it, when it would not ("is too short for a number
         // of DE").
         std::optional<std::string> problem;
+        Form form = Form::other;
+        // When read: as the network writes it ("+49 30 1234567") and its national significant
+        // number ("301234567").
+        std::string international;
+        std::string national_number;
+        // "+49 030 1234567": the trunk prefix kept after a country code whose numbers drop it.
+        bool trunk_prefix_kept = false;
     };
     // Of a number that is not blank. Each distinct number is read once.
     const Reading& read(std::string_view number);
@@ -44,5 +64,12 @@ private:
     std::unordered_map<std::string, Reading> read_;
     Reading too_long_;  // the reading of the last number too long to be one
 };
+
+// Whether `national` is `international` written in the national form of that number's
+// country: the same national significant number, one in the home region's national form
+// ("05 61 28 16 91", which a fax in DE dials as +49 561 281691), the other with another
+// country code ("+33 5 61 28 16 91").
+bool is_written_as_abroad(const FaxNumbers::Reading& national,
+                          const FaxNumbers::Reading& international);
 
 }  // namespace ondrel

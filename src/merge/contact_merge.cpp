@@ -164,7 +164,7 @@ bool ContactMerge::admit(const ContactSeen& seen) {
             continue;
         }
         same_name = true;
-        if (!contradict(entry.fax_key, candidate.fax_key) &&
+        if (!fax_contradicts(entry, candidate) &&
             !contradict(entry.email_key, candidate.email_key)) {
             // Every contact that the entry fits gets what it adds; the first one counts it.
             if (taken_into) {
@@ -242,13 +242,14 @@ std::uint8_t ContactMerge::fill(std::uint32_t number, const StoredContact& conta
                                 const StoredContact& entry) {
     std::uint8_t added = 0;
     if (holds_nothing_more(entry, contact)) return added;
-    Change& change = changes_[number];
     if (contact.fax_key.empty() && !entry.fax_key.empty()) {
+        Change& change = changes_[number];
         change.row.fax_number = entry.fax_number;
         change.fax_key = entry.fax_key;
         added |= DuplicateOf::fax_number;
     }
     if (contact.email_key.empty() && !entry.email_key.empty()) {
+        Change& change = changes_[number];
         change.row.email_address = entry.email_address;
         change.email_key = entry.email_key;
         added |= DuplicateOf::email_address;
@@ -256,11 +257,82 @@ std::uint8_t ContactMerge::fill(std::uint32_t number, const StoredContact& conta
     return added;
 }
 
+// Two numbers that differ as compared are still one when one of them is the other written in
+// the national form of its country, as a colleague abroad writes it.
+bool ContactMerge::fax_contradicts(const StoredContact& entry, const StoredContact& contact) {
+    if (!contradict(entry.fax_key, contact.fax_key)) return false;
+    const FaxNumbers::Reading here = numbers_.read(entry.fax_number);
+    const FaxNumbers::Reading there = numbers_.read(contact.fax_number);
+    return !is_written_as_abroad(here, there) && !is_written_as_abroad(there, here);
+}
+
+namespace {
+
+bool dialled_as_written(const std::string& fax_number, FaxNumbers& numbers) {
+    return !first_undialled(fax_number) && !numbers.read(fax_number).trunk_prefix_kept;
+}
+
+}  // namespace
+
+// Of two writings of the contact's number, the one a fax dials as written, and the one with
+// its country code over a national form of another country: brought into the contact's row.
+std::uint8_t ContactMerge::take_fax_as_dialled(std::uint32_t number, const StoredContact& contact,
+                                               const StoredContact& entry) {
+    if (contact.fax_key.empty() || entry.fax_key.empty()) return 0;
+    if (contact.fax_key != entry.fax_key) {
+        const FaxNumbers::Reading here = numbers_.read(entry.fax_number);
+        const FaxNumbers::Reading there = numbers_.read(contact.fax_number);
+        if (is_written_as_abroad(here, there)) {
+            warn_written_abroad(entry, contact);
+            return 0;
+        }
+        if (!is_written_as_abroad(there, here)) return 0;
+        warn_written_abroad(contact, entry);
+    } else if (dialled_as_written(contact.fax_number, numbers_) ||
+               !dialled_as_written(entry.fax_number, numbers_)) {
+        return 0;
+    }
+    Change& change = changes_[number];
+    change.row.fax_number = entry.fax_number;
+    change.fax_key = entry.fax_key;
+    return DuplicateOf::fax_as_dialled;
+}
+
+// Noted on the entry written in a national form: what a fax in the home region would dial.
+void ContactMerge::warn_written_abroad(const StoredContact& national,
+                                       const StoredContact& international) {
+    const FaxNumbers::Reading reading = numbers_.read(national.fax_number);
+    const FaxNumbers::Reading abroad = numbers_.read(international.fax_number);
+    findings_[national.export_index]->warnings.add(
+        national.line, national.display_name,
+        "fax number " + in_quotes(national.fax_number) + " dials " + reading.international +
+            " from " + numbers_.home_region() + ": taken as " + abroad.international +
+            ", the number of the same name in " + where(international),
+        {national.fax_number, national.email_address}, other_of(international));
+}
+
+// How a conflict's number was read, when not as written: ", read in DE as +49 30 1234567".
+std::string ContactMerge::fax_as_read(const std::string& fax_number) {
+    if (fax_number.empty()) return "";
+    const FaxNumbers::Reading reading = numbers_.read(fax_number);
+    switch (reading.form) {
+        case FaxNumbers::Form::national:
+            return ", read in " + numbers_.home_region() + " as " + reading.international;
+        case FaxNumbers::Form::local:
+            return ", dialled in " + numbers_.home_region() + " as written, a local number";
+        case FaxNumbers::Form::international:
+        case FaxNumbers::Form::other:
+            break;
+    }
+    return "";
+}
+
 // The entry is one more of the contact's: left out, its values and the better spelling of the
 // name brought into the contact's row.
 void ContactMerge::take_into(std::uint32_t number, const StoredContact& contact,
                              const StoredContact& entry, const ContactSeen& seen) {
     DuplicateOf of{contact.export_index, contact.line, fill(number, contact, entry)};
+    of.added |= take_fax_as_dialled(number, contact, entry);
     if (contact.name_case == NameCase::one_case && entry.name_case == NameCase::mixed) {
         Change& change = changes_[number];
         change.row.display_name = entry.display_name;
@@ -284,7 +356,12 @@ bool ContactMerge::decide_conflict(std::uint32_t number, const StoredContact& co
                 quoted_or_none(here) + " here)";
     };
     if (contradict(entry.fax_key, contact.fax_key)) {
-        side_by_side("fax number", contact.fax_number, entry.fax_number);
+        const std::string there = fax_as_read(contact.fax_number);
+        const std::string here = fax_as_read(entry.fax_number);
+        if (!what.empty()) what += " and ";
+        what += "another fax number (" + quoted_or_none(contact.fax_number);
+        what += there.empty() && here.empty() ? " there, " : " there" + there + "; ";
+        what += quoted_or_none(entry.fax_number) + " here" + here + ")";
     }
     if (contradict(entry.email_key, contact.email_key)) {
         side_by_side("e-mail address", contact.email_address, entry.email_address);

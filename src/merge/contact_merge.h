@@ -109,6 +109,11 @@ private:
                    const ContactSeen& seen);
     std::uint8_t fill(std::uint32_t number, const StoredContact& contact,
                       const StoredContact& entry);
+    bool fax_contradicts(const StoredContact& entry, const StoredContact& contact);
+    std::uint8_t take_fax_as_dialled(std::uint32_t number, const StoredContact& contact,
+                                     const StoredContact& entry);
+    void warn_written_abroad(const StoredContact& national, const StoredContact& international);
+    std::string fax_as_read(const std::string& fax_number);
     void note_alone_values(std::uint32_t number, const StoredContact& entry);
     bool decide_conflict(std::uint32_t number, const StoredContact& contact,
                          const StoredContact& entry, const ContactSeen& seen);

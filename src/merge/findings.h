@@ -17,7 +17,13 @@ namespace ondrel {
 // The earlier contact that an entry left out repeats or was brought into: the export (its
 // place in the merge), its line, and what the entry added to it (none: a duplicate).
 struct DuplicateOf {
-    enum Added : std::uint8_t { fax_number = 1, email_address = 2, display_name = 4 };
+    enum Added : std::uint8_t {
+        fax_number = 1,
+        email_address = 2,
+        display_name = 4,
+        // Its writing of a number the contact has: one a fax dials, or with its country code.
+        fax_as_dialled = 8,
+    };
     std::uint32_t export_index;
     std::uint32_t line;
     std::uint8_t added = 0;

@@ -11,20 +11,6 @@
 namespace ondrel {
 namespace {
 
-// The ASCII characters a fax dials: digits, white space, "+ - ( ) . /" and "* # , p P w W".
-constexpr auto kDialled = [] {
-    std::array<bool, 128> dialled{};
-    for (char c = '0'; c <= '9'; ++c) dialled[static_cast<unsigned char>(c)] = true;
-    for (const char c : std::string_view("+-()./*#,pPwW \t\n\v\f\r\x1C\x1D\x1E\x1F")) {
-        dialled[static_cast<unsigned char>(c)] = true;
-    }
-    return dialled;
-}();
-
-bool dials(char32_t c) {
-    return c < 0x80 ? kDialled[c] : is_white_space(c);
-}
-
 // The code point at `pos`, moving past it: ASCII without decoding.
 char32_t next_character(std::string_view text, std::size_t& pos) {
     const auto byte = static_cast<unsigned char>(text[pos]);
@@ -84,11 +70,8 @@ std::optional<MangledText> mangled_text(std::string_view text) {
 
 std::optional<std::string> fax_number_problem(std::string_view number, FaxNumbers& numbers) {
     if (is_blank(number)) return std::nullopt;
-    for (std::size_t pos = 0; pos < number.size();) {
-        const std::size_t at = pos;
-        if (!dials(next_character(number, pos))) {
-            return "holds " + in_quotes(character_text(number, at)) + ", which a fax cannot dial";
-        }
+    if (const auto at = first_undialled(number)) {
+        return "holds " + in_quotes(character_text(number, *at)) + ", which a fax cannot dial";
     }
     return numbers.read(number).problem;
 }

@@ -89,6 +89,15 @@ TEST(ContactMerge, OnePersonsEntriesAreOneContact) {
          {{2, "Anna", "030 1234567", ""}, {3, "Ben", "030 1234567", ""}},
          {true, true}},
         {"nothing to dial or mail", {{2, "Group", "", ""}, {3, " ", "", ""}}, {false, false}},
+        {"a local number is not its area's number",
+         {{2, "Anna", "301234567", ""},
+          {3, "Anna", "0301234567", ""},
+          {4, "Bert", "1234567", ""},
+          {5, "Bert", "01234567", ""}},
+         {true, true, true, true}},
+        {"a colleague's number abroad in her country's national form",
+         {{2, "Agn\xC3\xA8s", "05 61 28 16 91", ""}, {3, "Agn\xC3\xA8s", "+33 5 61 28 16 91", ""}},
+         {true, false}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(merge(Layout::normal, c.entries).written, c.written) << c.what;
@@ -115,6 +124,55 @@ TEST(ContactMerge, NamelessEntriesAreComparedByTheirValues) {
     EXPECT_EQ(merged.findings.duplicate_of[0].line, 2u);
     EXPECT_EQ(merged.findings.duplicate_of[1].line, 3u);
     EXPECT_EQ(merged.findings.duplicate_of[2].line, 4u);
+}
+
+// Of two writings of one number, the row gets the one a fax dials as written, and the one
+// with its country code over another country's national form, with a warning of what that
+// form dials from the home region.
+TEST(ContactMerge, OfTwoWritingsOfANumberTheDialledOneIsWritten) {
+    const struct Case {
+        const char* first;
+        const char* later;
+        const char* written;  // none: the first stays
+    } cases[] = {
+        {"+49 030 1234567", "+49 30 1234567", "+49 30 1234567"},
+        {"\xEF\xBC\x90\xEF\xBC\x93\xEF\xBC\x90 1234567", "030 1234567", "030 1234567"},
+        {"05 61 28 16 91", "+33 5 61 28 16 91", "+33 5 61 28 16 91"},
+        {"+33 5 61 28 16 91", "05 61 28 16 91", nullptr},
+        {"030 1234567", "+49 030 1234567", nullptr},
+        {"030 1234567", "+49 30 1234567", nullptr},
+    };
+    for (const Case& c : cases) {
+        const Merged merged =
+            merge(Layout::normal, {{2, "Agnes", c.first, ""}, {3, "Agnes", c.later, ""}});
+        EXPECT_EQ(merged.written, (std::vector<bool>{true, false})) << c.first;
+        EXPECT_TRUE(merged.findings.conflicts.empty()) << c.first;
+        if (c.written) {
+            ASSERT_EQ(merged.changes.size(), 1u) << c.first;
+            EXPECT_EQ(merged.changes[0].second.fax_number, c.written) << c.first;
+            EXPECT_EQ(merged.findings.duplicate_of[0].added, DuplicateOf::fax_as_dialled);
+        } else {
+            EXPECT_TRUE(merged.changes.empty()) << c.first;
+        }
+    }
+    // The national form is told, wherever it came.
+    for (const bool national_first : {true, false}) {
+        const Entry national{2, "Agnes", "05 61 28 16 91", ""};
+        const Entry french{3, "Agnes", "+33 5 61 28 16 91", ""};
+        const Merged merged =
+            merge(Layout::normal, national_first ? std::vector<Entry>{national, french}
+                                                 : std::vector<Entry>{french, national});
+        ASSERT_EQ(merged.findings.warnings.size(), 1u);
+        EXPECT_EQ(merged.findings.warnings[0].line, 2u);
+        EXPECT_EQ(merged.findings.warnings[0].reason,
+                  "fax number \"05 61 28 16 91\" dials +49 561 281691 from DE: taken as +33 5 61 "
+                  "28 16 91, the number of the same name in a.csv line 3");
+    }
+    // A later entry in the national form is one with the contact that took the other's form.
+    const Merged three = merge(Layout::normal, {{2, "Agnes", "05 61 28 16 91", ""},
+                                                {3, "Agnes", "+33 5 61 28 16 91", ""},
+                                                {4, "Agnes", "0561281691", ""}});
+    EXPECT_EQ(three.written, (std::vector<bool>{true, false, false}));
 }
 
 TEST(ContactMerge, LaterEntriesFillTheRowOfTheFirst) {
@@ -186,7 +244,8 @@ TEST(ContactMerge, ConflictsAreWhatAPersonDecides) {
     ASSERT_EQ(kept.findings.conflicts.size(), 1u);
     EXPECT_EQ(kept.findings.conflicts[0].reason,
               "the same name as a.csv line 2 with another fax number (\"030 1234567\" there, "
-              "\"030 7654321\" here)");
+              "read in DE as +49 30 1234567; \"030 7654321\" here, read in DE as +49 30 "
+              "7654321)");
     // Both contacts' values, and where the other one is, for a report to set side by side.
     const LeftOut conflict = kept.findings.conflicts[0];
     EXPECT_EQ(conflict.values.fax_number, "030 7654321");
