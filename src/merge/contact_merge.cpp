@@ -4,6 +4,7 @@
 
 #include "converters/layouts.h"
 #include "errors/conversion_error.h"
+#include "matching/email_addresses.h"
 #include "reading/text.h"
 
 namespace ondrel {
@@ -91,7 +92,7 @@ StoredContact ContactMerge::entry_as_stored(const ContactSeen& entry) const {
     }
     if (layout_ != Layout::speed && !is_blank(entry.email_address)) {
         stored.email_address = std::string(entry.email_address);
-        stored.email_key = folded_text(entry.email_address);
+        stored.email_key = email_key(entry.email_address);
     }
     return stored;
 }
@@ -333,6 +334,13 @@ void ContactMerge::take_into(std::uint32_t number, const StoredContact& contact,
                              const StoredContact& entry, const ContactSeen& seen) {
     DuplicateOf of{contact.export_index, contact.line, fill(number, contact, entry)};
     of.added |= take_fax_as_dialled(number, contact, entry);
+    if (contact.email_key == entry.email_key && !contact.email_key.empty() &&
+        undelivered_character(contact.email_address) &&
+        !undelivered_character(entry.email_address)) {
+        Change& change = changes_[number];
+        change.row.email_address = entry.email_address;
+        of.added |= DuplicateOf::email_as_delivered;
+    }
     if (contact.name_case == NameCase::one_case && entry.name_case == NameCase::mixed) {
         Change& change = changes_[number];
         change.row.display_name = entry.display_name;

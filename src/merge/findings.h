@@ -23,6 +23,8 @@ struct DuplicateOf {
         display_name = 4,
         // Its writing of a number the contact has: one a fax dials, or with its country code.
         fax_as_dialled = 8,
+        // Its spelling of an address the contact has, without what mail does not deliver.
+        email_as_delivered = 16,
     };
     std::uint32_t export_index;
     std::uint32_t line;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "errors/conversion_error.h"
+#include "matching/email_addresses.h"
 #include "merge/contact_merge.h"
 #include "reading/decoding.h"
 #include "reading/text.h"
@@ -105,7 +106,7 @@ std::optional<std::string> email_address_problem(std::string_view address) {
         domain.starts_with('.') || domain.find("..") != std::string_view::npos) {
         return std::string("has no dot in its domain");
     }
-    return std::nullopt;
+    return undelivered_character(address);
 }
 
 ContactChecks::ContactChecks(Layout layout, bool merging, FaxNumbers& numbers,

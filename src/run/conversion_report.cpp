@@ -23,6 +23,7 @@ std::string duplicate_reason(DuplicateOf of, const std::string& export_name) {
     add(DuplicateOf::email_address, "its e-mail address");
     add(DuplicateOf::display_name, "the spelling of its name");
     add(DuplicateOf::fax_as_dialled, "its fax number as a fax dials it");
+    add(DuplicateOf::email_as_delivered, "its e-mail address as mail delivers it");
     return "brought into " + where + ", adding " + added;
 }
 

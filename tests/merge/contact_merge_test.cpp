@@ -95,6 +95,18 @@ TEST(ContactMerge, OnePersonsEntriesAreOneContact) {
           {4, "Bert", "1234567", ""},
           {5, "Bert", "01234567", ""}},
          {true, true, true, true}},
+        {"addresses as mail delivers them",
+         {{2, "Bert", "", "bert@strasse.de"},
+          {3, "Bert", "",
+           "bert@stra\xC3\x9F"
+           "e.de"},
+          {4, "Carl", "", "carl@x.de"},
+          {5, "Carl", "",
+           "\xEF\xBD\x83"
+           "arl@x.de"},
+          {6, "Dora", "", "Dora@X.de"},
+          {7, "Dora", "", "dora@\xEF\xBD\x98.de"}},
+         {true, true, true, true, true, false}},
         {"a colleague's number abroad in her country's national form",
          {{2, "Agn\xC3\xA8s", "05 61 28 16 91", ""}, {3, "Agn\xC3\xA8s", "+33 5 61 28 16 91", ""}},
          {true, false}},
@@ -173,6 +185,16 @@ TEST(ContactMerge, OfTwoWritingsOfANumberTheDialledOneIsWritten) {
                                                 {3, "Agnes", "+33 5 61 28 16 91", ""},
                                                 {4, "Agnes", "0561281691", ""}});
     EXPECT_EQ(three.written, (std::vector<bool>{true, false, false}));
+}
+
+TEST(ContactMerge, OfTwoSpellingsOfAnAddressTheDeliveredOneIsWritten) {
+    const Merged merged = merge(Layout::normal, {{2, "Dora", "", "dora@\xEF\xBD\x98.de"},
+                                                 {3, "Dora", "", "dora@x.de"},
+                                                 {4, "Dora", "", "DORA@X.DE"}});
+    EXPECT_EQ(merged.written, (std::vector<bool>{true, false, false}));
+    ASSERT_EQ(merged.changes.size(), 1u);
+    EXPECT_EQ(merged.changes[0].second.email_address, "dora@x.de");
+    EXPECT_EQ(merged.findings.duplicate_of[0].added, DuplicateOf::email_as_delivered);
 }
 
 TEST(ContactMerge, LaterEntriesFillTheRowOfTheFirst) {

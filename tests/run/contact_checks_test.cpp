@@ -79,6 +79,18 @@ TEST(EmailAddressProblem, WhatIsNotOneAddress) {
         {" anna@acme.example", "holds white space"},
         {"a@b.example; c@d.example", "is a list of addresses, not one"},
         {"a@b.example,c@d.example", "is a list of addresses, not one"},
+        // What makes an address another than it looks.
+        {"m\xC3\xBCller@stra\xC3\x9F"
+         "e.example",
+         std::nullopt},
+        {"\xEF\xBD\x83"
+         "arl@x.example",
+         "holds \"\xEF\xBD\x83\", which mail does not read as \"c\""},
+        {"o\xEF\xAC\x83"
+         "ce@x.example",
+         "holds \"\xEF\xAC\x83\", which mail does not read as \"ffi\""},
+        {"dora\xE2\x80\x8B@x.example", "holds the invisible U+200B"},
+        {"anna@\xEF\xBD\x85xample.de", "holds \"\xEF\xBD\x85\", which mail does not read as \"e\""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(email_address_problem(c.address), c.problem) << c.address;
