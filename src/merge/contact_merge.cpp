@@ -5,6 +5,7 @@
 #include "converters/layouts.h"
 #include "errors/conversion_error.h"
 #include "matching/email_addresses.h"
+#include "merge/name_spelling.h"
 #include "reading/text.h"
 
 namespace ondrel {
@@ -145,7 +146,7 @@ bool ContactMerge::admit(const ContactSeen& seen) {
     }
     const Keys keys = keys_of(entry);
     if (entry.name.empty()) return admit_nameless(entry, seen, keys);
-    std::vector<StoredContact> same_words;
+    std::vector<std::pair<std::uint32_t, StoredContact>> same_words;
     std::optional<std::uint32_t> taken_into, conflicting;
     StoredContact conflicting_contact;
     // The values of the name's contacts that came without the other one: the entry is one
@@ -156,12 +157,15 @@ bool ContactMerge::admit(const ContactSeen& seen) {
     for (const std::uint32_t number : found) {
         if (dropped(number)) continue;
         if (contacts_[number].name_tag != keys.name_tag) {
-            if (same_words.size() < kOtherOrdersRead) same_words.push_back(contact(number));
+            if (same_words.size() < kOtherOrdersRead)
+                same_words.emplace_back(number, contact(number));
             continue;
         }
         StoredContact candidate = contact(number);
         if (candidate.name != entry.name) {
-            if (same_words.size() < kOtherOrdersRead) same_words.push_back(std::move(candidate));
+            if (same_words.size() < kOtherOrdersRead) {
+                same_words.emplace_back(number, std::move(candidate));
+            }
             continue;
         }
         same_name = true;
@@ -196,7 +200,7 @@ bool ContactMerge::admit(const ContactSeen& seen) {
     if (conflicting && !decide_conflict(*conflicting, conflicting_contact, entry, seen)) {
         return false;
     }
-    if (!same_name) note_same_words(entry, seen, same_words);
+    if (!same_name && brought_together(entry, seen, same_words)) return false;
     const auto number = static_cast<std::uint32_t>(contacts_.size());
     write(entry, keys, found.size() >= kWordsIndexed);
     note_alone_values(number, entry);
@@ -329,10 +333,12 @@ std::string ContactMerge::fax_as_read(const std::string& fax_number) {
 }
 
 // The entry is one more of the contact's: left out, its values and the better spelling of the
-// name brought into the contact's row.
+// name brought into the contact's row. `how` tells how the names are one (0: the same name).
 void ContactMerge::take_into(std::uint32_t number, const StoredContact& contact,
-                             const StoredContact& entry, const ContactSeen& seen) {
+                             const StoredContact& entry, const ContactSeen& seen,
+                             std::uint8_t how) {
     DuplicateOf of{contact.export_index, contact.line, fill(number, contact, entry)};
+    of.added |= how;
     of.added |= take_fax_as_dialled(number, contact, entry);
     if (contact.email_key == entry.email_key && !contact.email_key.empty() &&
         undelivered_character(contact.email_address) &&
@@ -341,15 +347,51 @@ void ContactMerge::take_into(std::uint32_t number, const StoredContact& contact,
         change.row.email_address = entry.email_address;
         of.added |= DuplicateOf::email_as_delivered;
     }
-    if (contact.name_case == NameCase::one_case && entry.name_case == NameCase::mixed) {
-        Change& change = changes_[number];
-        change.row.display_name = entry.display_name;
-        change.name_case = NameCase::mixed;
-        of.added |= DuplicateOf::display_name;
-    }
+    if (take_spelling(number, contact, entry)) of.added |= DuplicateOf::display_name;
     ExportFindings& findings = *findings_.back();
     findings.duplicates.add(seen.line, seen.display_name, "", values_of(seen), other_of(contact));
     findings.duplicate_of.push_back(of);
+}
+
+// The entry's spelling of the name when it is the better one. Of two orders of the words (no
+// comma in either: "山田 太郎" beside "太郎 山田"), the one most entries give, the first on a
+// tie. Whether the contact's row takes it.
+bool ContactMerge::take_spelling(std::uint32_t number, const StoredContact& contact,
+                                 const StoredContact& entry) {
+    if (contact.name.empty()) return false;  // nameless: no spelling to choose
+    auto orders = orders_.find(number);
+    const bool other_order = entry.name != contact.name && !is_comma_form(entry.display_name) &&
+                             !is_comma_form(contact.display_name);
+    if (orders == orders_.end() && other_order) {
+        orders = orders_.emplace(number, std::vector<NameOrder>{}).first;
+        orders->second.push_back({contact.name, contact.display_name, 1});
+    }
+    std::string chosen;
+    if (orders == orders_.end()) {
+        if (!spelt_better(entry.display_name, contact.display_name)) return false;
+        chosen = entry.display_name;
+    } else {
+        std::vector<NameOrder>& known = orders->second;
+        auto order = std::find_if(known.begin(), known.end(),
+                                  [&](const NameOrder& o) { return o.name == entry.name; });
+        if (order == known.end()) {
+            known.push_back({entry.name, entry.display_name, 0});
+            order = known.end() - 1;
+        }
+        ++order->entries;
+        if (spelt_better(entry.display_name, order->display_name)) {
+            order->display_name = entry.display_name;
+        }
+        const auto most = std::max_element(
+            known.begin(), known.end(),
+            [](const NameOrder& a, const NameOrder& b) { return a.entries < b.entries; });
+        if (most->display_name == contact.display_name) return false;
+        chosen = most->display_name;
+    }
+    Change& change = changes_[number];
+    change.row.display_name = chosen;
+    change.name_case = name_case(chosen);
+    return true;
 }
 
 // The same name with another fax number or e-mail address: noted on the later entry, and
@@ -401,24 +443,32 @@ bool ContactMerge::decide_conflict(std::uint32_t number, const StoredContact& co
     return true;
 }
 
-// A new name that is an earlier one's words in another order, with a number or address of
-// that one's: perhaps one person, which a person must tell. `same_words`: the contacts of other
-// names whose words hash alike.
-void ContactMerge::note_same_words(const StoredContact& entry, const ContactSeen& seen,
-                                   const std::vector<StoredContact>& same_words) {
-    if (same_words.empty()) return;
+// A new name that is an earlier one's words in another order ("Fuchs, Matthias" beside
+// "Matthias Fuchs"), with a number or address of that one's and none that contradicts: one
+// person, brought into that contact. Sharing one value but contradicting the other, perhaps
+// one person, which a person must tell: a note. `same_words`: contacts of other names whose
+// words hash alike. Whether the entry was brought into one.
+bool ContactMerge::brought_together(
+    const StoredContact& entry, const ContactSeen& seen,
+    const std::vector<std::pair<std::uint32_t, StoredContact>>& same_words) {
+    if (same_words.empty()) return false;
     const std::string words = words_in_any_order(entry.name);
-    for (const StoredContact& other : same_words) {
+    for (const auto& [number, other] : same_words) {
         if (words_in_any_order(other.name) != words) continue;
         const bool shares = (!entry.fax_key.empty() && entry.fax_key == other.fax_key) ||
                             (!entry.email_key.empty() && entry.email_key == other.email_key);
         if (!shares) continue;
+        if (!fax_contradicts(entry, other) && !contradict(entry.email_key, other.email_key)) {
+            take_into(number, other, entry, seen, DuplicateOf::other_order);
+            return true;
+        }
         findings_.back()->notes.add(seen.line, seen.display_name,
                                     "may be the same person as " + in_quotes(other.display_name) +
                                         " of " + where(other) + ", whose number or address it has",
                                     values_of(seen), other_of(other));
-        return;
+        return false;
     }
+    return false;
 }
 
 RowChanges ContactMerge::row_changes() const {

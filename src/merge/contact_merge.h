@@ -106,7 +106,9 @@ private:
     StoredContact contact(std::uint32_t number) const;
     bool dropped(std::uint32_t number) const;
     void take_into(std::uint32_t number, const StoredContact& contact, const StoredContact& entry,
-                   const ContactSeen& seen);
+                   const ContactSeen& seen, std::uint8_t how = 0);
+    bool take_spelling(std::uint32_t number, const StoredContact& contact,
+                       const StoredContact& entry);
     std::uint8_t fill(std::uint32_t number, const StoredContact& contact,
                       const StoredContact& entry);
     bool fax_contradicts(const StoredContact& entry, const StoredContact& contact);
@@ -117,8 +119,8 @@ private:
     void note_alone_values(std::uint32_t number, const StoredContact& entry);
     bool decide_conflict(std::uint32_t number, const StoredContact& contact,
                          const StoredContact& entry, const ContactSeen& seen);
-    void note_same_words(const StoredContact& entry, const ContactSeen& seen,
-                         const std::vector<StoredContact>& same_words);
+    bool brought_together(const StoredContact& entry, const ContactSeen& seen,
+                          const std::vector<std::pair<std::uint32_t, StoredContact>>& same_words);
     std::string where(const StoredContact& contact) const;
     std::uint32_t hash32(std::string_view text) const;
 
@@ -133,6 +135,14 @@ private:
     std::deque<Contact> contacts_;  // every contact written, in order: no copy of all as it grows
     Index index_;
     std::unordered_map<std::uint32_t, Change> changes_;
+    // Of contacts whose names came in several orders of their words: each order's best
+    // spelling and how many entries gave it.
+    struct NameOrder {
+        std::string name;  // folded
+        std::string display_name;
+        std::uint32_t entries;
+    };
+    std::unordered_map<std::uint32_t, std::vector<NameOrder>> orders_;
 };
 
 }  // namespace ondrel

@@ -25,6 +25,8 @@ struct DuplicateOf {
         fax_as_dialled = 8,
         // Its spelling of an address the contact has, without what mail does not deliver.
         email_as_delivered = 16,
+        // Its name is the contact's words in another order, and they share a number or address.
+        other_order = 32,
     };
     std::uint32_t export_index;
     std::uint32_t line;

@@ -13,6 +13,13 @@ std::string duplicate_reason(const ConversionReport& report, DuplicateOf of) {
 std::string duplicate_reason(DuplicateOf of, const std::string& export_name) {
     const std::string where = export_name + " line " + std::to_string(of.line);
     if (of.added == 0) return "duplicate of " + where;
+    if (of.added & DuplicateOf::other_order) {
+        of.added &= ~DuplicateOf::other_order;
+        const std::string why =
+            "the same name in another order, with its fax number or e-mail address";
+        if (of.added == 0) return "brought into " + where + ": " + why;
+        return duplicate_reason(of, export_name) + "; " + why;
+    }
     std::string added;
     const auto add = [&](std::uint8_t bit, const char* what) {
         if (!(of.added & bit)) return;

@@ -197,6 +197,59 @@ TEST(ContactMerge, OfTwoSpellingsOfAnAddressTheDeliveredOneIsWritten) {
     EXPECT_EQ(merged.findings.duplicate_of[0].added, DuplicateOf::email_as_delivered);
 }
 
+// A name whose words are another's in another order is that person when they share a number
+// or address and contradict in nothing: one contact, in the spelling a person would choose.
+TEST(ContactMerge, ANameInAnotherOrderWithItsNumberIsOnePerson) {
+    const Merged together = merge(Layout::normal, {{2, "Fuchs, Matthias", "030 1234567", ""},
+                                                   {3, "Matthias Fuchs", "030 1234567", "m@x.de"}});
+    EXPECT_EQ(together.written, (std::vector<bool>{true, false}));
+    ASSERT_EQ(together.changes.size(), 1u);
+    EXPECT_EQ(together.changes[0].second.display_name, "Matthias Fuchs");
+    EXPECT_EQ(together.changes[0].second.email_address, "m@x.de");
+    EXPECT_EQ(together.findings.duplicate_of[0].added,
+              DuplicateOf::other_order | DuplicateOf::email_address | DuplicateOf::display_name);
+    EXPECT_TRUE(together.findings.notes.empty());
+    // Nothing shared: two people.
+    const Merged apart = merge(Layout::normal, {{2, "Fuchs, Matthias", "030 1111111", ""},
+                                                {3, "Matthias Fuchs", "030 2222222", ""}});
+    EXPECT_EQ(apart.written, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(apart.findings.notes.empty());
+}
+
+// Of one person's spellings: capitals and small letters, then blanks as typed, then "First
+// Last"; of two orders without a comma, the one most entries give.
+TEST(ContactMerge, AContactIsWrittenInTheSpellingAPersonWouldChoose) {
+    const struct Case {
+        std::vector<const char*> names;
+        const char* written;  // none: the first stays
+    } cases[] = {
+        {{"AGN\xC3\x88S FOURNIER", "Agn\xC3\xA8s  Fournier ", "Agn\xC3\xA8s Fournier"},
+         "Agn\xC3\xA8s Fournier"},
+        {{"Agn\xC3\xA8s Fournier ", "AGN\xC3\x88S FOURNIER"}, nullptr},
+        {{"Fournier, Agn\xC3\xA8s", "Agn\xC3\xA8s Fournier"}, "Agn\xC3\xA8s Fournier"},
+        {{"Agn\xC3\xA8s Fournier", "Fournier, Agn\xC3\xA8s"}, nullptr},
+        {{"\xE5\xA4\xAA\xE9\x83\x8E \xE5\xB1\xB1\xE7\x94\xB0",
+          "\xE5\xB1\xB1\xE7\x94\xB0 \xE5\xA4\xAA\xE9\x83\x8E",
+          "\xE5\xB1\xB1\xE7\x94\xB0 \xE5\xA4\xAA\xE9\x83\x8E"},
+         "\xE5\xB1\xB1\xE7\x94\xB0 \xE5\xA4\xAA\xE9\x83\x8E"},
+        {{"\xE5\xA4\xAA\xE9\x83\x8E \xE5\xB1\xB1\xE7\x94\xB0",
+          "\xE5\xB1\xB1\xE7\x94\xB0 \xE5\xA4\xAA\xE9\x83\x8E"},
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        std::vector<Entry> entries;
+        for (const char* name : c.names) entries.push_back({entries.size() + 2, name, "0301", ""});
+        const Merged merged = merge(Layout::normal, entries);
+        EXPECT_EQ(std::count(merged.written.begin(), merged.written.end(), true), 1) << c.names[0];
+        if (c.written) {
+            ASSERT_EQ(merged.changes.size(), 1u) << c.names[0];
+            EXPECT_EQ(merged.changes[0].second.display_name, c.written) << c.names[0];
+        } else {
+            EXPECT_TRUE(merged.changes.empty()) << c.names[0];
+        }
+    }
+}
+
 TEST(ContactMerge, LaterEntriesFillTheRowOfTheFirst) {
     const Merged merged = merge(Layout::normal, {{2, "ANNA MÜLLER", "030 1234567", ""},
                                                  {5, "Bob", "0307654321", ""},
@@ -259,8 +312,8 @@ TEST(ContactMerge, AnEntryOfOneValueIsOneWithEveryContactOfItsName) {
 TEST(ContactMerge, ConflictsAreWhatAPersonDecides) {
     const std::vector<Entry> entries = {{2, "Anna", "030 1234567", "anna@acme.example"},
                                         {3, "Anna", "030 7654321", ""},
-                                        {4, "Müller, Anna", "", "anna.m@acme.example"},
-                                        {5, "Anna Müller", "", "anna.m@acme.example"}};
+                                        {4, "Müller, Anna", "030 1111111", "anna.m@acme.example"},
+                                        {5, "Anna Müller", "030 2222222", "anna.m@acme.example"}};
     const Merged kept = merge(Layout::normal, entries);
     EXPECT_EQ(kept.written, (std::vector<bool>{true, true, true, true}));
     ASSERT_EQ(kept.findings.conflicts.size(), 1u);

@@ -209,3 +209,32 @@ TEST_F(Merge, AnExportThatFailsInTheMiddleFailsTheMergeAndWritesNothing) {
 
 }  // namespace
 }  // namespace ondrel
+
+namespace ondrel {
+namespace {
+
+// What the report says of an entry left out of a merge, by what it added to the contact.
+TEST(DuplicateReason, SaysWhatTheEntryBroughtIn) {
+    const struct Case {
+        std::uint8_t added;
+        const char* reason;
+    } cases[] = {
+        {0, "duplicate of a.csv line 7"},
+        {DuplicateOf::email_address, "brought into a.csv line 7, adding its e-mail address"},
+        {DuplicateOf::fax_as_dialled | DuplicateOf::display_name,
+         "brought into a.csv line 7, adding the spelling of its name and its fax number as a fax "
+         "dials it"},
+        {DuplicateOf::other_order,
+         "brought into a.csv line 7: the same name in another order, with its fax number or "
+         "e-mail address"},
+        {DuplicateOf::other_order | DuplicateOf::display_name,
+         "brought into a.csv line 7, adding the spelling of its name; the same name in another "
+         "order, with its fax number or e-mail address"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(duplicate_reason(DuplicateOf{0, 7, c.added}, "a.csv"), c.reason);
+    }
+}
+
+}  // namespace
+}  // namespace ondrel

@@ -57,11 +57,11 @@ TEST_F(OfficeOfPeople, MergeGivesOneContactAPersonAndTheRealConflicts) {
     };
     const Case cases[] = {
         {"Normal", "expected-normal.csv",
-         "218 of 1057 contacts from 12 exports converted, 3 left out, 836 duplicates, 3 "
-         "conflicts, 2 notes, 0 warnings"},
+         "216 of 1057 contacts from 12 exports converted, 3 left out, 838 duplicates, 3 "
+         "conflicts, 0 warnings"},
         {"Speed", "expected-speed.csv",
-         "192 of 1057 contacts from 12 exports converted, 316 left out, 549 duplicates, 2 "
-         "conflicts, 2 notes, 0 warnings"},
+         "190 of 1057 contacts from 12 exports converted, 316 left out, 551 duplicates, 2 "
+         "conflicts, 0 warnings"},
     };
     for (const Case& c : cases) {
         const RunOutcome outcome = merge(exports, c.type);
@@ -108,7 +108,7 @@ std::vector<Contact> contacts_in(const std::string& import) {
 TEST_F(OfficeOfPeople, TheOrderOfTheExportsChangesNoContact) {
     const std::vector<Contact> in_order =
         contacts_in(testing::read_file((kPeople / "expected-normal.csv").string()));
-    ASSERT_EQ(in_order.size(), 218u);
+    ASSERT_EQ(in_order.size(), 216u);
     std::vector<std::string> reversed(exports.rbegin(), exports.rend());
     std::vector<std::string> interleaved;
     for (std::size_t i = 0; i < exports.size(); ++i) {
@@ -116,8 +116,7 @@ TEST_F(OfficeOfPeople, TheOrderOfTheExportsChangesNoContact) {
     }
     for (const auto& order : {reversed, interleaved}) {
         merge(order, "Normal");
-        EXPECT_NE(ui.last_summary.find(" 3 conflicts, 2 notes, "), std::string::npos)
-            << ui.last_summary;
+        EXPECT_NE(ui.last_summary.find(" 3 conflicts, "), std::string::npos) << ui.last_summary;
         const std::string import = testing::read_file(dir.file("office.csv"));
         EXPECT_NE(import, testing::read_file((kPeople / "expected-normal.csv").string()));
         EXPECT_EQ(contacts_in(import), in_order);

@@ -35,7 +35,7 @@ expect() {  # expect PDF PAGE TEXT
     fi
 }
 for pdf in "$out/report-page.pdf" "$out/report-page-a4.pdf"; do
-    for figure in "Summary" "12" "1,057" "218" "836" "floor5-xerox.csv"; do
+    for figure in "Summary" "12" "1,057" "216" "838" "floor5-xerox.csv"; do
         expect "$pdf" 1 "$figure"
     done
     expect "$pdf" 2 "Conflicts to decide (3)"
