@@ -99,7 +99,7 @@ void write_usage(std::ostream& out) {
            "      --encoding PATH=NAME  text encoding of the INPUT at PATH alone\n"
            "      --region CC      where fax numbers without a country code are dialled, as\n"
            "                       two letters of ISO 3166 (DE, us, JP), or none (default:\n"
-           "                       the system's region)\n"
+           "                       a merge's is found in its exports, else the system's)\n"
            "      --merge          one import of all INPUTs, in their order, one contact per\n"
            "                       person: duplicates left out, conflicts kept and reported,\n"
            "                       speed-dial codes numbered once; needs -o FILE\n"
@@ -250,7 +250,7 @@ std::vector<std::string> expanded_inputs(const std::vector<std::string>& inputs)
 }
 
 // The region --region names ("none" for none), or without it the system's, if phone numbers
-// know it.
+// know it: a merge then finds the office's in its exports, and takes it only without one.
 std::string home_region_of(const std::string& given) {
     if (equals_ignoring_ascii_case(given, "none")) return {};
     if (given.empty()) return system_home_region();
@@ -266,6 +266,7 @@ Options parse_and_check(const std::vector<std::string>& args) {
     options.inputs = expanded_inputs(options.inputs);
     if (options.inputs.empty()) throw UsageError{"missing INPUT"};
     options.settings.region = home_region_of(options.region);
+    options.settings.find_region = options.region.empty();
     if (options.merge || options.inputs.size() > 1) {
         try {
             options.inputs = exports_of_inputs(options.inputs, options.repeated);

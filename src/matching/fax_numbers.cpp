@@ -1,6 +1,8 @@
 #include "matching/fax_numbers.h"
 
 #include <phonenumbers/phonenumberutil.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <array>
@@ -163,6 +165,41 @@ bool is_written_as_abroad(const FaxNumbers::Reading& national,
            !national.national_number.empty() &&
            national.national_number == international.national_number &&
            national.key != international.key;
+}
+
+std::string region_with_name(const std::string& code) {
+    icu::UnicodeString name;
+    icu::Locale("", code.c_str()).getDisplayCountry(icu::Locale::getEnglish(), name);
+    std::string shown;
+    name.toUTF8String(shown);
+    return shown.empty() || shown == code ? code : code + " (" + shown + ")";
+}
+
+std::optional<std::string> region_written(std::string_view number) {
+    std::string digits;
+    bool plus = false;
+    for (const char c : number) {
+        if (c >= '0' && c <= '9') {
+            digits += c;
+            if (digits.size() == 5) break;  // "00" and a code of three digits
+        } else if (c == '+' && digits.empty() && !plus) {
+            plus = true;
+        } else if (!(c == ' ' || c == '-' || c == '(' || c == ')' || c == '.' || c == '/')) {
+            return std::nullopt;  // letters, full-width digits: not read here
+        }
+    }
+    if (!plus) {
+        if (!digits.starts_with("00")) return std::nullopt;
+        digits.erase(0, 2);
+    }
+    // Country codes are one to three digits, and none is the start of another.
+    for (std::size_t length = 1; length <= 3 && length <= digits.size(); ++length) {
+        std::string region;
+        phone_numbers().GetRegionCodeForCountryCode(std::stoi(digits.substr(0, length)), &region);
+        if (region == "001") return std::nullopt;  // +800 and others: no country
+        if (!region.empty() && region != "ZZ") return region;
+    }
+    return std::nullopt;
 }
 
 std::string system_home_region() {

@@ -15,8 +15,14 @@ namespace ondrel {
 const std::vector<std::string>& known_regions();
 // `code` in capitals when phone numbers know it as a region ("de" gives "DE"), else none.
 std::optional<std::string> known_region(std::string_view code);
+// The region's name in English, after its code: "DE (Germany)"; the code alone when ICU has no
+// name for it.
+std::string region_with_name(const std::string& code);
 // The system's region when phone numbers know it, else "" (none).
 std::string system_home_region();
+// The region whose country code a number is written with ("+49 30 ...", "0049 30 ..." give
+// "DE", "+1 212 ..." "US"), else none: a number without one, or with a code no network has.
+std::optional<std::string> region_written(std::string_view number);
 
 // Where a fax cannot dial the number as written: the offset of its first character that is
 // not a digit, white space or one of "+-()./*#,pPwW" (a full-width digit, a letter), else none.

@@ -14,6 +14,7 @@
 #include "converters/converter.h"
 #include "merge/findings.h"
 #include "records/contact_record.h"
+#include "run/home_region.h"
 
 namespace ondrel {
 
@@ -32,8 +33,10 @@ struct ConversionReport {
     // Where the rows went (or, in a dry run, would go); empty when not told.
     std::string output_path = {};
     bool dry_run = false;
-    // A merge: where its fax numbers were compared as dialled ("DE"; "" for no region).
+    // A merge: where its fax numbers were compared as dialled ("DE"; "" for no region), and
+    // where that came from.
     std::string home_region = {};
+    HomeRegion home = {};
     // For the page's head: the layout's name ("Normal"), the book's name where the layout names
     // one, where fax numbers were read as dialled ("" for nowhere) and when the run ended
     // ("2026-12-17 14:05").

@@ -263,9 +263,43 @@ struct RunExport {
 // Reads the exports in turn into one import, checked across them all (a single conversion is
 // a run of one export, whose report has one part), then writes it. A failure of any export is
 // the run's, and `failing` names that export: nothing is written.
-Conversion convert(std::vector<RunExport>& exports, const RunSettings& common, bool find_encoding,
+// Without a region given, a merge's exports are read once before it to find the office's.
+HomeRegion home_region_of(std::vector<RunExport>& exports, const RunSettings& given,
+                          bool find_encoding, RunUi& ui, const ExportInput*& failing) {
+    if (!given.merge || !given.find_region) return {given.region};
+    CountryCodeCount count;
+    Rows rows;
+    RowsOut out{rows, &count};
+    std::ostream nowhere(nullptr);
+    Trace quiet(nowhere);
+    for (std::size_t i = 0; i < exports.size(); ++i) {
+        failing = &exports[i].input;
+        const std::unique_ptr<Converter> converter = make_converter(*exports[i].maker, quiet);
+        converter->count_left_out_only();
+        read_into(out, *exports[i].maker, *converter, {exports[i].input, given, find_encoding},
+                  quiet, ui, i);
+    }
+    failing = nullptr;
+    return count.home_region(given.region);
+}
+
+void trace_home_region(const HomeRegion& home, Trace& trace) {
+    if (home.from != HomeRegion::From::given) {
+        trace.line("  --> Home region ", home_region_told(home));
+    }
+    if (home.region.empty()) {
+        trace.line("  --> No home region: fax numbers without a country code compared as written");
+    } else {
+        trace.line("  --> Fax numbers compared as dialled in ", home.region);
+    }
+}
+
+Conversion convert(std::vector<RunExport>& exports, const RunSettings& given, bool find_encoding,
                    ImportWatcher* watcher, Trace& trace, RunUi& ui, const ExportInput*& failing) {
-    const bool merging = common.merge;
+    const bool merging = given.merge;
+    const HomeRegion home = home_region_of(exports, given, find_encoding, ui, failing);
+    RunSettings common = given;
+    common.region = home.region;
     RunFiles files(common);
     RunRows run(files, common, watcher);
     Conversion conversion{RunResult::failed, {}};
@@ -274,13 +308,8 @@ Conversion convert(std::vector<RunExport>& exports, const RunSettings& common, b
     report.parts.resize(exports.size());  // once: the checks keep pointers into it
     if (merging) {
         report.home_region = common.region;
-        if (report.home_region.empty()) {
-            trace.line(
-                "  --> No home region: fax numbers without a country code compared as "
-                "written");
-        } else {
-            trace.line("  --> Fax numbers compared as dialled in ", report.home_region);
-        }
+        report.home = home;
+        trace_home_region(home, trace);
     }
     for (std::size_t i = 0; i < exports.size(); ++i) {
         RunExport& one = exports[i];

@@ -29,8 +29,9 @@ std::string report_summary(const ConversionReport& report) {
         summary += ", " + counted(report.warnings_count(), "warning", "warnings");
     }
     if (report.merged()) {
-        summary += report.home_region.empty() ? std::string(", no home region for fax numbers")
-                                              : ", fax numbers as dialled in " + report.home_region;
+        summary += report.home_region.empty()
+                       ? std::string(", no home region for fax numbers")
+                       : ", fax numbers as dialled in " + home_region_told(report.home);
         for (const ExportPart& part : report.parts) {
             if (!part.read_as.empty()) summary += ", " + part.name + " read as " + part.read_as;
         }

@@ -12,6 +12,15 @@ Rows report_rows(const ConversionReport& report, const std::string& report_path,
     constexpr const char* kColumns =
         "line,display name,reason,fax number,e-mail address,other fax number,other e-mail address";
     rows.push_back(report.merged() ? std::string("export,") + kColumns : std::string(kColumns));
+    // Where the home region came from, when not given: a line of the run's own.
+    if (const std::string source = home_region_source(report.home); !source.empty()) {
+        const bool computer = report.home.from == HomeRegion::From::computer;
+        std::string row(",0,,");
+        append_field(row, std::string(computer ? "warning: " : "note: ") + "home region " +
+                              (report.home.region.empty() ? "none" : report.home.region) + ", " +
+                              source);
+        rows.push_back(row + ",,,,");
+    }
     for_each_report_line(
         report,
         [&](const std::string* name, const LeftOut& line, const char* kind) {

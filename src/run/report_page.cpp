@@ -161,7 +161,10 @@ void write_head(Page& page, const ConversionReport& report, const PathsFromRepor
     row("Home region", report.region.empty()
                            ? std::string("none: fax numbers without a country code compared as "
                                          "written")
-                           : report.region + ": fax numbers compared as dialled there");
+                           : report.region + ": fax numbers compared as dialled there" +
+                                 (home_region_source(report.home).empty()
+                                      ? std::string()
+                                      : " (" + home_region_source(report.home) + ")"));
     std::string encodings;
     for (const ExportFigures& e : exports) {
         if (e.read_as.empty()) continue;

@@ -42,6 +42,9 @@ struct RunSettings {
     std::string encoding = {};
     // Where fax numbers without a country code are dialled ("DE"; "" for nowhere).
     std::string region = {};
+    // No region was given: a merge takes the country that most of its exports' numbers written
+    // with a country code name, and `region` (the computer's) only without a clear one.
+    bool find_region = false;
     // Reads, checks and converts as usual, and writes nothing.
     bool dry_run = false;
     // One import of every export; otherwise one import for each.

@@ -233,15 +233,18 @@ QWidget* FleetDialog::build_import() {
     return box;
 }
 
-// Where fax numbers without a country code are dialled: the system's region, none, or one
-// chosen, remembered between starts.
+// Where fax numbers without a country code are dialled: the region found in a merge's exports
+// (else the system's), none, or one chosen, remembered between starts.
 QComboBox* FleetDialog::build_region_menu() {
     region_menu_ = named(new QComboBox, "region_menu");
     region_menu_->setToolTip(
         "Fax numbers without a country code are read as dialled in this region, to tell when "
         "two entries hold one number");
     fill_region_menu(region_menu_);
-    const auto choose = [this] { controller_.set_home_region(chosen_region(region_menu_)); };
+    const auto choose = [this] {
+        const RegionChoice choice = chosen_region(region_menu_);
+        controller_.set_home_region(choice.region, choice.find);
+    };
     connect(region_menu_, &QComboBox::currentIndexChanged, this, choose);
     choose();
     return region_menu_;
@@ -345,6 +348,8 @@ void FleetDialog::connect_controller() {
     connect(&controller_, &FleetController::state_changed, this, [this] { show_state(); });
     connect(&controller_, &FleetController::caption_changed, table_caption_, &QLabel::setText);
     connect(&controller_, &FleetController::table_shown, this, [this] { show_table(); });
+    connect(&controller_, &FleetController::home_region_found, this,
+            [this](const QString& found) { show_found_region(region_menu_, found.toStdString()); });
     connect(&controller_, &FleetController::progress, this,
             [this](const QString& text, int done, int of) {
                 progress_label_->setText(text);

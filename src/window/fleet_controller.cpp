@@ -209,9 +209,10 @@ void FleetController::set_output(const QString& output) {
     choices_.output = output;
 }
 
-void FleetController::set_home_region(const std::string& region) {
-    if (region == choices_.home_region) return;
+void FleetController::set_home_region(const std::string& region, bool find) {
+    if (region == choices_.home_region && find == choices_.find_home_region) return;
     choices_.home_region = region;
+    choices_.find_home_region = find;
     // The numbers' warnings change with it.
     schedule_look(true);
 }
@@ -334,6 +335,7 @@ FleetController::Forms FleetController::forms_of(const std::vector<std::size_t>&
     forms.shared.layout = choices_.output_type;
     forms.shared.book_name = choices_.book_name;
     forms.shared.region = choices_.home_region;
+    forms.shared.find_region = choices_.find_home_region;
     // A failure's hint tells what reads the export in the list.
     forms.shared.encoding_hint = EncodingHint::menu;
     forms.shared.menu_hint = kListHint;
@@ -419,6 +421,13 @@ FleetController::Look FleetController::look_at_table(bool unread_too) {
     }
     ConversionReport& report = *outcome.report;
     if (report.merged()) note_merge_figures(chosen, report);
+    if (report.merged() && choices_.find_home_region) {
+        const HomeRegion& home = report.home;
+        emit home_region_found(
+            home.from == HomeRegion::From::exports
+                ? q(region_with_name(home.region) + ", " + home_region_source(home))
+                : QString());
+    }
     look.add_left_out(report);
     report.output_path.clear();
     show_caption(q(report_summary(report)) + ".");

@@ -29,6 +29,7 @@ struct FleetChoices {
     QString output;
     // Where fax numbers without a country code are dialled ("DE"; "" for nowhere).
     std::string home_region;
+    bool find_home_region = true;  // in the exports of a merge, else home_region
 };
 
 // What a conversion wrote and what failed, for the dialog's boxes.
@@ -76,7 +77,7 @@ public:
     void set_book_name(const std::string& name);
     void set_merging(bool merging);
     void set_output(const QString& output);
-    void set_home_region(const std::string& region);
+    void set_home_region(const std::string& region, bool find);
 
     // Where each import goes: the merge's file, or the file of each ready export.
     QStringList output_files() const;
@@ -110,6 +111,9 @@ signals:
     void state_changed();
     void progress(const QString& text, int done, int of);
     void caption_changed(const QString& caption);
+    // A merge's look found where its numbers are dialled ("DE (Germany), found in the exports:
+    // ..."), or found none ("").
+    void home_region_found(const QString& found);
     // The table holds a new look's rows.
     void table_shown();
     void conversion_wanted();

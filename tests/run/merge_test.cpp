@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -162,6 +163,54 @@ TEST_F(Merge, AMergeWithoutAHomeRegionSaysSo) {
     EXPECT_EQ(capture.take().find("  --> No home region: fax numbers without a country code "
                                   "compared as written\n"),
               0u);
+}
+
+// Without a region given, the merge takes the country most of its numbers written with a
+// country code name, when it holds a clear majority, and says so; else the computer's region,
+// with a warning that it may not be the office's.
+TEST_F(Merge, TheHomeRegionIsFoundInTheExports) {
+    const std::string header = "DisplayName,LastName,FirstName,FaxNumber,E-mailAddress,Company\r\n";
+    const struct Case {
+        const char* numbers[4];
+        const char* computer;
+        const char* said;
+    } cases[] = {
+        {{"+49 30 1111111", "0049 30 2222222", "+33 1 23 45 67 89", "030 3333333"},
+         "US",
+         "DE, found in the exports: 2 of 3 numbers written with a country code"},
+        {{"+49 30 1111111", "+33 1 23 45 67 89", "030 3333333", "030 4444444"},
+         "US",
+         "US, the computer's region, which may not be the office's: no country holds most of "
+         "the 2 numbers written with a country code"},
+        {{"030 1111111", "030 2222222", "030 3333333", "030 4444444"},
+         "FR",
+         "FR, the computer's region, which may not be the office's: no number is written with "
+         "a country code"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream out("book.csv", std::ios::binary);
+        out << header;
+        for (int i = 0; i < 4; ++i) out << "P" << i << ",,," << c.numbers[i] << ",,\r\n";
+        out.close();
+        RunSettings shared = merged("Normal");
+        shared.region = c.computer;
+        shared.find_region = true;
+        shared.report = "report.csv";
+        testing::TraceCapture capture;
+        testing::run_shown(exports({{"book.csv", "Xerox"}}), shared, ui, capture.trace, errors);
+        EXPECT_NE(ui.last_summary.find(std::string("fax numbers as dialled in ") + c.said + ";"),
+                  std::string::npos)
+            << ui.last_summary;
+        EXPECT_EQ(capture.take().find(std::string("  --> Home region ") + c.said + "\n"), 0u);
+        const std::string report = testing::read_file("report.csv");
+        EXPECT_NE(report.find(std::string("home region ") + c.said), std::string::npos) << report;
+    }
+    // A region given is the region.
+    RunSettings given = merged("Normal");
+    given.region = "FR";
+    testing::TraceCapture capture;
+    testing::run_shown(exports({{"book.csv", "Xerox"}}), given, ui, capture.trace, errors);
+    EXPECT_NE(ui.last_summary.find("fax numbers as dialled in FR; "), std::string::npos);
 }
 
 // A person's choice of a conflict: the earlier entry's row goes, in the import and in the count

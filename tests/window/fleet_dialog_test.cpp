@@ -124,7 +124,8 @@ private slots:
         dialog->show();
         dir = std::make_unique<ondrel::testing::TempDir>();
         // The figures do not hang on the region of the machine the tests run on.
-        choose(widget<QComboBox>("region_menu"), "DE");
+        choose(widget<QComboBox>("region_menu"), "DE (Germany)");
+        QCOMPARE(widget<QComboBox>("region_menu")->currentData().toString(), QString("DE"));
     }
     void cleanup() {
         dialog.reset();
@@ -161,6 +162,22 @@ private slots:
         QTest::mouseClick(widget<QPushButton>("remove_button"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->looking(), 20000);
         QCOMPARE(dialog->exports().size(), std::size_t(3));
+    }
+
+    // Left to find it, the merge's look shows the region its exports' numbers name, by name.
+    void theHomeRegionFoundInTheExportsIsShown() {
+        QComboBox* regions = widget<QComboBox>("region_menu");
+        QVERIFY(regions->itemText(0).startsWith("Found in the exports, else the system's ("));
+        choose(regions, regions->itemText(0));
+        widget<QRadioButton>("merge_choice")->click();
+        QVERIFY(dialog->controller().choices().merging);
+        add(fixture_paths("fleet",
+                          {"floor1/AddressBook.csv", "floor2/AddressBook.csv", "reception.abk"}));
+        QCOMPARE(regions->currentIndex(), 0);
+        QCOMPARE(regions->itemText(0),
+                 QString("DE (Germany), found in the exports: 4 of 4 numbers written with a "
+                         "country code"));
+        QVERIFY(regions->findText("FR (France)") > 0);
     }
 
     // A FIFO is listed without a look into it, which would wait for a writer.
