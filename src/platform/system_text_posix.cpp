@@ -3,7 +3,9 @@
 
 #include <cerrno>
 #include <clocale>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "errors/decode_error.h"
 #include "platform/system_text.h"
@@ -54,10 +56,18 @@ std::string system_codeset() {
 }
 
 bool system_has_codec(const std::string& name) {
-    return open_converter(name) != nullptr;
+    // Each converter asked about stays open: its module stays loaded, so that opening it again
+    // (an encoding's detection reads an export in twenty) loads no library anew.
+    static std::mutex guard;
+    static std::map<std::string, Converter> opened;
+    const std::lock_guard<std::mutex> lock(guard);
+    auto found = opened.find(name);
+    if (found == opened.end()) found = opened.emplace(name, open_converter(name)).first;
+    return found->second != nullptr;
 }
 
 std::string decode_with_system_codec(std::string_view bytes, const std::string& name) {
+    if (!system_has_codec(name)) throw unsupported(name);
     const Converter converter = open_converter(name);
     if (!converter) throw unsupported(name);
     std::string out;
@@ -71,6 +81,7 @@ struct SystemDecoder::State {
 
 SystemDecoder::SystemDecoder(const std::string& name)
     : name_(name), state_(std::make_unique<State>()) {
+    if (!system_has_codec(name)) throw unsupported(name);
     state_->converter = open_converter(name);
     if (!state_->converter) throw unsupported(name);
 }
