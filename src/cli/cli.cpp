@@ -221,7 +221,11 @@ std::map<std::string, std::string> encodings_of_inputs(Options& options) {
         if (path.empty() || !an_input) {
             throw UsageError{"--encoding " + in_quotes(given) + " names no INPUT"};
         }
-        of_input[key] = name;
+        // Under two names (a link), the last would win unseen.
+        if (!of_input.emplace(key, name).second) {
+            throw UsageError{"--encoding " + in_quotes(given) +
+                             " names an export that another --encoding names already"};
+        }
     }
     return of_input;
 }

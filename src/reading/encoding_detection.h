@@ -21,12 +21,17 @@ struct FoundEncoding {
 };
 
 // The likely encoding of the export among those printers write (Windows-125x, ISO-8859-x,
-// Shift_JIS, EUC-JP, ISO-2022-JP, GBK, Big5, EUC-KR); ISO-8859-1 is named Windows-1252, its
-// superset. Nothing when the detector finds none of them that decodes the export.
-std::optional<FoundEncoding> found_encoding(ByteSource& bytes);
+// KOI8-R and -U, Shift_JIS, EUC-JP, ISO-2022-JP, GBK, Big5, EUC-KR): of those that decode it
+// whole strictly, the one whose reading holds the fewest characters a name seldom holds, the
+// legacy family of `home_region` first when the detector finds it nearly as likely
+// (windows-1252 and ISO-8859-15 for DE), then the reading of fewest case breaks and most
+// letters. ISO-8859-1 is read as Windows-1252, its superset. Sure only of a reading without
+// such characters on at least two lines, in the family, or else one the detector is sure of
+// with no other reading of other text as likely. Nothing when none decodes the export.
+std::optional<FoundEncoding> found_encoding(ByteSource& bytes, const std::string& home_region = "");
 
 // Whether the whole export decodes strictly in the codeset into text of names, numbers and
-// addresses (no control character but line ends and tabs, no symbol).
+// addresses (no control character but line ends and tabs, no character a name seldom holds).
 bool reads_as_text(ByteSource& bytes, const std::string& codeset);
 
 // The names of the encodings printers write, as --encoding takes them, in the order menus show

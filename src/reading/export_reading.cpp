@@ -17,7 +17,8 @@ std::string codeset_of(ByteSource& bytes, Encoding encoding, const TextEncoding&
 
 // What a DecodeError in the text of `bytes` becomes: the line that holds the bad byte.
 ConversionError decoding_failure(ByteSource& bytes, const std::string& path, Encoding encoding,
-                                 const std::string& codeset, const DecodeError& error) {
+                                 const std::string& codeset, const std::string& region,
+                                 const DecodeError& error) {
     const std::string counted_in = codeset.starts_with("UTF-16") ? codeset : std::string();
     // A NUL is wrong in any encoding: none is worth suggesting for it.
     if (encoding != Encoding::system_default || error.is_nul_character()) {
@@ -25,7 +26,7 @@ ConversionError decoding_failure(ByteSource& bytes, const std::string& path, Enc
     }
     const std::size_t line = line_of_offset(bytes, error.offset, counted_in);
     return ConversionError::decoding_failure(path, line, error.what(),
-                                             encoding_to_suggest(bytes, codeset));
+                                             encoding_to_suggest(bytes, codeset, region));
 }
 
 void trace_kept_lines(TextSource& text, bool (*keep_line)(std::string_view), Trace& trace) {
@@ -45,8 +46,9 @@ ExportReading::ExportReading(ByteSource& bytes, const std::string& path, Encodin
                              const TextEncoding& given, bool check_first)
     : codeset_(codeset_of(bytes, encoding, given)),
       text_(bytes, codeset_),
-      failure_([&bytes, path, encoding, read_as = codeset_](const DecodeError& error) {
-          return decoding_failure(bytes, path, encoding, read_as, error);
+      failure_([&bytes, path, encoding, read_as = codeset_,
+                region = given.region](const DecodeError& error) {
+          return decoding_failure(bytes, path, encoding, read_as, region, error);
       }) {
     check_if(check_first);
 }

@@ -21,6 +21,8 @@ std::string read_file_head(const std::string& path, std::size_t max_bytes);
 struct TextEncoding {
     std::string name;
     bool exact = false;
+    // The home region ("DE"), whose printers' legacy encodings a hint names first.
+    std::string region = {};
 };
 
 // The codeset of a comma-separated export, decided for it alone: the one given for it exactly;
@@ -36,7 +38,8 @@ std::string codeset_of_mark(std::string_view head);
 
 // An encoding other than the `failed` codeset that the bytes may be in, as --encoding takes
 // it: "utf-8" for valid UTF-8, else the one the detector finds, else "".
-std::string encoding_to_suggest(ByteSource& bytes, const std::string& failed);
+std::string encoding_to_suggest(ByteSource& bytes, const std::string& failed,
+                                const std::string& home_region = "");
 
 // Fails naming the file, the line and the column of a NUL character in `text`, if any: a NUL
 // in a value would be written into the import.

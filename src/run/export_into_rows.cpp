@@ -74,8 +74,8 @@ bool holds_a_column(const Maker& maker, const RecordList& records, Layout layout
 
 // The encoding the export is read in: the one given for it alone, else the one for all.
 TextEncoding encoding_of(const ExportOfRun& form) {
-    if (!form.input.encoding.empty()) return {form.input.encoding, true};
-    return {form.settings.encoding, false};
+    if (!form.input.encoding.empty()) return {form.input.encoding, true, form.settings.region};
+    return {form.settings.encoding, false, form.settings.region};
 }
 
 // In a merge or a batch, the encoding that a comma-separated export that is not valid in its
@@ -92,7 +92,7 @@ std::optional<FoundEncoding> encoding_found_for(ExportFile& file, const Maker& m
     if (!escapes && (own == "UTF-8" ? decodes_in(file, own) : reads_as_text(file, own))) {
         return std::nullopt;
     }
-    std::optional<FoundEncoding> found = found_encoding(file);
+    std::optional<FoundEncoding> found = found_encoding(file, form.settings.region);
     if (!found || !found->sure || found->codeset == own) {
         // Its escapes would go into the import as they are.
         if (escapes && decodes_in(file, own)) {

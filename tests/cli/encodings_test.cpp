@@ -145,6 +145,17 @@ TEST(ExportEncodings, AnExportOfNoEncodingFoundFailsTheMerge) {
              dir.file("nowhere.csv") + "=latin1", "-o", dir.file("office.csv"), unknown});
     EXPECT_EQ(stray.status, 2);
     EXPECT_THAT(stray.err, HasSubstr("names no INPUT"));
+    // Two for one export, under two names (a hard link): which would win is no one's guess.
+    const std::string link = dir.file("link.csv");
+    std::error_code linked;
+    fs::create_hard_link(unknown, link, linked);
+    if (!linked) {
+        const Outcome twice =
+            cli({"-q", "--merge", "-v", "auto", "-t", "normal", "--encoding", unknown + "=latin1",
+                 "--encoding", link + "=cp1251", "-o", dir.file("office.csv"), unknown});
+        EXPECT_EQ(twice.status, 2);
+        EXPECT_THAT(twice.err, HasSubstr("names an export that another --encoding names already"));
+    }
 }
 
 }  // namespace

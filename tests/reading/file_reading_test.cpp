@@ -164,5 +164,58 @@ TEST(FoundEncoding, NamesThePrintersEncodingsItIsSureOf) {
     EXPECT_EQ(found->name, "iso-2022-jp");
 }
 
+// As the office's printers write them: the home region's family first, and no sure guess of
+// what one line shows or of lines that read better in different encodings.
+TEST(FoundEncoding, WeighsTheReadingsByTheHomeRegionAndTheirText) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* region;
+        const char* name;  // the guess
+        bool sure;
+    };
+    const std::string header = "search-string,name,fax-number,mail-address,category\r\n";
+    const auto row = [](const std::string& name) { return "k," + name + ",0301,,1\r\n"; };
+    const Case cases[] = {
+        {"a euro sign", header + row("J\xFCrgen Wei\xDF") + row("Kosten 50 \x80"), "DE",
+         "windows-1252", true},
+        {"an apostrophe", header + row("Peter\x92s B\xFCro") + row("M\xFCller"), "DE",
+         "windows-1252", true},
+        {"ISO-8859-15's euro",
+         header +
+             row("B\xE4"
+                 "ckerei") +
+             row("Rechnung 20 \xA4"),
+         "DE", "iso-8859-15", true},
+        {"two lines of windows-1250 among windows-1252",
+         header + row("J\xFCrgen Wei\xDF") + row("Ba\xB3wa\xF1ski") + row("\xA3ukasz Ba\xB3"), "DE",
+         "iso-8859-2", false},
+        {"one line of windows-1254", header + row("\xDDsmail Y\xFDlmaz"), "DE", "windows-1252",
+         false},
+        {"one line of Shift_JIS", header + row("\x93\x63\x92\x86"), "DE", "shift_jis", false},
+        // Two lines: the hint, not a sure guess.
+        {"Russian in windows-1251",
+         header + row("\xC8\xE2\xE0\xED \xCF\xE5\xF2\xF0\xEE\xE2") +
+             row("\xCE\xEB\xFC\xE3\xE0 \xD1\xEC\xE8\xF0\xED\xEE\xE2\xE0"),
+         "DE", "windows-1251", false},
+        {"Russian in KOI8-R",
+         header + row("\xE9\xD7\xC1\xCE \xF0\xC5\xD4\xD2\xCF\xD7") +
+             row("\xEF\xCC\xD8\xC7\xC1 \xF3\xCD\xC9\xD2\xCE\xCF\xD7\xC1"),
+         "RU", "koi8-r", true},
+        {"Greek in windows-1253",
+         header + row("\xA2\xED\xED\xE1 \xC3\xE5\xF9\xF1\xE3\xDF\xEF\xF5") +
+             row("\xCD\xDF\xEA\xEF\xF2 \xCF\xE4\xFC\xF2"),
+         "GR", "windows-1253", true},
+    };
+    for (const Case& c : cases) {
+        if (!can_decode(canonical_codeset(c.name))) continue;
+        BytesInMemory bytes(c.bytes);
+        const std::optional<FoundEncoding> found = found_encoding(bytes, c.region);
+        ASSERT_TRUE(found) << c.what;
+        EXPECT_EQ(found->name, c.name) << c.what;
+        EXPECT_EQ(found->sure, c.sure) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace ondrel
