@@ -39,9 +39,13 @@ std::string changed_row(std::string_view row, Layout layout, const RowChange& ch
     const std::vector<std::string_view> fields = raw_fields(row);
     const bool speed = layout == Layout::speed;
     // The columns' places in the layouts' headers.
+    // A speed dial's number is its entries' list, "+33 1 42 68 53 00|".
+    const std::optional<std::string> speed_fax =
+        speed && change.fax_number ? std::optional<std::string>(with_bar(*change.fax_number))
+                                   : std::nullopt;
     const std::pair<std::size_t, const std::optional<std::string>*> columns[] = {
         {speed ? 1u : 2u, &change.display_name},
-        {speed ? SIZE_MAX : 6u, &change.fax_number},
+        {speed ? 5u : 6u, speed ? &speed_fax : &change.fax_number},
         {speed ? SIZE_MAX : 7u, &change.email_address},
     };
     std::string changed;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "matching/fax_numbers.h"
+#include "merge/changed_rows.h"
 
 namespace ondrel {
 namespace {
@@ -415,6 +416,24 @@ TEST(ContactMerge, ManyContactsAreToldApart) {
     EXPECT_FALSE(merge.admit({1, "", "Name 12", "0301000012", ""}));
     EXPECT_FALSE(merge.admit({1, "", "name 99999", "0301099999", ""}));
     EXPECT_TRUE(findings.conflicts.empty());
+}
+
+}  // namespace
+}  // namespace ondrel
+
+namespace ondrel {
+namespace {
+
+// A row's change lands in its layout's columns: a speed dial's number in its entries' list.
+TEST(ChangedRow, AChangeIsWrittenInItsLayoutsColumns) {
+    RowChange change;
+    change.display_name = "Luc Moreau";
+    change.fax_number = "+33 1 42 68 53 00";
+    EXPECT_EQ(changed_row("FaxSpeedDial,LUC MOREAU,,7,,01 42 68 53 00|", Layout::speed, change),
+              "FaxSpeedDial,Luc Moreau,,7,,+33 1 42 68 53 00|");
+    change.email_address = "luc@x.example";
+    EXPECT_EQ(changed_row("Single,,LUC,,,,01 42 68 53 00,,,,21,NA", Layout::normal, change),
+              "Single,,Luc Moreau,,,,+33 1 42 68 53 00,luc@x.example,,,21,NA");
 }
 
 }  // namespace
