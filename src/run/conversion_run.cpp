@@ -263,7 +263,8 @@ struct RunExport {
 // Reads the exports in turn into one import, checked across them all (a single conversion is
 // a run of one export, whose report has one part), then writes it. A failure of any export is
 // the run's, and `failing` names that export: nothing is written.
-// Without a region given, a merge's exports are read once before it to find the office's.
+// Without a region given, a merge's exports are read once before it to find the office's. An
+// export not read so (its encoding is the found region's family's) is read again in that one.
 HomeRegion home_region_of(std::vector<RunExport>& exports, const RunSettings& given,
                           bool find_encoding, RunUi& ui, const ExportInput*& failing) {
     if (!given.merge || !given.find_region) return {given.region};
@@ -272,12 +273,26 @@ HomeRegion home_region_of(std::vector<RunExport>& exports, const RunSettings& gi
     RowsOut out{rows, &count};
     std::ostream nowhere(nullptr);
     Trace quiet(nowhere);
-    for (std::size_t i = 0; i < exports.size(); ++i) {
+    RunSettings settings = given;
+    std::vector<std::size_t> unread;
+    const auto count_in = [&](std::size_t i) {
         failing = &exports[i].input;
         const std::unique_ptr<Converter> converter = make_converter(*exports[i].maker, quiet);
         converter->count_left_out_only();
-        read_into(out, *exports[i].maker, *converter, {exports[i].input, given, find_encoding},
-                  quiet, ui, i);
+        try {
+            read_into(out, *exports[i].maker, *converter,
+                      {exports[i].input, settings, find_encoding}, quiet, ui, i);
+            return true;
+        } catch (const ConversionError&) {
+            return false;  // the merge itself tells why, if it fails there too
+        }
+    };
+    for (std::size_t i = 0; i < exports.size(); ++i) {
+        if (!count_in(i)) unread.push_back(i);
+    }
+    settings.region = count.home_region(given.region).region;
+    if (settings.region != given.region) {
+        for (const std::size_t i : unread) count_in(i);
     }
     failing = nullptr;
     return count.home_region(given.region);
