@@ -123,5 +123,56 @@ TEST_F(OfficeOfPeople, TheOrderOfTheExportsChangesNoContact) {
     }
 }
 
+const fs::path kHamburg = fs::path(ONDREL_FIXTURES) / "hamburg";
+
+// The office in Hamburg, merged as a technician's laptop abroad would: no region and no
+// encoding given. The region is found in the exports, the Windows-1252 Sharp read in one step,
+// colleagues abroad, nameless entries and names in another order come out as the roster says
+// (tests/fixtures/hamburg/check_import.py), whatever the computer's region.
+TEST(OfficeInHamburg, MergedWithNothingGivenGivesTheRostersImport) {
+    const std::vector<std::string> exports = testing::office_exports(kHamburg.string());
+    ASSERT_EQ(exports.size(), 13u);
+    const struct Case {
+        const char* type;
+        const char* expected;
+        const char* counts;
+    } cases[] = {
+        {"Normal", "expected-normal.csv",
+         "225 of 1124 contacts from 13 exports converted, 3 left out, 896 duplicates, 3 "
+         "conflicts, 1 note, 8 warnings"},
+        {"Speed", "expected-speed.csv",
+         "197 of 1124 contacts from 13 exports converted, 326 left out, 601 duplicates, 2 "
+         "conflicts, 1 note, 8 warnings"},
+    };
+    for (const char* computer : {"US", "FR", ""}) {
+        for (const Case& c : cases) {
+            std::vector<ExportInput> forms;
+            for (const std::string& input : exports) {
+                forms.push_back({input, recognise_maker(input).value_or("none")});
+            }
+            testing::TempDir dir;
+            RunSettings shared{c.type, "Local", dir.file("office.csv")};
+            shared.region = computer;
+            shared.find_region = true;
+            shared.merge = true;
+            testing::FakeUi ui;
+            std::ostringstream errors;
+            testing::QuietTrace quiet;
+            const RunOutcome outcome = testing::run_shown(forms, shared, ui, quiet.trace, errors);
+            EXPECT_EQ(outcome.result, RunResult::succeeded) << errors.str();
+            EXPECT_EQ(ui.last_summary,
+                      std::string(c.counts) +
+                          ", fax numbers as dialled in DE, found in the exports: 183 of 191 "
+                          "numbers written with a country code, " +
+                          (kHamburg / "hamburg-sharp.csv").string() +
+                          " read as windows-1252; written to " + dir.file("office.csv"))
+                << computer;
+            EXPECT_EQ(testing::read_file(dir.file("office.csv")),
+                      testing::read_file((kHamburg / c.expected).string()))
+                << c.type << " on a computer in " << computer;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ondrel
