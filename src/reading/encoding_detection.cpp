@@ -342,15 +342,15 @@ std::optional<FoundEncoding> found_encoding(ByteSource& bytes, const std::string
         if (family->latin ? r.words * 10 <= r.lines : r.pairs > 0) family_counts = true;
     }
     if (readings.empty()) {
-        if (undecodable) return FoundEncoding{undecodable->name, undecodable->codeset, false};
+        if (undecodable) return FoundEncoding{undecodable->name, undecodable->codeset, false, true};
         return std::nullopt;
     }
     const Reading& chosen = *std::min_element(
         readings.begin(), readings.end(),
         [&](const Reading& a, const Reading& b) { return reads_better(a, b, family_counts); });
-    FoundEncoding found{chosen.encoding->name, chosen.encoding->codeset, false};
+    FoundEncoding found{chosen.encoding->name, chosen.encoding->codeset, false, chosen.plausible()};
     if (undecodable && undecodable_confidence > chosen.confidence && chosen.family < 0) {
-        return FoundEncoding{undecodable->name, undecodable->codeset, false};
+        return FoundEncoding{undecodable->name, undecodable->codeset, false, true};
     }
     const bool by_family = family_counts && chosen.family >= 0;
     const bool alone = std::none_of(readings.begin(), readings.end(), [&](const Reading& r) {

@@ -18,6 +18,8 @@ struct FoundEncoding {
     // in it whole into plausible text, no encoding it finds nearly as likely does so too, and
     // none it finds likelier is one this system cannot decode (then that one is named).
     bool sure = false;
+    // Whether it reads the export into text of names at all: a hint names only such a one.
+    bool plausible = false;
 };
 
 // The likely encoding of the export among those printers write (Windows-125x, ISO-8859-x,

@@ -224,7 +224,7 @@ std::string encoding_to_suggest(ByteSource& bytes, const std::string& failed,
                                 const std::string& home_region) {
     if (failed != "UTF-8" && decodes_in(bytes, "UTF-8")) return "utf-8";
     const std::optional<FoundEncoding> found = found_encoding(bytes, home_region);
-    if (found && found->codeset != failed) return found->name;
+    if (found && found->plausible && found->codeset != failed) return found->name;
     return {};
 }
 
