@@ -1,8 +1,6 @@
 #include "matching/fax_numbers.h"
 
 #include <phonenumbers/phonenumberutil.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <array>
@@ -165,14 +163,6 @@ bool is_written_as_abroad(const FaxNumbers::Reading& national,
            !national.national_number.empty() &&
            national.national_number == international.national_number &&
            national.key != international.key;
-}
-
-std::string region_with_name(const std::string& code) {
-    icu::UnicodeString name;
-    icu::Locale("", code.c_str()).getDisplayCountry(icu::Locale::getEnglish(), name);
-    std::string shown;
-    name.toUTF8String(shown);
-    return shown.empty() || shown == code ? code : code + " (" + shown + ")";
 }
 
 std::optional<std::string> region_written(std::string_view number) {

@@ -15,9 +15,6 @@ namespace ondrel {
 const std::vector<std::string>& known_regions();
 // `code` in capitals when phone numbers know it as a region ("de" gives "DE"), else none.
 std::optional<std::string> known_region(std::string_view code);
-// The region's name in English, after its code: "DE (Germany)"; the code alone when ICU has no
-// name for it.
-std::string region_with_name(const std::string& code);
 // The system's region when phone numbers know it, else "" (none).
 std::string system_home_region();
 // The region whose country code a number is written with ("+49 30 ...", "0049 30 ..." give

@@ -9,6 +9,7 @@
 #include "converters/layouts.h"
 #include "converters/recognise.h"
 #include "matching/fax_numbers.h"
+#include "matching/region_names.h"
 #include "run/export_names.h"
 #include "run/report_box.h"
 #include "window/event_pump.h"

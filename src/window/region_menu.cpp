@@ -4,6 +4,7 @@
 #include <QSettings>
 
 #include "matching/fax_numbers.h"
+#include "matching/region_names.h"
 #include "window/shown_text.h"
 
 namespace ondrel {
