@@ -1,11 +1,10 @@
 #include "matching/email_addresses.h"
 
 #include <unicode/uchar.h>
-#include <unicode/uidna.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
+#include <string>
 
 #include "errors/conversion_error.h"
 #include "matching/name_key.h"
@@ -27,28 +26,106 @@ std::string ascii_lower(std::string_view text) {
     return lower;
 }
 
-struct IdnaClose {
-    void operator()(UIDNA* idna) const { uidna_close(idna); }
-};
+// RFC 3492's Punycode of a label's code points: "büro" gives "bro-hoa".
+std::string punycode(const std::u32string& label) {
+    constexpr std::uint32_t kBase = 36, kTmin = 1, kTmax = 26, kSkew = 38, kDamp = 700;
+    const auto digit = [](std::uint32_t d) {
+        return static_cast<char>(d < 26 ? 'a' + d : '0' + d - 26);
+    };
+    const auto adapt = [&](std::uint64_t delta, std::uint64_t points, bool first) {
+        delta = first ? delta / kDamp : delta / 2;
+        delta += delta / points;
+        std::uint32_t k = 0;
+        while (delta > ((kBase - kTmin) * kTmax) / 2) {
+            delta /= kBase - kTmin;
+            k += kBase;
+        }
+        return static_cast<std::uint32_t>(k + (kBase - kTmin + 1) * delta / (delta + kSkew));
+    };
+    std::string out;
+    for (const char32_t c : label) {
+        if (c < 0x80) out += static_cast<char>(c);
+    }
+    const std::size_t basic = out.size();
+    std::size_t handled = basic;
+    if (basic > 0) out += '-';
+    std::uint32_t n = 0x80, bias = 72;
+    std::uint64_t delta = 0;
+    while (handled < label.size()) {
+        std::uint32_t next = 0xFFFFFFFFu;
+        for (const char32_t c : label) {
+            if (c >= n && c < next) next = c;
+        }
+        delta += std::uint64_t(next - n) * (handled + 1);
+        n = next;
+        for (const char32_t c : label) {
+            if (c < n) ++delta;
+            if (c != n) continue;
+            std::uint64_t q = delta;
+            for (std::uint32_t k = kBase;; k += kBase) {
+                const std::uint32_t t = k <= bias ? kTmin : k >= bias + kTmax ? kTmax : k - bias;
+                if (q < t) break;
+                out += digit(static_cast<std::uint32_t>(t + (q - t) % (kBase - t)));
+                q = (q - t) / (kBase - t);
+            }
+            out += digit(static_cast<std::uint32_t>(q));
+            bias = adapt(delta, handled + 1, handled == basic);
+            delta = 0;
+            ++handled;
+        }
+        ++delta;
+        ++n;
+    }
+    return out;
+}
 
-// The domain as IDNA writes it for the network ("xn--strae-oqa.example"), none when it
-// refuses it.
+// The characters that IDNA2008 keeps and its transitional mapping did not: "ß" is a letter of
+// its own, "straße" is not "strasse".
+bool is_deviation(char32_t c) {
+    return c == 0x00DF || c == 0x03C2 || c == 0x200C || c == 0x200D;
+}
+
+// UTS #46's mapping, non-transitional: NFKC with case folding, but for the deviations.
+std::string mapped(std::string_view domain) {
+    std::string out, run;
+    for (std::size_t pos = 0; pos < domain.size();) {
+        const std::size_t at = pos;
+        const char32_t c = next_code_point(domain, pos);
+        if (!is_deviation(c)) {
+            run.append(domain.substr(at, pos - at));
+            continue;
+        }
+        out += folded_case(run);
+        run.clear();
+        out.append(domain.substr(at, pos - at));
+    }
+    return out + folded_case(run);
+}
+
+// The domain as IDNA writes it for the network ("xn--strae-oqa.example"), done here so that
+// every system compares alike; none for no domain.
 std::optional<std::string> domain_for_the_network(std::string_view domain) {
-    static const std::unique_ptr<UIDNA, IdnaClose> idna = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        UIDNA* made = uidna_openUTS46(
-            UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ, &status);
-        return std::unique_ptr<UIDNA, IdnaClose>(U_SUCCESS(status) ? made : nullptr);
-    }();
-    if (!idna || domain.empty()) return std::nullopt;
-    std::string ascii(domain.size() * 4 + 64, '\0');
-    UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t length =
-        uidna_nameToASCII_UTF8(idna.get(), domain.data(), static_cast<int32_t>(domain.size()),
-                               ascii.data(), static_cast<int32_t>(ascii.size()), &info, &status);
-    if (U_FAILURE(status) || info.errors != 0) return std::nullopt;
-    ascii.resize(static_cast<std::size_t>(length));
+    // No domain is longer (RFC 1035): a hostile value is compared as its text.
+    constexpr std::size_t kLongestDomain = 253;
+    if (domain.size() > 4 * kLongestDomain) return std::nullopt;
+    const std::string text = mapped(domain);
+    if (text.empty()) return std::nullopt;
+    std::string ascii;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('.', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view label(text.data() + start, end - start);
+        if (!ascii.empty() || start > 0) ascii += '.';
+        if (is_ascii(label)) {
+            ascii.append(label);
+        } else {
+            std::u32string points;
+            for (std::size_t pos = 0; pos < label.size();) points += next_code_point(label, pos);
+            ascii += "xn--" + punycode(points);
+        }
+        start = end + 1;
+    }
     return ascii_lower(ascii);
 }
 

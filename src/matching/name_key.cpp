@@ -70,6 +70,10 @@ std::string folded_text(std::string_view text) {
     return folded;
 }
 
+std::string folded_case(std::string_view text) {
+    return normalized(text, icu::Normalizer2::getNFKCCasefoldInstance);
+}
+
 std::string nfkc(std::string_view text) {
     if (is_ascii(text)) return std::string(text);
     return normalized(text, icu::Normalizer2::getNFKCInstance);

@@ -11,6 +11,9 @@ namespace ondrel {
 // space: "  MEIẞNER\tAnna" and "meissner anna" give the same text, "ＯΔΟΣ" and "οδος" too.
 std::string folded_text(std::string_view text);
 
+// NFKC with full case folding alone, white space as it is ("ＳＴＲＡ" gives "stra").
+std::string folded_case(std::string_view text);
+
 // NFKC alone: compatibility characters as their plain forms ("０３０" gives "030", "ﬁ" "fi").
 std::string nfkc(std::string_view text);
 
