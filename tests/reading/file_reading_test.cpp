@@ -212,7 +212,11 @@ TEST(FoundEncoding, WeighsTheReadingsByTheHomeRegionAndTheirText) {
         BytesInMemory bytes(c.bytes);
         const std::optional<FoundEncoding> found = found_encoding(bytes, c.region);
         ASSERT_TRUE(found) << c.what;
-        EXPECT_EQ(found->name, c.name) << c.what;
+        // As the encoding named reads it: a sibling that reads it alike is as good (systems'
+        // tables of ISO-8859-7 differ at 0xA1 and 0xA2).
+        EXPECT_EQ(decode_with_codeset(c.bytes, found->codeset),
+                  decode_with_codeset(c.bytes, canonical_codeset(c.name)))
+            << c.what << ": " << found->name;
         EXPECT_EQ(found->sure, c.sure) << c.what;
     }
 }
