@@ -230,6 +230,8 @@ void read_text(std::string_view text, Reading& reading, ReadingPlace& place) {
         }
         if (mask & U_GC_CC_MASK) {
             reading.viable = false;
+        } else if (c == 0x02BC || c == 0x02BD) {
+            // Apostrophes as older tables of ISO-8859-7 have them (Wine's), no letters.
         } else if (letter || (mask & U_GC_M_MASK)) {
             ++reading.letters;
         } else if (!is_usual(c) && !(mask & U_GC_ZS_MASK)) {
