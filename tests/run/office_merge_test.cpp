@@ -132,6 +132,7 @@ const fs::path kHamburg = fs::path(ONDREL_FIXTURES) / "hamburg";
 TEST(OfficeInHamburg, MergedWithNothingGivenGivesTheRostersImport) {
     const std::vector<std::string> exports = testing::office_exports(kHamburg.string());
     ASSERT_EQ(exports.size(), 13u);
+    ASSERT_TRUE(exports.back().ends_with("hamburg-sharp.csv"));
     const struct Case {
         const char* type;
         const char* expected;
@@ -164,8 +165,8 @@ TEST(OfficeInHamburg, MergedWithNothingGivenGivesTheRostersImport) {
                       std::string(c.counts) +
                           ", fax numbers as dialled in DE, found in the exports: 183 of 191 "
                           "numbers written with a country code, " +
-                          (kHamburg / "hamburg-sharp.csv").string() +
-                          " read as windows-1252; written to " + dir.file("office.csv"))
+                          exports.back() + " read as windows-1252; written to " +
+                          dir.file("office.csv"))
                 << computer;
             EXPECT_EQ(testing::read_file(dir.file("office.csv")),
                       testing::read_file((kHamburg / c.expected).string()))
