@@ -279,9 +279,12 @@ HomeRegion home_region_of(std::vector<RunExport>& exports, const RunSettings& gi
         failing = &exports[i].input;
         const std::unique_ptr<Converter> converter = make_converter(*exports[i].maker, quiet);
         converter->count_left_out_only();
+        count.start_export();
         try {
             read_into(out, *exports[i].maker, *converter,
                       {exports[i].input, settings, find_encoding}, quiet, ui, i);
+            return true;
+        } catch (const CountryCodeCount::Enough&) {
             return true;
         } catch (const ConversionError&) {
             return false;  // the merge itself tells why, if it fails there too

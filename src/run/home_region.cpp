@@ -6,6 +6,7 @@
 namespace ondrel {
 
 bool CountryCodeCount::admit(const ContactSeen& contact) {
+    if (++seen_ > kContactsAnExport) throw Enough{};
     if (is_blank(contact.fax_number)) return false;
     if (const auto region = region_written(contact.fax_number)) {
         ++by_region_[*region];

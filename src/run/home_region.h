@@ -21,9 +21,16 @@ struct HomeRegion {
     std::size_t of_region = 0;
 };
 
-// Counts the country codes of the fax numbers it is shown; lets no contact through.
+// Counts the country codes of the fax numbers it is shown; lets no contact through. Of an
+// export's first contacts only: the office's region shows in them, and a large export is not
+// read twice whole.
 class CountryCodeCount : public ContactGate {
 public:
+    // Thrown once an export has shown enough contacts.
+    struct Enough {};
+    static constexpr std::size_t kContactsAnExport = 20000;
+
+    void start_export() { seen_ = 0; }
     bool admit(const ContactSeen& contact) override;
     // The region that holds a clear majority (at least half of the numbers written with a
     // country code, and twice the next), else `computer`, the computer's region.
@@ -32,6 +39,7 @@ public:
 private:
     std::map<std::string, std::size_t> by_region_;
     std::size_t with_country_code_ = 0;
+    std::size_t seen_ = 0;  // of the export read
 };
 
 // Where the region came from, "" for given: "found in the exports: 412 of 676 numbers written
