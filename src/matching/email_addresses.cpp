@@ -87,6 +87,7 @@ bool is_deviation(char32_t c) {
 
 // UTS #46's mapping, non-transitional: NFKC with case folding, but for the deviations.
 std::string mapped(std::string_view domain) {
+    if (is_ascii(domain)) return ascii_lower(domain);
     std::string out, run;
     for (std::size_t pos = 0; pos < domain.size();) {
         const std::size_t at = pos;

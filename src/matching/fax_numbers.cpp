@@ -156,13 +156,17 @@ std::optional<std::size_t> first_undialled(std::string_view number) {
     return std::nullopt;
 }
 
+// The national significant number of a number read with its country code.
+std::string_view national_number(const FaxNumbers::Reading& reading) {
+    return std::string_view(reading.key).substr(1u + reading.country_code_digits);
+}
+
 bool is_written_as_abroad(const FaxNumbers::Reading& national,
                           const FaxNumbers::Reading& international) {
     return national.form == FaxNumbers::Form::national &&
            international.form == FaxNumbers::Form::international &&
-           !national.national_number.empty() &&
-           national.national_number == international.national_number &&
-           national.key != international.key;
+           national.key != international.key &&
+           national_number(national) == national_number(international);
 }
 
 std::optional<std::string> region_written(std::string_view number) {
@@ -217,6 +221,19 @@ const FaxNumbers::Reading& FaxNumbers::read(std::string_view number) {
     return read_.emplace(std::move(text), std::move(reading)).first->second;
 }
 
+std::string FaxNumbers::international(std::string_view number) const {
+    const std::string text = cleaned(number);
+    PhoneNumber parsed;
+    if (!is_plain_number(text) ||
+        phone_numbers().Parse(text, home_region_.empty() ? "ZZ" : home_region_, &parsed) !=
+            PhoneNumberUtil::NO_PARSING_ERROR) {
+        return std::string(number);
+    }
+    std::string formatted;
+    phone_numbers().Format(parsed, PhoneNumberUtil::INTERNATIONAL, &formatted);
+    return formatted;
+}
+
 FaxNumbers::Reading FaxNumbers::read_anew(const std::string& text) const {
     const auto unread = [](std::string key, std::optional<std::string> problem) {
         Reading reading;
@@ -237,8 +254,8 @@ FaxNumbers::Reading FaxNumbers::read_anew(const std::string& text) const {
                        ? (is_local(digits, number) ? Form::local : Form::national)
                        : Form::international;
     phone_numbers().Format(number, PhoneNumberUtil::E164, &reading.key);
-    phone_numbers().Format(number, PhoneNumberUtil::INTERNATIONAL, &reading.international);
-    phone_numbers().GetNationalSignificantNumber(number, &reading.national_number);
+    reading.country_code_digits =
+        static_cast<std::uint8_t>(std::to_string(number.country_code()).size());
     if (reading.form == Form::local) reading.key = digits;  // never given an area code
     reading.trunk_prefix_kept =
         reading.form == Form::international && keeps_trunk_prefix(digits, number);

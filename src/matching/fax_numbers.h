@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,10 +49,9 @@ public:
         // of DE").
         std::optional<std::string> problem;
         Form form = Form::other;
-        // When read: as the network writes it ("+49 30 1234567") and its national significant
-        // number ("301234567").
-        std::string international;
-        std::string national_number;
+        // When read: how many digits of the key after its "+" are the country code, so that
+        // the rest is its national significant number ("+49301234567": 2).
+        std::uint8_t country_code_digits = 0;
         // "+49 030 1234567": the trunk prefix kept after a country code whose numbers drop it.
         bool trunk_prefix_kept = false;
     };
@@ -59,6 +59,9 @@ public:
     const Reading& read(std::string_view number);
 
     const std::string& home_region() const { return home_region_; }
+    // The number as the network writes it ("+49 30 1234567"), for messages; the number as
+    // written when it cannot be read.
+    std::string international(std::string_view number) const;
 
 private:
     Reading read_anew(const std::string& cleaned) const;

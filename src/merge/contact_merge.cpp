@@ -310,8 +310,9 @@ void ContactMerge::warn_written_abroad(const StoredContact& national,
     const FaxNumbers::Reading abroad = numbers_.read(international.fax_number);
     findings_[national.export_index]->warnings.add(
         national.line, national.display_name,
-        "fax number " + in_quotes(national.fax_number) + " dials " + reading.international +
-            " from " + numbers_.home_region() + ": taken as " + abroad.international +
+        "fax number " + in_quotes(national.fax_number) + " dials " +
+            numbers_.international(national.fax_number) + " from " + numbers_.home_region() +
+            ": taken as " + numbers_.international(international.fax_number) +
             ", the number of the same name in " + where(international),
         {national.fax_number, national.email_address}, other_of(international));
 }
@@ -322,7 +323,8 @@ std::string ContactMerge::fax_as_read(const std::string& fax_number) {
     const FaxNumbers::Reading reading = numbers_.read(fax_number);
     switch (reading.form) {
         case FaxNumbers::Form::national:
-            return ", read in " + numbers_.home_region() + " as " + reading.international;
+            return ", read in " + numbers_.home_region() + " as " +
+                   numbers_.international(fax_number);
         case FaxNumbers::Form::local:
             return ", dialled in " + numbers_.home_region() + " as written, a local number";
         case FaxNumbers::Form::international:
