@@ -14,7 +14,7 @@ namespace {
 // Of the contacts whose words hash alike but whose names differ, those read back to tell
 // whether one is the same person in another order: a crafted export of many orders of one
 // name's words costs no more than an ordinary one.
-constexpr std::size_t kOtherOrdersRead = 8;
+constexpr std::size_t kOtherOrdersRead = 4;
 // Of one name's words, the contacts indexed by them; later ones are indexed by their name
 // itself, so that no search walks more than these for another order.
 constexpr std::size_t kWordsIndexed = 16;
@@ -456,10 +456,9 @@ bool ContactMerge::brought_together(
     if (same_words.empty()) return false;
     const std::string words = words_in_any_order(entry.name);
     for (const auto& [number, other] : same_words) {
-        if (words_in_any_order(other.name) != words) continue;
         const bool shares = (!entry.fax_key.empty() && entry.fax_key == other.fax_key) ||
                             (!entry.email_key.empty() && entry.email_key == other.email_key);
-        if (!shares) continue;
+        if (!shares || words_in_any_order(other.name) != words) continue;
         if (!fax_contradicts(entry, other) && !contradict(entry.email_key, other.email_key)) {
             take_into(number, other, entry, seen, DuplicateOf::other_order);
             return true;
