@@ -240,6 +240,9 @@ QComboBox* FleetDialog::build_region_menu() {
     region_menu_->setToolTip(
         "Fax numbers without a country code are read as dialled in this region, to tell when "
         "two entries hold one number");
+    // Its first item grows with what a look finds: the dialog keeps its width all the same.
+    region_menu_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    region_menu_->setMinimumContentsLength(24);
     fill_region_menu(region_menu_);
     const auto choose = [this] {
         const RegionChoice choice = chosen_region(region_menu_);
