@@ -96,6 +96,10 @@ std::string words_in_any_order(std::string_view folded) {
     return joined;
 }
 
+bool is_letter(char32_t code_point) {
+    return u_isalpha(static_cast<UChar32>(code_point));
+}
+
 NameCase name_case(std::string_view name) {
     bool upper = false;
     bool lower = false;

@@ -21,6 +21,9 @@ std::string nfkc(std::string_view text);
 // "müller, anna" and "anna müller" give the same.
 std::string words_in_any_order(std::string_view folded);
 
+// Whether the code point is a letter of any script.
+bool is_letter(char32_t code_point);
+
 // How a name is written: a person writes "Anna Müller" rather than "ANNA MÜLLER".
 enum class NameCase { mixed, one_case, no_letters };
 NameCase name_case(std::string_view name);

@@ -5,6 +5,7 @@
 
 #include "errors/conversion_error.h"
 #include "matching/email_addresses.h"
+#include "matching/name_key.h"
 #include "merge/contact_merge.h"
 #include "reading/decoding.h"
 #include "reading/text.h"
@@ -64,6 +65,19 @@ std::optional<MangledText> mangled_text(std::string_view text) {
         }
         if (bytes.size() == static_cast<std::size_t>(needed.continuations) + 1) {
             return MangledText{std::string(text.substr(start, end - start)), bytes};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> greek_read_elsewhere(std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t at = pos;
+        const char32_t c = next_character(text, pos);
+        if (c != 0x0385 && c != 0x00A2) continue;
+        std::size_t end = pos;
+        if (end < text.size() && is_letter(next_character(text, end))) {
+            return std::string(text.substr(at, end - at));
         }
     }
     return std::nullopt;
@@ -161,6 +175,9 @@ void ContactChecks::warn(const ContactSeen& contact) {
             note(column, value,
                  "looks like UTF-8 read in another encoding (" + in_quotes(mangled->as_read) +
                      " for " + in_quotes(mangled->meant) + ")");
+        } else if (const auto greek = greek_read_elsewhere(value)) {
+            note(column, value,
+                 "looks like Greek read in another encoding (" + in_quotes(*greek) + ")");
         }
     };
     warn_if_mangled("DisplayName", contact.display_name);

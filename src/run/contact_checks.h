@@ -35,6 +35,11 @@ struct MangledText {
 };
 std::optional<MangledText> mangled_text(std::string_view text);
 
+// The first mark of Greek text read in the other Greek encoding, or in a Latin one: "΅" or
+// "¢" just before a letter (ISO-8859-7's "‘" read as windows-1253, windows-1253's "Ά" as
+// windows-1252), with that letter; nothing when there is none.
+std::optional<std::string> greek_read_elsewhere(std::string_view text);
+
 class ContactChecks : public ContactGate {
 public:
     // `merging`: one contact per person over every export, as ContactMerge tells, with the

@@ -133,11 +133,24 @@ ExportFindings checked_alone(const std::vector<ContactSeen>& contacts) {
     return findings;
 }
 
+TEST(GreekReadElsewhere, TheOtherEncodingsMarkBeforeALetterIsFound) {
+    EXPECT_EQ(greek_read_elsewhere("\xCE\x85\xCE\x91\xCE\xBD\xCE\xBD\xCE\xB1"),
+              "\xCE\x85\xCE\x91");  // "΅Αννα"
+    EXPECT_EQ(greek_read_elsewhere("\xC2\xA2\xCE\xBD\xCE\xBD\xCE\xB1"),
+              "\xC2\xA2\xCE\xBD");  // "¢ννα"
+    EXPECT_EQ(greek_read_elsewhere("\xCE\x86\xCE\xBD\xCE\xBD\xCE\xB1"), std::nullopt);
+    EXPECT_EQ(greek_read_elsewhere("Preis 5 \xC2\xA2"), std::nullopt);  // a cent sign
+}
+
 TEST(ContactChecks, AMangledNameOrAddressIsAWarning) {
     const ExportFindings findings =
         checked_alone({{2, "", "Anna M\xC3\x83\xC2\xBCller", "030 1234567", ""},
-                       {3, "", "Ben", "", "b\xC3\x83\xC2\xA9n@acme.example"}});
-    ASSERT_EQ(findings.warnings.size(), 2u);
+                       {3, "", "Ben", "", "b\xC3\x83\xC2\xA9n@acme.example"},
+                       {4, "", "\xCE\x85\xCE\x91\xCE\xBD\xCE\xBD\xCE\xB1", "030 1234568", ""}});
+    ASSERT_EQ(findings.warnings.size(), 3u);
+    EXPECT_EQ(findings.warnings[2].reason,
+              "DisplayName \"\xCE\x85\xCE\x91\xCE\xBD\xCE\xBD\xCE\xB1\" looks like Greek read in "
+              "another encoding (\"\xCE\x85\xCE\x91\")");
     EXPECT_EQ(findings.warnings[0].reason,
               "DisplayName \"Anna M\xC3\x83\xC2\xBCller\" looks like UTF-8 read in another "
               "encoding (\"\xC3\x83\xC2\xBC\" for \"\xC3\xBC\")");
