@@ -155,6 +155,7 @@ std::string export_text(const Country& country, const char* encoding, std::size_
         if (encoded(company, encoding)) companies.emplace_back(company);
     }
     std::string text = "search-string,name,fax-number,mail-address,category\r\n";
+    if (pool.empty()) pool.emplace_back("Nobody");
     for (std::size_t i = 0; i < rows; ++i) {
         const bool company = !companies.empty() && random() % 4 == 0;
         const std::vector<std::string>& from = company ? companies : pool;
@@ -170,7 +171,9 @@ TEST(EncodingCorpus, EachCountrysExportsAreReadInTheirEncoding) {
     std::vector<std::string> mangled, unhinted;
     for (const Country& country : countries()) {
         for (const char* encoding : country.encodings) {
-            if (!can_decode(canonical_codeset(encoding))) continue;  // not on every system
+            // Not on every system: the decoder, or ICU's converter that writes the export (the
+            // Windows build's ICU data holds only some).
+            if (!can_decode(canonical_codeset(encoding)) || !encoded("a", encoding)) continue;
             for (const std::size_t rows : {5, 8, 12, 20, 40, 80, 150, 300}) {
                 for (int round = 0; round < 3; ++round) {
                     const std::string text = export_text(country, encoding, rows, random);
