@@ -55,17 +55,15 @@ std::uint32_t ContactMerge::hash32(std::string_view text) const {
 }
 
 ContactMerge::Keys ContactMerge::keys_of(const StoredContact& entry) const {
-    constexpr std::uint32_t kTagBits = 22;
     if (entry.name.empty()) {
         // Nameless: by its values, which alone tell whether it repeats another.
         std::string values = entry.fax_key;
         values += '\0';
         values += entry.email_key;
         const std::uint32_t hash = hash32(values);
-        return {hash, hash, hash >> (32 - kTagBits)};
+        return {hash, hash};
     }
-    const std::uint32_t name_hash = hash32(entry.name);
-    return {hash32(words_in_any_order(entry.name)), name_hash, name_hash >> (32 - kTagBits)};
+    return {hash32(words_in_any_order(entry.name)), hash32(entry.name)};
 }
 
 // The contacts found by the entry's keys, in the order they were written: those of its words
@@ -156,7 +154,7 @@ bool ContactMerge::admit(const ContactSeen& seen) {
     const std::vector<std::uint32_t> found = candidates(keys);
     for (const std::uint32_t number : found) {
         if (dropped(number)) continue;
-        if (contacts_[number].name_tag != keys.name_tag) {
+        if (contacts_[number].name_tag != keys.name_tag()) {
             if (same_words.size() < kOtherOrdersRead)
                 same_words.emplace_back(number, contact(number));
             continue;
@@ -213,7 +211,7 @@ bool ContactMerge::admit(const ContactSeen& seen) {
 bool ContactMerge::admit_nameless(const StoredContact& entry, const ContactSeen& seen, Keys keys) {
     const std::vector<std::uint32_t> found = candidates(keys);
     for (const std::uint32_t number : found) {
-        if (dropped(number) || contacts_[number].name_tag != keys.name_tag) continue;
+        if (dropped(number) || contacts_[number].name_tag != keys.name_tag()) continue;
         const StoredContact candidate = contact(number);
         if (candidate.name.empty() && candidate.fax_key == entry.fax_key &&
             candidate.email_key == entry.email_key) {
@@ -233,7 +231,7 @@ void ContactMerge::write(const StoredContact& entry, Keys keys, bool by_name) {
     }
     const auto number = static_cast<std::uint32_t>(contacts_.size());
     contacts_.push_back(
-        {at, 0, 0, by_name, keys.name_tag, by_name ? keys.name_hash : keys.words_hash});
+        {at, 0, 0, by_name, keys.name_tag(), by_name ? keys.name_hash : keys.words_hash});
     index_.add(number, contacts_);
 }
 
@@ -306,8 +304,6 @@ std::uint8_t ContactMerge::take_fax_as_dialled(std::uint32_t number, const Store
 // Noted on the entry written in a national form: what a fax in the home region would dial.
 void ContactMerge::warn_written_abroad(const StoredContact& national,
                                        const StoredContact& international) {
-    const FaxNumbers::Reading reading = numbers_.read(national.fax_number);
-    const FaxNumbers::Reading abroad = numbers_.read(international.fax_number);
     findings_[national.export_index]->warnings.add(
         national.line, national.display_name,
         "fax number " + in_quotes(national.fax_number) + " dials " +

@@ -42,6 +42,7 @@ public:
     RowChanges row_changes() const;
 
 private:
+    static constexpr int kNameTagBits = 22;
     // 12 bytes a contact written, and its slot in the index.
 #pragma pack(push, 4)
     struct Contact {
@@ -55,7 +56,7 @@ private:
         std::uint64_t by_name : 1;
         // Of the name itself: of the contacts whose words hash alike, those of other names are
         // passed over without reading them back.
-        std::uint64_t name_tag : 22;
+        std::uint64_t name_tag : kNameTagBits;
         // What the index finds it by: the hash of the name's words in any order (the same name
         // has the same words, and a name in another order is a candidate for a note), else of
         // the name itself. A nameless entry's is of its values.
@@ -66,7 +67,8 @@ private:
     struct Keys {
         std::uint32_t words_hash;
         std::uint32_t name_hash;
-        std::uint32_t name_tag;
+
+        std::uint32_t name_tag() const { return name_hash >> (32 - kNameTagBits); }
     };
     // Contacts by their hash: slots hold the contact's number + 1, 0 for none. In parts by the
     // hash's top bits, each grown on its own by half again, so that the slots stay seven
