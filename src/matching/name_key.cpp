@@ -13,11 +13,6 @@
 namespace ondrel {
 namespace {
 
-bool is_ascii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 using NormalizerGetter = const icu::Normalizer2* (*)(UErrorCode&);
 
 // The text under one of ICU's normalizations. Text reaches here decoded, so valid; should ICU
@@ -63,11 +58,7 @@ std::string folded_text(std::string_view text) {
         return collapse_white_space(normalized(text, icu::Normalizer2::getNFKCCasefoldInstance));
     }
     // NFKC leaves ASCII as it is, and its case folding is that of A to Z.
-    std::string folded = collapse_white_space(text);
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    }
-    return folded;
+    return ascii_lower(collapse_white_space(text));
 }
 
 std::string folded_case(std::string_view text) {

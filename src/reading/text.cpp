@@ -1,5 +1,7 @@
 #include "reading/text.h"
 
+#include <algorithm>
+
 #include "reading/byte_scan.h"
 
 #include <cstdio>
@@ -134,6 +136,19 @@ std::string_view first_code_points(std::string_view text, std::size_t count) {
     std::size_t pos = 0;
     for (std::size_t n = 0; n < count && pos < text.size(); ++n) next_code_point(text, pos);
     return text.substr(0, pos);
+}
+
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string ascii_lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+    return lower;
 }
 
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {

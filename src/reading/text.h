@@ -49,6 +49,11 @@ std::size_t count_code_points(std::string_view text);
 // "\u0085"), so that a message quoting a file name or a value stays one harmless line.
 std::string escape_controls(std::string_view text);
 
+// Whether every byte is ASCII.
+bool is_ascii(std::string_view text);
+// A to Z as a to z, every other byte as it is.
+std::string ascii_lower(std::string_view text);
+
 // ASCII case-insensitive comparison.
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
 // Whether `text` ends with `end`, ASCII case ignored (".CSV" for ".csv").

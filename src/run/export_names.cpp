@@ -60,12 +60,8 @@ std::vector<std::string> names_in_folders(const std::vector<std::string>& inputs
 namespace {
 
 bool has_export_extension(const std::string& name) {
-    if (name.size() < 4) return false;
-    std::string extension = name.substr(name.size() - 4);
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    }
-    return extension == ".csv" || extension == ".abk";
+    return ends_with_ignoring_ascii_case(name, ".csv") ||
+           ends_with_ignoring_ascii_case(name, ".abk");
 }
 
 }  // namespace
