@@ -30,6 +30,9 @@ constexpr auto kDialled = [] {
     return dialled;
 }();
 
+// Longer than any number.
+constexpr std::size_t kLongestNumber = 256;
+
 // The number without what only sets its digits apart for the eye.
 std::string cleaned(std::string_view number) {
     // Full-width and other compatibility digits as ASCII ones.
@@ -170,26 +173,22 @@ bool is_written_as_abroad(const FaxNumbers::Reading& national,
 }
 
 std::optional<std::string> region_written(std::string_view number) {
-    std::string digits;
-    bool plus = false;
-    for (const char c : number) {
-        if (c >= '0' && c <= '9') {
-            digits += c;
-            if (digits.size() == 5) break;  // "00" and a code of three digits
-        } else if (c == '+' && digits.empty() && !plus) {
-            plus = true;
-        } else if (!(c == ' ' || c == '-' || c == '(' || c == ')' || c == '.' || c == '/')) {
-            return std::nullopt;  // letters, full-width digits: not read here
-        }
-    }
-    if (!plus) {
-        if (!digits.starts_with("00")) return std::nullopt;
-        digits.erase(0, 2);
+    if (number.size() > kLongestNumber) return std::nullopt;
+    const std::string text = cleaned(number);
+    if (!is_plain_number(text)) return std::nullopt;
+    std::string_view digits(text);
+    if (digits.starts_with('+')) {
+        digits.remove_prefix(1);
+    } else if (digits.starts_with("00")) {
+        digits.remove_prefix(2);
+    } else {
+        return std::nullopt;
     }
     // Country codes are one to three digits, and none is the start of another.
     for (std::size_t length = 1; length <= 3 && length <= digits.size(); ++length) {
         std::string region;
-        phone_numbers().GetRegionCodeForCountryCode(std::stoi(digits.substr(0, length)), &region);
+        phone_numbers().GetRegionCodeForCountryCode(
+            std::stoi(std::string(digits.substr(0, length))), &region);
         if (region == "001") return std::nullopt;  // +800 and others: no country
         if (!region.empty() && region != "ZZ") return region;
     }
@@ -205,7 +204,6 @@ FaxNumbers::FaxNumbers(std::string home_region) : home_region_(std::move(home_re
 const FaxNumbers::Reading& FaxNumbers::read(std::string_view number) {
     // No number is this long: a hostile value is neither copied nor kept, and compared by a
     // digest of its bytes.
-    constexpr std::size_t kLongestNumber = 256;
     if (number.size() > kLongestNumber) {
         too_long_ = Reading{};
         too_long_.key = "too long " + std::to_string(number.size()) + " " +

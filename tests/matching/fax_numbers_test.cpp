@@ -67,6 +67,17 @@ TEST(FaxNumbers, ANationalFormOfAnotherCountryIsTold) {
     EXPECT_FALSE(is_written_as_abroad(numbers.read("561281691"), french));
 }
 
+TEST(FaxNumbers, TheRegionOfACountryCodeWrittenIsTold) {
+    EXPECT_EQ(region_written("+49 (30) 123-4567"), "DE");
+    EXPECT_EQ(region_written("0033 1 42 68 53 00"), "FR");
+    EXPECT_EQ(region_written("+1 212 555 0123"), "US");
+    EXPECT_EQ(region_written("\xEF\xBC\x8B\xEF\xBC\x98\xEF\xBC\x91 3 3201 2345"), "JP");
+    EXPECT_EQ(region_written("030 1234567"), std::nullopt);
+    EXPECT_EQ(region_written("+800 1234 5678"), std::nullopt);  // no country's
+    EXPECT_EQ(region_written("+1-800-FLOWERS"), std::nullopt);
+    EXPECT_EQ(region_written(std::string(300, '1')), std::nullopt);
+}
+
 TEST(FaxNumbers, WhatAFaxCannotDialAsWritten) {
     EXPECT_EQ(first_undialled("+49 (30) 123-4567"), std::nullopt);
     EXPECT_EQ(first_undialled("*31#0312,,5p1w2W3P"), std::nullopt);

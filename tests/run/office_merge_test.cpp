@@ -163,7 +163,7 @@ TEST(OfficeInHamburg, MergedWithNothingGivenGivesTheRostersImport) {
             EXPECT_EQ(outcome.result, RunResult::succeeded) << errors.str();
             EXPECT_EQ(ui.last_summary,
                       std::string(c.counts) +
-                          ", fax numbers as dialled in DE, found in the exports: 183 of 191 "
+                          ", fax numbers as dialled in DE, found in the exports: 192 of 200 "
                           "numbers written with a country code, " +
                           exports.back() + " read as windows-1252; written to " +
                           dir.file("office.csv"))
