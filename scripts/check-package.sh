@@ -73,6 +73,11 @@ offered=$(bash -c 'source "$1"; COMP_WORDS=(ondrel-convert --vendor fuj); COMP_C
 
 version=$("$root/usr/bin/ondrel-convert" --version | head -n 1)
 [ "$version" = "ondrel-convert $(scripts/version.sh)" ] || fail "--version printed '$version'"
+# A package built on RE2 carries that libphonenumber in its programs, not Debian's.
+if "$root/usr/bin/ondrel-convert" --version | grep -qx "Fax numbers read by libphonenumber on RE2."; then
+    dpkg-deb -f "$deb" Depends | grep -q libphonenumber && fail "the package on RE2 depends on Debian's libphonenumber"
+    grep -q "^Files: linked-in/re2/" "$root/usr/share/doc/ondrel/copyright" || fail "the copyright file does not name RE2"
+fi
 cp tests/fixtures/xerox/book.csv "$work/book.csv"
 "$root/usr/bin/ondrel-convert" -v Xerox -t speed "$work/book.csv" >/dev/null 2>"$work/err"
 grep -qx 'Succeed!' "$work/err" || fail "the conversion did not succeed"

@@ -8,7 +8,7 @@ set -euo pipefail
 # Building and starting the window and the command.
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev libgl-dev libicu-dev libphonenumber-dev libprotobuf-dev
+    qt6-base-dev libgl-dev libicu-dev libphonenumber-dev libprotobuf-dev libabsl-dev
 )
 if [ "${1:-}" != "--to-run" ]; then
     # The tests, the sanitizers and fuzzing, the package's checks, the Windows programs under

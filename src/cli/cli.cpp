@@ -565,7 +565,9 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return kExitSucceeded;
     }
     if (options.version) {
-        out << "ondrel-convert " << kVersionNumber << '\n' << kLicenceLine << '\n';
+        out << "ondrel-convert " << kVersionNumber << '\n'
+            << kPhoneNumbersLine << '\n'
+            << kLicenceLine << '\n';
         return kExitSucceeded;
     }
     std::ostream nowhere(nullptr);

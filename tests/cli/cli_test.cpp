@@ -147,9 +147,11 @@ TEST(Cli, HelpListsTheVendorsAndVersionPrints) {
         EXPECT_THAT(help.out, HasSubstr(quote + maker->label + quote));
     }
     EXPECT_EQ(cli({"-h"}).out, help.out);
-    EXPECT_EQ(cli({"--version"}).out, "ondrel-convert " + std::string(ondrel::kVersionNumber) +
-                                          "\nCopyright (C) 2026 the Ondrel developers. Proprietary "
-                                          "software: all rights reserved.\n");
+    EXPECT_EQ(cli({"--version"}).out,
+              "ondrel-convert " + std::string(ondrel::kVersionNumber) +
+                  "\nFax numbers read by libphonenumber on " + ONDREL_PHONE_ENGINE +
+                  ".\nCopyright (C) 2026 the Ondrel developers. Proprietary "
+                  "software: all rights reserved.\n");
 }
 
 TEST(Cli, DoubleDashEndsTheOptions) {

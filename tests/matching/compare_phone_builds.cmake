@@ -1,0 +1,30 @@
+# Runs the answers of two builds of libphonenumber on the same numbers and fails at the first
+# difference. -DON_RE2= -DDEBIANS= (the two answering programs), -DNUMBERS= (a corpus of the
+# project's own), -DWORK= (a folder for the files).
+execute_process(COMMAND ${DEBIANS} --corpus OUTPUT_FILE ${WORK}/generated.tsv RESULT_VARIABLE failed)
+if(failed)
+    message(FATAL_ERROR "the corpus could not be written")
+endif()
+foreach(corpus ${NUMBERS} ${WORK}/generated.tsv)
+    get_filename_component(name ${corpus} NAME_WE)
+    foreach(build ON_RE2 DEBIANS)
+        execute_process(COMMAND ${${build}} INPUT_FILE ${corpus} OUTPUT_FILE ${WORK}/${name}.${build}
+                        RESULT_VARIABLE failed)
+        if(failed)
+            message(FATAL_ERROR "${${build}} failed on ${corpus}")
+        endif()
+    endforeach()
+    file(READ ${WORK}/${name}.ON_RE2 re2_answers)
+    string(REGEX MATCHALL "\n" line_ends "${re2_answers}")
+    list(LENGTH line_ends count)
+    if(count LESS 100)
+        message(FATAL_ERROR "${corpus}: only ${count} answers")
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/${name}.DEBIANS ${WORK}/${name}.ON_RE2
+                    RESULT_VARIABLE different)
+    if(different)
+        execute_process(COMMAND diff ${WORK}/${name}.DEBIANS ${WORK}/${name}.ON_RE2)
+        message(FATAL_ERROR "${corpus}: the builds answer differently (above: Debian's <, RE2's >)")
+    endif()
+    message(STATUS "${corpus}: ${count} numbers answered alike")
+endforeach()
