@@ -160,12 +160,11 @@ std::optional<std::size_t> first_undialled(std::string_view number) {
 }
 
 // The national significant number of a number read with its country code.
-std::string_view national_number(const FaxNumbers::Reading& reading) {
+std::string_view national_number(const FaxNumbers::Read& reading) {
     return std::string_view(reading.key).substr(1u + reading.country_code_digits);
 }
 
-bool is_written_as_abroad(const FaxNumbers::Reading& national,
-                          const FaxNumbers::Reading& international) {
+bool is_written_as_abroad(const FaxNumbers::Read& national, const FaxNumbers::Read& international) {
     return national.form == FaxNumbers::Form::national &&
            international.form == FaxNumbers::Form::international &&
            national.key != international.key &&
@@ -211,24 +210,44 @@ const FaxNumbers::Reading& FaxNumbers::read(std::string_view number) {
         too_long_.problem = "is too long to be a fax number";
         return too_long_;
     }
+    // The checks and a merge ask of each entry's number in turn.
+    if (last_ && number == last_number_) return *last_;
+    last_number_.assign(number);
     std::string text = cleaned(number);
-    if (const auto found = read_.find(text); found != read_.end()) return found->second;
+    if (const auto found = read_.find(text); found != read_.end()) return *(last_ = &found->second);
     // A merge of a million contacts has as many numbers: what is kept for them stays bounded.
     if (read_.size() >= (std::size_t(1) << 16)) read_.clear();
     Reading reading = read_anew(text);
-    return read_.emplace(std::move(text), std::move(reading)).first->second;
+    return *(last_ = &read_.emplace(std::move(text), std::move(reading)).first->second);
 }
 
-std::string FaxNumbers::international(std::string_view number) const {
-    const std::string text = cleaned(number);
-    PhoneNumber parsed;
-    if (!is_plain_number(text) ||
-        phone_numbers().Parse(text, home_region_.empty() ? "ZZ" : home_region_, &parsed) !=
-            PhoneNumberUtil::NO_PARSING_ERROR) {
+std::string FaxNumbers::international(std::string_view number) {
+    return international(read(number), number);
+}
+
+std::string FaxNumbers::international(const Read& reading, std::string_view number) {
+    if (reading.form != Form::national && reading.form != Form::international) {
         return std::string(number);
+    }
+    // A merge's conflicts name a name's first contact again and again.
+    if (const auto known = international_.find(reading.key); known != international_.end()) {
+        return known->second;
+    }
+    if (international_.size() >= (std::size_t(1) << 14)) international_.clear();
+    // The number as read, from its E.164 key: the library need not parse it again.
+    const std::string_view key(reading.key);
+    const std::string_view significant = key.substr(1u + reading.country_code_digits);
+    PhoneNumber parsed;
+    parsed.set_country_code(std::stoi(std::string(key.substr(1, reading.country_code_digits))));
+    parsed.set_national_number(std::stoull(std::string(significant)));
+    const std::size_t zeros = significant.find_first_not_of('0');
+    if (zeros != 0 && zeros != std::string_view::npos) {
+        parsed.set_italian_leading_zero(true);
+        if (zeros > 1) parsed.set_number_of_leading_zeros(static_cast<std::int32_t>(zeros));
     }
     std::string formatted;
     phone_numbers().Format(parsed, PhoneNumberUtil::INTERNATIONAL, &formatted);
+    international_.emplace(reading.key, formatted);
     return formatted;
 }
 

@@ -31,6 +31,11 @@ public:
     // `home_region`: where numbers without a country code are dialled ("DE"), "" for none,
     // which leaves them unchecked and compared as written.
     explicit FaxNumbers(std::string home_region);
+    // Moved, its readings stay where they are; a copy would point into the other's.
+    FaxNumbers(const FaxNumbers&) = delete;
+    FaxNumbers& operator=(const FaxNumbers&) = delete;
+    FaxNumbers(FaxNumbers&&) = default;
+    FaxNumbers& operator=(FaxNumbers&&) = default;
 
     // How a number was written, which tells how a fax in the home region dials it.
     enum class Form : std::uint8_t {
@@ -40,14 +45,12 @@ public:
         local,          // without either ("1234567"): dialled as written, in the fax's own area
         other,          // not a number the network reads (letters, no home region)
     };
-    struct Reading {
+    // A number as read: what comparing it needs, which a merge keeps beside its contacts.
+    struct Read {
         // What compares: the number in E.164 ("+49301234567") when it can be read, a local
         // number's digits as written, else its text without white space and "-().//" (letters
         // kept, full-width digits as digits).
         std::string key;
-        // Why the network would not take it, when it would not ("is too short for a number
-        // of DE").
-        std::optional<std::string> problem;
         Form form = Form::other;
         // When read: how many digits of the key after its "+" are the country code, so that
         // the rest is its national significant number ("+49301234567": 2).
@@ -55,19 +58,30 @@ public:
         // "+49 030 1234567": the trunk prefix kept after a country code whose numbers drop it.
         bool trunk_prefix_kept = false;
     };
+    struct Reading : Read {
+        // Why the network would not take it, when it would not ("is too short for a number
+        // of DE").
+        std::optional<std::string> problem;
+    };
     // Of a number that is not blank. Each distinct number is read once.
     const Reading& read(std::string_view number);
 
     const std::string& home_region() const { return home_region_; }
     // The number as the network writes it ("+49 30 1234567"), for messages; the number as
-    // written when it cannot be read.
-    std::string international(std::string_view number) const;
+    // written when it is not read with a country code (a local number, one that cannot be
+    // read).
+    std::string international(std::string_view number);
+    // The same of a number read before.
+    std::string international(const Read& read, std::string_view number);
 
 private:
     Reading read_anew(const std::string& cleaned) const;
 
     std::string home_region_;
     std::unordered_map<std::string, Reading> read_;
+    std::string last_number_;        // as asked, of the last reading given
+    const Reading* last_ = nullptr;  // in read_
+    std::unordered_map<std::string, std::string> international_;  // by key
     Reading too_long_;  // the reading of the last number too long to be one
 };
 
@@ -75,7 +89,6 @@ private:
 // country: the same national significant number, one in the home region's national form
 // ("05 61 28 16 91", which a fax in DE dials as +49 561 281691), the other with another
 // country code ("+33 5 61 28 16 91").
-bool is_written_as_abroad(const FaxNumbers::Reading& national,
-                          const FaxNumbers::Reading& international);
+bool is_written_as_abroad(const FaxNumbers::Read& national, const FaxNumbers::Read& international);
 
 }  // namespace ondrel

@@ -52,6 +52,34 @@ TEST(FaxNumbers, ANumberIsReadAsAFaxInTheHomeRegionDialsIt) {
     }
 }
 
+// A number read with its country code is written as the network writes it, its leading zeros
+// (Italy's, and the numbers of regions that keep several) kept.
+TEST(FaxNumbers, ANumberIsWrittenAsTheNetworkWritesIt) {
+    struct Case {
+        const char* region;
+        const char* number;
+        const char* international;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"DE", "030 1234567", "+49 30 1234567"},
+             {"DE", "+49 (0)30 1234567", "+49 30 1234567"},
+             {"DE", "０３０ １２３４５６７", "+49 30 1234567"},
+             {"DE", "+39 06 1234 5678", "+39 06 1234 5678"},
+             {"IT", "06 1234 5678", "+39 06 1234 5678"},
+             {"IT", "0039 02 1234 5678", "+39 02 1234 5678"},
+             {"CI", "+225 01 23 45 67", "+225 01234567"},
+             {"CI", "+225 0001 23 45 67", "+225 00 01 23 4567"},
+             {"US", "(212) 555-0123", "+1 212-555-0123"},
+             {"JP", "03-1234-5678", "+81 3-1234-5678"},
+             {"DE", "1234567", "1234567"},        // local: dialled as written
+             {"DE", "12", "12"},                  // too short to be read
+             {"", "030 1234567", "030 1234567"},  // no home region to read it in
+         }) {
+        FaxNumbers numbers(c.region);
+        EXPECT_EQ(numbers.international(c.number), c.international) << c.region << " " << c.number;
+    }
+}
+
 TEST(FaxNumbers, ANationalFormOfAnotherCountryIsTold) {
     FaxNumbers numbers("DE");
     const FaxNumbers::Reading national = numbers.read("05 61 28 16 91");
