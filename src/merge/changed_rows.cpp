@@ -66,17 +66,16 @@ void ScratchRows::write_rows(std::span<const std::string_view> pieces) {
     for (const std::string_view piece : pieces) file_.append(piece.data(), piece.size());
 }
 
-void ScratchRows::copy_into(Rows& out, Layout layout, const RowChanges& changes) {
-    auto change = changes.begin();
+void ScratchRows::copy_into(Rows& out, Layout layout, const NextRowChange& changes) {
+    auto change = changes();
     std::size_t row_number = 0;  // the header's is 0
     const auto take = [&](std::string_view row) {
         if (row.ends_with("\r\n")) row.remove_suffix(2);
-        const bool changed =
-            row_number > 0 && change != changes.end() && change->first == row_number - 1;
+        const bool changed = row_number > 0 && change && change->first == row_number - 1;
         ++row_number;
         if (!changed) return out.push_back(row);
-        const RowChange& made = (change++)->second;
-        if (!made.drop) out.push_back(changed_row(row, layout, made));
+        if (!change->second.drop) out.push_back(changed_row(row, layout, change->second));
+        change = changes();
     };
     // A piece at a time; a row cut at a piece's end waits for the next.
     std::string text;

@@ -31,7 +31,7 @@ public:
 
     // Every row kept, the header first, with the changes (sorted by contact, the header's row
     // not counted) made, pushed to `out`.
-    void copy_into(Rows& out, Layout layout, const RowChanges& changes);
+    void copy_into(Rows& out, Layout layout, const NextRowChange& changes);
 
 private:
     ScratchFile file_;

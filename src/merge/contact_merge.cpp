@@ -11,13 +11,16 @@
 namespace ondrel {
 namespace {
 
-// Of the contacts whose words hash alike but whose names differ, those read back to tell
-// whether one is the same person in another order: a crafted export of many orders of one
-// name's words costs no more than an ordinary one.
-constexpr std::size_t kOtherOrdersRead = 4;
-// Of one name's words, the contacts indexed by them; later ones are indexed by their name
-// itself, so that no search walks more than these for another order.
-constexpr std::size_t kWordsIndexed = 16;
+// Of the contacts of other names whose words hash alike and whose digests share the entry's
+// number or address, those read back to find the first that is the same person in another
+// order: a crafted export of many orders of one name's words costs no more than an ordinary
+// one.
+constexpr std::size_t kOtherOrdersRead = 16;
+
+// Both hold the value and it is the same.
+bool share(const std::string& a, const std::string& b) {
+    return !a.empty() && a == b;
+}
 
 // Both hold the value and it differs.
 bool contradict(const std::string& a, const std::string& b) {
@@ -26,7 +29,7 @@ bool contradict(const std::string& a, const std::string& b) {
 
 // The entry says nothing the contact does not.
 bool holds_nothing_more(const StoredContact& entry, const StoredContact& contact) {
-    return (entry.fax_key.empty() || entry.fax_key == contact.fax_key) &&
+    return (entry.fax.key.empty() || entry.fax.key == contact.fax.key) &&
            (entry.email_key.empty() || entry.email_key == contact.email_key);
 }
 
@@ -57,24 +60,43 @@ std::uint32_t ContactMerge::hash32(std::string_view text) const {
 ContactMerge::Keys ContactMerge::keys_of(const StoredContact& entry) const {
     if (entry.name.empty()) {
         // Nameless: by its values, which alone tell whether it repeats another.
-        std::string values = entry.fax_key;
+        std::string values = entry.fax.key;
         values += '\0';
         values += entry.email_key;
         const std::uint32_t hash = hash32(values);
-        return {hash, hash};
+        return {hash, ContactIndex::tag_of(hash)};
     }
-    return {hash32(words_in_any_order(entry.name)), hash32(entry.name)};
+    return {hash32(words_in_any_order(entry.name)), ContactIndex::tag_of(hash32(entry.name))};
 }
 
-// The contacts found by the entry's keys, in the order they were written: those of its words
-// and, once they are many, those of its name itself.
-std::vector<std::uint32_t> ContactMerge::candidates(const Keys& keys) const {
-    std::vector<std::uint32_t> found = index_.find(keys.words_hash, false, contacts_);
-    if (found.size() < kWordsIndexed) return found;
-    const std::vector<std::uint32_t> by_name = index_.find(keys.name_hash, true, contacts_);
-    found.insert(found.end(), by_name.begin(), by_name.end());
-    std::sort(found.begin(), found.end());
-    return found;
+namespace {
+
+// Of a value's hash, the digest the index keeps: 0 is none.
+ContactIndex::Digest digest_of(std::uint32_t hash) {
+    const auto digest = static_cast<ContactIndex::Digest>(hash ^ (hash >> 16));
+    return digest == 0 ? 1 : digest;
+}
+
+}  // namespace
+
+// A number read with its country code is told apart by its national significant number
+// alone, so that one written as abroad ("05 61 28 16 91" beside "+33 5 61 28 16 91") stays
+// alike.
+ContactIndex::Digest ContactMerge::fax_digest(const FaxNumbers::Read& fax) const {
+    if (fax.key.empty()) return 0;
+    std::string_view compared = fax.key;
+    if (fax.form == FaxNumbers::Form::national || fax.form == FaxNumbers::Form::international) {
+        compared.remove_prefix(1u + fax.country_code_digits);
+    }
+    return digest_of(hash32(compared));
+}
+
+ContactIndex::Digest ContactMerge::email_digest(const std::string& email_key) const {
+    return email_key.empty() ? 0 : digest_of(hash32(email_key));
+}
+
+ContactMerge::Values ContactMerge::digests_of(const StoredContact& contact) const {
+    return {fax_digest(contact.fax), email_digest(contact.email_key)};
 }
 
 StoredContact ContactMerge::entry_as_stored(const ContactSeen& entry) const {
@@ -87,7 +109,7 @@ StoredContact ContactMerge::entry_as_stored(const ContactSeen& entry) const {
     stored.display_name = std::string(entry.display_name);
     if (!is_blank(entry.fax_number)) {
         stored.fax_number = std::string(entry.fax_number);
-        stored.fax_key = numbers_.read(entry.fax_number).key;
+        stored.fax = numbers_.read(entry.fax_number);
     }
     if (layout_ != Layout::speed && !is_blank(entry.email_address)) {
         stored.email_address = std::string(entry.email_address);
@@ -97,22 +119,26 @@ StoredContact ContactMerge::entry_as_stored(const ContactSeen& entry) const {
 }
 
 StoredContact ContactMerge::contact(std::uint32_t number) const {
-    StoredContact stored = store_.get(contacts_[number].stored);
-    const auto change = changes_.find(number);
-    if (change == changes_.end()) return stored;
-    const Change& changed = change->second;
-    if (changed.row.display_name) stored.display_name = *changed.row.display_name;
-    if (changed.row.fax_number) stored.fax_number = *changed.row.fax_number;
-    if (changed.row.email_address) stored.email_address = *changed.row.email_address;
-    if (changed.fax_key) stored.fax_key = *changed.fax_key;
-    if (changed.email_key) stored.email_key = *changed.email_key;
-    if (changed.name_case) stored.name_case = *changed.name_case;
-    return stored;
+    return store_.get(index_[number].stored);
 }
 
-bool ContactMerge::dropped(std::uint32_t number) const {
-    const auto change = changes_.find(number);
-    return change != changes_.end() && change->second.row.drop;
+std::uint64_t ContactMerge::stored(const StoredContact& contact) {
+    constexpr std::uint64_t kStoreLimit = std::uint64_t(1) << 39;
+    const std::uint64_t at = store_.add(contact);
+    if (at >= kStoreLimit) {
+        throw ConversionError("the merge: more than half a terabyte of contacts to compare");
+    }
+    return at;
+}
+
+// The contact as it now is goes to the store (which is never rewritten), and its row will
+// take the fields changed.
+template <typename Edit>
+void ContactMerge::change(std::uint32_t number, std::uint8_t fields, Edit edit) {
+    StoredContact latest = contact(number);
+    edit(latest);
+    index_.restore(number, stored(latest));
+    changed_[number] |= fields;
 }
 
 namespace {
@@ -134,7 +160,7 @@ std::string ContactMerge::where(const StoredContact& contact) const {
 bool ContactMerge::admit(const ContactSeen& seen) {
     ExportFindings& findings = *findings_.back();
     const StoredContact entry = entry_as_stored(seen);
-    if (entry.fax_key.empty() && entry.email_key.empty()) {
+    if (entry.fax.key.empty() && entry.email_key.empty()) {
         findings.left_out.add(seen.line, seen.display_name,
                               layout_ == Layout::speed
                                   ? "no fax number to dial"
@@ -143,101 +169,128 @@ bool ContactMerge::admit(const ContactSeen& seen) {
         return false;
     }
     const Keys keys = keys_of(entry);
-    if (entry.name.empty()) return admit_nameless(entry, seen, keys);
-    std::vector<std::pair<std::uint32_t, StoredContact>> same_words;
-    std::optional<std::uint32_t> taken_into, conflicting;
-    StoredContact conflicting_contact;
-    // The values of the name's contacts that came without the other one: the entry is one
-    // with them, whichever contact they are in.
-    StoredContact alone;
+    const Values values = digests_of(entry);
+    group_ = keys.group;
+    if (entry.name.empty()) return admit_nameless(entry, seen, keys, values);
+    // The first contact of another order of the name's words that shares a value: perhaps the
+    // same person.
+    OtherOrder other_order;
+    std::optional<std::uint32_t> taken_into;
+    // Of the name's contacts that the digests did not tell apart, those whose numbers are read
+    // otherwise: conflicts.
+    std::vector<Candidate> contradicting;
     bool same_name = false;
-    const std::vector<std::uint32_t> found = candidates(keys);
-    for (const std::uint32_t number : found) {
-        if (dropped(number)) continue;
-        if (contacts_[number].name_tag != keys.name_tag()) {
-            if (same_words.size() < kOtherOrdersRead)
-                same_words.emplace_back(number, contact(number));
+    for (const std::uint32_t number : index_.alike(keys.group, keys.name_tag, values)) {
+        // Once the entry is taken, a contact holding every kind of value it has would get
+        // nothing from it: not read back.
+        const Values holds = index_.values(number);
+        if (taken_into && (values.fax == 0 || holds.fax != 0) &&
+            (values.email == 0 || holds.email != 0)) {
             continue;
         }
         StoredContact candidate = contact(number);
         if (candidate.name != entry.name) {
-            if (same_words.size() < kOtherOrdersRead) {
-                same_words.emplace_back(number, std::move(candidate));
-            }
+            other_order.consider(entry, number, std::move(candidate));
             continue;
         }
         same_name = true;
-        if (!fax_contradicts(entry, candidate) &&
-            !contradict(entry.email_key, candidate.email_key)) {
-            // Every contact that the entry fits gets what it adds; the first one counts it.
-            if (taken_into) {
-                fill(number, candidate, entry);
-            } else {
-                taken_into = number;
-                take_into(number, candidate, entry, seen);
-            }
+        if (fax_contradicts(entry, candidate) || contradict(entry.email_key, candidate.email_key)) {
+            contradicting.emplace_back(number, std::move(candidate));
             continue;
         }
-        if (!conflicting) {
-            conflicting = number;
-            conflicting_contact = candidate;
-        }
-        if (contacts_[number].fax_alone && alone.fax_key.empty()) {
-            alone.fax_number = candidate.fax_number;
-            alone.fax_key = candidate.fax_key;
-        }
-        if (contacts_[number].email_alone && alone.email_key.empty()) {
-            alone.email_address = candidate.email_address;
-            alone.email_key = candidate.email_key;
+        // Every contact that the entry fits gets what it adds; the first one counts it.
+        if (taken_into) {
+            fill(number, candidate, entry);
+        } else {
+            taken_into = number;
+            take_into(number, candidate, entry, seen);
         }
     }
     if (taken_into) {
         note_alone_values(*taken_into, entry);
         return false;
     }
-    if (conflicting && !decide_conflict(*conflicting, conflicting_contact, entry, seen)) {
-        return false;
+    // The earliest conflict, and the values of the name's conflicting contacts that came
+    // without the other one: the entry is one with them, whichever contact they are in.
+    const auto earliest = [&](ContactIndex::Only only) {
+        std::optional<Candidate> found = first_conflict(entry, keys, values, only, other_order);
+        for (const Candidate& other : contradicting) {
+            const auto& flags = index_[other.first];
+            const bool wanted = only == ContactIndex::Only::any ||
+                                (only == ContactIndex::Only::fax_alone ? flags.fax_alone != 0
+                                                                       : flags.email_alone != 0);
+            if (wanted && (!found || other.first < found->first)) found = other;
+            if (wanted) break;
+        }
+        return found;
+    };
+    StoredContact alone;
+    if (entry.fax.key.empty()) {
+        if (const auto with_fax = earliest(ContactIndex::Only::fax_alone)) {
+            alone.fax_number = with_fax->second.fax_number;
+            alone.fax = with_fax->second.fax;
+        }
     }
-    if (!same_name && brought_together(entry, seen, same_words)) return false;
-    const auto number = static_cast<std::uint32_t>(contacts_.size());
-    write(entry, keys, found.size() >= kWordsIndexed);
+    if (entry.email_key.empty()) {
+        if (const auto with_email = earliest(ContactIndex::Only::email_alone)) {
+            alone.email_address = with_email->second.email_address;
+            alone.email_key = with_email->second.email_key;
+        }
+    }
+    if (const auto conflicting = earliest(ContactIndex::Only::any)) {
+        same_name = true;
+        if (!decide_conflict(conflicting->first, conflicting->second, entry, seen)) return false;
+    }
+    if (!same_name && brought_together(entry, seen, keys, values, other_order)) return false;
+    const std::uint32_t number = index_.size();
+    write(entry, keys, values);
     note_alone_values(number, entry);
     fill(number, entry, alone);
     return true;
 }
 
+// Of the name's contacts that the digests tell apart from the entry (a sure conflict, once
+// its name is the entry's), the first one, of those with a value alone or of all. Contacts of
+// another name whose tags collide are passed, among the other orders of the name.
+std::optional<ContactMerge::Candidate> ContactMerge::first_conflict(const StoredContact& entry,
+                                                                    Keys keys, Values values,
+                                                                    ContactIndex::Only only,
+                                                                    OtherOrder& other_order) const {
+    for (std::int64_t after = -1;;) {
+        const std::uint32_t number =
+            index_.first_apart(keys.group, keys.name_tag, values, only, after);
+        if (number == index_.size()) return std::nullopt;
+        StoredContact candidate = contact(number);
+        if (candidate.name == entry.name) return Candidate{number, std::move(candidate)};
+        other_order.consider(entry, number, std::move(candidate));
+        after = number;
+    }
+}
+
 // An entry without a name is no person: the same values make it a duplicate, anything else
 // a contact of its own, never a conflict and never filled from another.
-bool ContactMerge::admit_nameless(const StoredContact& entry, const ContactSeen& seen, Keys keys) {
-    const std::vector<std::uint32_t> found = candidates(keys);
-    for (const std::uint32_t number : found) {
-        if (dropped(number) || contacts_[number].name_tag != keys.name_tag()) continue;
+bool ContactMerge::admit_nameless(const StoredContact& entry, const ContactSeen& seen, Keys keys,
+                                  Values values) {
+    for (const std::uint32_t number : index_.alike(keys.group, keys.name_tag, values)) {
         const StoredContact candidate = contact(number);
-        if (candidate.name.empty() && candidate.fax_key == entry.fax_key &&
+        if (candidate.name.empty() && candidate.fax.key == entry.fax.key &&
             candidate.email_key == entry.email_key) {
             take_into(number, candidate, entry, seen);
             return false;
         }
     }
-    write(entry, keys, found.size() >= kWordsIndexed);
+    write(entry, keys, values);
     return true;
 }
 
-void ContactMerge::write(const StoredContact& entry, Keys keys, bool by_name) {
-    constexpr std::uint64_t kStoreLimit = std::uint64_t(1) << 39;
-    const std::uint64_t at = store_.add(entry);
-    if (at >= kStoreLimit) {
-        throw ConversionError("the merge: more than half a terabyte of contacts to compare");
-    }
-    const auto number = static_cast<std::uint32_t>(contacts_.size());
-    contacts_.push_back(
-        {at, 0, 0, by_name, keys.name_tag(), by_name ? keys.name_hash : keys.words_hash});
-    index_.add(number, contacts_);
+void ContactMerge::write(const StoredContact& entry, Keys keys, Values values) {
+    index_.add(keys.group, keys.name_tag, stored(entry), values);
+    changed_.push_back(0);
 }
 
 void ContactMerge::note_alone_values(std::uint32_t number, const StoredContact& entry) {
-    if (entry.email_key.empty()) contacts_[number].fax_alone = 1;
-    if (entry.fax_key.empty()) contacts_[number].email_alone = 1;
+    if (entry.email_key.empty()) index_.set_fax_alone(group_, number);
+    if (entry.fax.key.empty()) index_.set_email_alone(group_, number);
 }
 
 // What the entry holds and the contact lacks, brought into the contact's row.
@@ -245,16 +298,26 @@ std::uint8_t ContactMerge::fill(std::uint32_t number, const StoredContact& conta
                                 const StoredContact& entry) {
     std::uint8_t added = 0;
     if (holds_nothing_more(entry, contact)) return added;
-    if (contact.fax_key.empty() && !entry.fax_key.empty()) {
-        Change& change = changes_[number];
-        change.row.fax_number = entry.fax_number;
-        change.fax_key = entry.fax_key;
+    const bool fax = contact.fax.key.empty() && !entry.fax.key.empty();
+    const bool email = contact.email_key.empty() && !entry.email_key.empty();
+    if (!fax && !email) return added;
+    change(number, (fax ? kFaxChanged : 0) | (email ? kEmailChanged : 0),
+           [&](StoredContact& latest) {
+               if (fax) {
+                   latest.fax_number = entry.fax_number;
+                   latest.fax = entry.fax;
+               }
+               if (email) {
+                   latest.email_address = entry.email_address;
+                   latest.email_key = entry.email_key;
+               }
+           });
+    if (fax) {
+        index_.set_fax(group_, number, fax_digest(entry.fax));
         added |= DuplicateOf::fax_number;
     }
-    if (contact.email_key.empty() && !entry.email_key.empty()) {
-        Change& change = changes_[number];
-        change.row.email_address = entry.email_address;
-        change.email_key = entry.email_key;
+    if (email) {
+        index_.set_email(group_, number, email_digest(entry.email_key));
         added |= DuplicateOf::email_address;
     }
     return added;
@@ -263,16 +326,15 @@ std::uint8_t ContactMerge::fill(std::uint32_t number, const StoredContact& conta
 // Two numbers that differ as compared are still one when one of them is the other written in
 // the national form of its country, as a colleague abroad writes it.
 bool ContactMerge::fax_contradicts(const StoredContact& entry, const StoredContact& contact) {
-    if (!contradict(entry.fax_key, contact.fax_key)) return false;
-    const FaxNumbers::Reading here = numbers_.read(entry.fax_number);
-    const FaxNumbers::Reading there = numbers_.read(contact.fax_number);
-    return !is_written_as_abroad(here, there) && !is_written_as_abroad(there, here);
+    if (!contradict(entry.fax.key, contact.fax.key)) return false;
+    return !is_written_as_abroad(entry.fax, contact.fax) &&
+           !is_written_as_abroad(contact.fax, entry.fax);
 }
 
 namespace {
 
-bool dialled_as_written(const std::string& fax_number, FaxNumbers& numbers) {
-    return !first_undialled(fax_number) && !numbers.read(fax_number).trunk_prefix_kept;
+bool dialled_as_written(const StoredContact& contact) {
+    return !first_undialled(contact.fax_number) && !contact.fax.trunk_prefix_kept;
 }
 
 }  // namespace
@@ -281,23 +343,21 @@ bool dialled_as_written(const std::string& fax_number, FaxNumbers& numbers) {
 // its country code over a national form of another country: brought into the contact's row.
 std::uint8_t ContactMerge::take_fax_as_dialled(std::uint32_t number, const StoredContact& contact,
                                                const StoredContact& entry) {
-    if (contact.fax_key.empty() || entry.fax_key.empty()) return 0;
-    if (contact.fax_key != entry.fax_key) {
-        const FaxNumbers::Reading here = numbers_.read(entry.fax_number);
-        const FaxNumbers::Reading there = numbers_.read(contact.fax_number);
-        if (is_written_as_abroad(here, there)) {
+    if (contact.fax.key.empty() || entry.fax.key.empty()) return 0;
+    if (contact.fax.key != entry.fax.key) {
+        if (is_written_as_abroad(entry.fax, contact.fax)) {
             warn_written_abroad(entry, contact);
             return 0;
         }
-        if (!is_written_as_abroad(there, here)) return 0;
+        if (!is_written_as_abroad(contact.fax, entry.fax)) return 0;
         warn_written_abroad(contact, entry);
-    } else if (dialled_as_written(contact.fax_number, numbers_) ||
-               !dialled_as_written(entry.fax_number, numbers_)) {
+    } else if (dialled_as_written(contact) || !dialled_as_written(entry)) {
         return 0;
     }
-    Change& change = changes_[number];
-    change.row.fax_number = entry.fax_number;
-    change.fax_key = entry.fax_key;
+    change(number, kFaxChanged, [&](StoredContact& latest) {
+        latest.fax_number = entry.fax_number;
+        latest.fax = entry.fax;
+    });
     return DuplicateOf::fax_as_dialled;
 }
 
@@ -307,20 +367,20 @@ void ContactMerge::warn_written_abroad(const StoredContact& national,
     findings_[national.export_index]->warnings.add(
         national.line, national.display_name,
         "fax number " + in_quotes(national.fax_number) + " dials " +
-            numbers_.international(national.fax_number) + " from " + numbers_.home_region() +
-            ": taken as " + numbers_.international(international.fax_number) +
+            numbers_.international(national.fax, national.fax_number) + " from " +
+            numbers_.home_region() + ": taken as " +
+            numbers_.international(international.fax, international.fax_number) +
             ", the number of the same name in " + where(international),
         {national.fax_number, national.email_address}, other_of(international));
 }
 
 // How a conflict's number was read, when not as written: ", read in DE as +49 30 1234567".
-std::string ContactMerge::fax_as_read(const std::string& fax_number) {
-    if (fax_number.empty()) return "";
-    const FaxNumbers::Reading reading = numbers_.read(fax_number);
-    switch (reading.form) {
+std::string ContactMerge::fax_as_read(const StoredContact& contact) {
+    if (contact.fax_number.empty()) return "";
+    switch (contact.fax.form) {
         case FaxNumbers::Form::national:
             return ", read in " + numbers_.home_region() + " as " +
-                   numbers_.international(fax_number);
+                   numbers_.international(contact.fax, contact.fax_number);
         case FaxNumbers::Form::local:
             return ", dialled in " + numbers_.home_region() + " as written, a local number";
         case FaxNumbers::Form::international:
@@ -341,8 +401,8 @@ void ContactMerge::take_into(std::uint32_t number, const StoredContact& contact,
     if (contact.email_key == entry.email_key && !contact.email_key.empty() &&
         undelivered_character(contact.email_address) &&
         !undelivered_character(entry.email_address)) {
-        Change& change = changes_[number];
-        change.row.email_address = entry.email_address;
+        change(number, kEmailChanged,
+               [&](StoredContact& latest) { latest.email_address = entry.email_address; });
         of.added |= DuplicateOf::email_as_delivered;
     }
     if (take_spelling(number, contact, entry)) of.added |= DuplicateOf::display_name;
@@ -386,9 +446,10 @@ bool ContactMerge::take_spelling(std::uint32_t number, const StoredContact& cont
         if (most->display_name == contact.display_name) return false;
         chosen = most->display_name;
     }
-    Change& change = changes_[number];
-    change.row.display_name = chosen;
-    change.name_case = name_case(chosen);
+    change(number, kNameChanged, [&](StoredContact& latest) {
+        latest.display_name = chosen;
+        latest.name_case = name_case(chosen);
+    });
     return true;
 }
 
@@ -403,9 +464,9 @@ bool ContactMerge::decide_conflict(std::uint32_t number, const StoredContact& co
         what += std::string("another ") + value + " (" + quoted_or_none(there) + " there, " +
                 quoted_or_none(here) + " here)";
     };
-    if (contradict(entry.fax_key, contact.fax_key)) {
-        const std::string there = fax_as_read(contact.fax_number);
-        const std::string here = fax_as_read(entry.fax_number);
+    if (contradict(entry.fax.key, contact.fax.key)) {
+        const std::string there = fax_as_read(contact);
+        const std::string here = fax_as_read(entry);
         if (!what.empty()) what += " and ";
         what += "another fax number (" + quoted_or_none(contact.fax_number);
         what += there.empty() && here.empty() ? " there, " : " there" + there + "; ";
@@ -432,7 +493,7 @@ bool ContactMerge::decide_conflict(std::uint32_t number, const StoredContact& co
         return false;
     }
     if (keep == Keep::this_one) {
-        changes_[number].row.drop = true;
+        index_.drop(number);
         findings_[contact.export_index]->left_out.add(
             contact.line, contact.display_name,
             "left out by hand for " + where(entry) + " in a conflict",
@@ -441,84 +502,60 @@ bool ContactMerge::decide_conflict(std::uint32_t number, const StoredContact& co
     return true;
 }
 
+void ContactMerge::OtherOrder::consider(const StoredContact& entry, std::uint32_t number,
+                                        StoredContact contact) {
+    if (first && first->first < number) return;
+    if (!share(entry.fax.key, contact.fax.key) && !share(entry.email_key, contact.email_key)) {
+        return;
+    }
+    if (!words) words = words_in_any_order(entry.name);  // seldom needed: not for every entry
+    if (words_in_any_order(contact.name) != *words) return;
+    first = Candidate{number, std::move(contact)};
+}
+
 // A new name that is an earlier one's words in another order ("Fuchs, Matthias" beside
 // "Matthias Fuchs"), with a number or address of that one's and none that contradicts: one
 // person, brought into that contact. Sharing one value but contradicting the other, perhaps
-// one person, which a person must tell: a note. `same_words`: contacts of other names whose
-// words hash alike. Whether the entry was brought into one.
-bool ContactMerge::brought_together(
-    const StoredContact& entry, const ContactSeen& seen,
-    const std::vector<std::pair<std::uint32_t, StoredContact>>& same_words) {
-    if (same_words.empty()) return false;
-    const std::string words = words_in_any_order(entry.name);
-    for (const auto& [number, other] : same_words) {
-        const bool shares = (!entry.fax_key.empty() && entry.fax_key == other.fax_key) ||
-                            (!entry.email_key.empty() && entry.email_key == other.email_key);
-        if (!shares || words_in_any_order(other.name) != words) continue;
-        if (!fax_contradicts(entry, other) && !contradict(entry.email_key, other.email_key)) {
-            take_into(number, other, entry, seen, DuplicateOf::other_order);
-            return true;
-        }
-        findings_.back()->notes.add(seen.line, seen.display_name,
-                                    "may be the same person as " + in_quotes(other.display_name) +
-                                        " of " + where(other) + ", whose number or address it has",
-                                    values_of(seen), other_of(other));
-        return false;
+// one person, which a person must tell: a note. Whether the entry was brought into one.
+bool ContactMerge::brought_together(const StoredContact& entry, const ContactSeen& seen, Keys keys,
+                                    Values values, OtherOrder& other_order) {
+    for (const std::uint32_t number :
+         index_.sharing(keys.group, keys.name_tag, values, kOtherOrdersRead)) {
+        if (other_order.first && other_order.first->first < number) break;
+        other_order.consider(entry, number, contact(number));
+        if (other_order.first) break;
     }
+    if (!other_order.first) return false;
+    const auto& [number, other] = *other_order.first;
+    if (!fax_contradicts(entry, other) && !contradict(entry.email_key, other.email_key)) {
+        take_into(number, other, entry, seen, DuplicateOf::other_order);
+        return true;
+    }
+    findings_.back()->notes.add(seen.line, seen.display_name,
+                                "may be the same person as " + in_quotes(other.display_name) +
+                                    " of " + where(other) + ", whose number or address it has",
+                                values_of(seen), other_of(other));
     return false;
 }
 
-RowChanges ContactMerge::row_changes() const {
-    RowChanges changes;
-    changes.reserve(changes_.size());
-    for (const auto& [number, change] : changes_) changes.emplace_back(number, change.row);
-    std::sort(changes.begin(), changes.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    return changes;
-}
-
-// Where a hash's search starts among a part's slots: the bits below the part's, scaled to
-// the slots (which need not be a power of two).
-std::size_t ContactMerge::Index::first_slot(std::uint32_t hash, std::size_t slots) {
-    const std::uint32_t within = hash << kPartBits;
-    return static_cast<std::size_t>((std::uint64_t(within) * slots) >> 32);
-}
-
-void ContactMerge::Index::put(std::vector<std::uint32_t>& slots, std::uint32_t hash,
-                              std::uint32_t held) {
-    std::size_t slot = first_slot(hash, slots.size());
-    while (slots[slot] != 0) slot = slot + 1 == slots.size() ? 0 : slot + 1;
-    slots[slot] = held;
-}
-
-void ContactMerge::Index::add(std::uint32_t contact, const std::deque<Contact>& contacts) {
-    const std::uint32_t hash = contacts[contact].hash;
-    Part& part = parts_[hash >> (32 - kPartBits)];
-    if (8 * (part.used + 1) > 7 * part.cells.size()) grow(part, contacts);
-    put(part.cells, hash, contact + 1);
-    ++part.used;
-}
-
-std::vector<std::uint32_t> ContactMerge::Index::find(std::uint32_t hash, bool by_name,
-                                                     const std::deque<Contact>& contacts) const {
-    std::vector<std::uint32_t> found;
-    const std::vector<std::uint32_t>& slots = parts_[hash >> (32 - kPartBits)].cells;
-    if (slots.empty()) return found;
-    for (std::size_t slot = first_slot(hash, slots.size()); slots[slot] != 0;
-         slot = slot + 1 == slots.size() ? 0 : slot + 1) {
-        const Contact& contact = contacts[slots[slot] - 1];
-        if (contact.hash == hash && contact.by_name == by_name) found.push_back(slots[slot] - 1);
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-}
-
-void ContactMerge::Index::grow(Part& part, const std::deque<Contact>& contacts) {
-    const std::vector<std::uint32_t> old = std::move(part.cells);
-    part.cells.assign(old.empty() ? 64 : old.size() + old.size() / 2, 0);
-    for (const std::uint32_t held : old) {
-        if (held != 0) put(part.cells, contacts[held - 1].hash, held);
-    }
+NextRowChange ContactMerge::row_changes() const {
+    return [this, number = std::uint32_t(0)]() mutable {
+        for (; number < index_.size(); ++number) {
+            const std::uint8_t fields = changed_[number];
+            if (fields == 0 && !index_[number].dropped) continue;
+            RowChange change;
+            change.drop = index_[number].dropped != 0;
+            if (!change.drop) {
+                StoredContact latest = contact(number);
+                if (fields & kNameChanged) change.display_name = std::move(latest.display_name);
+                if (fields & kFaxChanged) change.fax_number = std::move(latest.fax_number);
+                if (fields & kEmailChanged) change.email_address = std::move(latest.email_address);
+            }
+            return std::optional<std::pair<std::uint32_t, RowChange>>(
+                {number++, std::move(change)});
+        }
+        return std::optional<std::pair<std::uint32_t, RowChange>>();
+    };
 }
 
 }  // namespace ondrel

@@ -39,8 +39,11 @@ std::uint64_t ContactStore::add(const StoredContact& contact) {
     put_number(record, contact.export_index);
     put_number(record, contact.line);
     record += static_cast<char>(contact.name_case);
+    record += static_cast<char>(contact.fax.form);
+    record += static_cast<char>(contact.fax.country_code_digits);
+    record += static_cast<char>(contact.fax.trunk_prefix_kept);
     for (const std::string* text :
-         {&contact.name, &contact.display_name, &contact.fax_key, &contact.fax_number,
+         {&contact.name, &contact.display_name, &contact.fax.key, &contact.fax_number,
           &contact.email_key, &contact.email_address}) {
         put_text(record, *text);
     }
@@ -51,25 +54,56 @@ std::uint64_t ContactStore::add(const StoredContact& contact) {
     return at;
 }
 
-StoredContact ContactStore::get(std::uint64_t at) const {
-    // Most contacts are a few dozen bytes: one read takes them whole, a second the rest of a
-    // longer one.
-    constexpr std::uint64_t kFirstRead = 256;
-    std::string record(static_cast<std::size_t>(std::min(kFirstRead, file_.size() - at)), '\0');
-    file_.read_at(at, record.data(), record.size());
-    std::uint32_t size;
-    std::memcpy(&size, record.data(), 4);
-    if (size > record.size()) {
-        const std::size_t had = record.size();
-        record.resize(size);
-        file_.read_at(at + had, record.data() + had, size - had);
+// Through blocks kept in memory: a later export's duplicates come in about the order of an
+// earlier one's, so one read serves many.
+void ContactStore::read(std::uint64_t at, char* into, std::size_t size) const {
+    if (blocks_.empty()) blocks_.resize(kBlocks);
+    while (size > 0) {
+        const std::uint64_t index = at / kBlockBytes;
+        const std::uint64_t start = index * kBlockBytes;
+        Block& block = blocks_[index % kBlocks];
+        const std::size_t within = static_cast<std::size_t>(at - start);
+        if (block.index != index ||
+            block.bytes.size() < within + std::min(size, kBlockBytes - within)) {
+            // What is appended later never changes what is there.
+            block.index = index;
+            block.bytes.resize(static_cast<std::size_t>(
+                std::min<std::uint64_t>(kBlockBytes, file_.size() - start)));
+            file_.read_at(start, block.bytes.data(), block.bytes.size());
+        }
+        const std::size_t taken = std::min(size, block.bytes.size() - within);
+        std::copy_n(block.bytes.data() + within, taken, into);
+        into += taken;
+        at += taken;
+        size -= taken;
     }
+}
+
+const std::string& ContactStore::record_at(std::uint64_t at) const {
+    // A name's conflicts name its first contact again and again: the last records read are
+    // kept.
+    if (recent_.empty()) recent_.resize(kRecent);
+    Recent& slot = recent_[(at * 0x9E3779B97F4A7C15ULL) >> (64 - kRecentBits)];
+    if (slot.at == at) return slot.record;
+    std::uint32_t size;
+    read(at, reinterpret_cast<char*>(&size), 4);
+    slot.record.resize(size);
+    read(at, slot.record.data(), size);
+    slot.at = at;
+    return slot.record;
+}
+
+StoredContact ContactStore::get(std::uint64_t at) const {
+    const std::string& record = record_at(at);
     const char* bytes = record.data() + 4;
     StoredContact contact;
     contact.export_index = take_number(bytes);
     contact.line = take_number(bytes);
     contact.name_case = static_cast<NameCase>(*bytes++);
-    for (std::string* text : {&contact.name, &contact.display_name, &contact.fax_key,
+    contact.fax.form = static_cast<FaxNumbers::Form>(*bytes++);
+    contact.fax.country_code_digits = static_cast<std::uint8_t>(*bytes++);
+    contact.fax.trunk_prefix_kept = *bytes++ != 0;
+    for (std::string* text : {&contact.name, &contact.display_name, &contact.fax.key,
                               &contact.fax_number, &contact.email_key, &contact.email_address}) {
         *text = take_text(bytes);
     }

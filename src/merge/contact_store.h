@@ -3,9 +3,12 @@
 // merge may take).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "matching/fax_numbers.h"
 #include "matching/name_key.h"
 #include "platform/scratch_file.h"
 
@@ -17,8 +20,8 @@ struct StoredContact {
     NameCase name_case = NameCase::no_letters;
     std::string name;  // folded
     std::string display_name;
-    std::string fax_key;
     std::string fax_number;
+    FaxNumbers::Read fax;  // as the number was read: fax.key compares
     std::string email_key;
     std::string email_address;
 };
@@ -33,7 +36,24 @@ public:
     StoredContact get(std::uint64_t at) const;
 
 private:
+    static constexpr int kRecentBits = 9;
+    static constexpr std::size_t kRecent = std::size_t(1) << kRecentBits;
+    struct Recent {
+        std::uint64_t at = ~std::uint64_t(0);
+        std::string record;
+    };
+    static constexpr std::size_t kBlockBytes = std::size_t(4) << 10;
+    static constexpr std::size_t kBlocks = 256;
+    struct Block {
+        std::uint64_t index = ~std::uint64_t(0);
+        std::string bytes;  // as far as the store reached when read
+    };
+    void read(std::uint64_t at, char* into, std::size_t size) const;
+    const std::string& record_at(std::uint64_t at) const;
+
     ScratchFile file_;
+    mutable std::vector<Recent> recent_;  // by where they are, the last read of each slot
+    mutable std::vector<Block> blocks_;   // by their place in the file
 };
 
 }  // namespace ondrel

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +66,14 @@ struct RowChange {
 
 // The contacts (numbered in the order they were written) whose rows change, in that order.
 using RowChanges = std::vector<std::pair<std::uint32_t, RowChange>>;
+// The same, one at a time (none once all are given): a merge of millions never holds them all.
+using NextRowChange = std::function<std::optional<std::pair<std::uint32_t, RowChange>>()>;
+// Every change at once, for a few.
+inline RowChanges every_change(const NextRowChange& next) {
+    RowChanges changes;
+    while (auto change = next()) changes.push_back(std::move(*change));
+    return changes;
+}
 
 // Finds a merge's candidates among the contacts; the compared values decide. A test may give
 // one that collides.

@@ -143,8 +143,9 @@ bool ContactChecks::admit(const ContactSeen& contact) {
     return true;
 }
 
-RowChanges ContactChecks::row_changes() const {
-    return merge_ ? merge_->row_changes() : RowChanges{};
+NextRowChange ContactChecks::row_changes() const {
+    if (merge_) return merge_->row_changes();
+    return [] { return std::optional<std::pair<std::uint32_t, RowChange>>(); };
 }
 
 void ContactChecks::warn(const ContactSeen& contact) {

@@ -54,7 +54,7 @@ public:
     void start_export(std::string name, ExportFindings& findings);
     bool admit(const ContactSeen& contact) override;
     // The rows written that change once every export is in (a merge's only).
-    RowChanges row_changes() const;
+    NextRowChange row_changes() const;
 
 private:
     void warn(const ContactSeen& contact);

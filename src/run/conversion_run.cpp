@@ -185,15 +185,19 @@ struct RunRows {
         std::size_t contacts;
     };
     Finished finish() {
-        const RowChanges changes = checks.row_changes();
-        if (watcher_) {
-            for (const auto& [contact, change] : changes) watcher_->row_changed(contact, change);
-        }
+        // Each change once, as the rows are copied: the watcher sees it and a drop is counted.
+        const NextRowChange next = checks.row_changes();
+        std::size_t dropped = 0;
+        const NextRowChange changes = [&] {
+            auto change = next();
+            if (change && watcher_) watcher_->row_changed(change->first, change->second);
+            if (change && change->second.drop) ++dropped;
+            return change;
+        };
         if (!scratch) {
-            const auto dropped =
-                std::count_if(changes.begin(), changes.end(),
-                              [](const auto& change) { return change.second.drop; });
-            return {rows, rows.size() - 1 - static_cast<std::size_t>(dropped)};
+            while (changes()) {
+            }
+            return {rows, rows.size() - 1 - dropped};
         }
         rows.spill();
         scratch->copy_into(merged, layout, changes);

@@ -37,7 +37,7 @@ Merged merge(Layout layout, const std::vector<Entry>& entries, const char* regio
     for (const Entry& e : entries) {
         merged.written.push_back(merge.admit({e.line, "", e.name, e.fax, e.email}));
     }
-    merged.changes = merge.row_changes();
+    merged.changes = every_change(merge.row_changes());
     return merged;
 }
 
