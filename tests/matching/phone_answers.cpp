@@ -76,9 +76,9 @@ void write_corpus() {
     std::set<std::string> regions;
     util().GetSupportedRegions(&regions);
     const PhoneNumberUtil::PhoneNumberType types[] = {
-        PhoneNumberUtil::FIXED_LINE,   PhoneNumberUtil::MOBILE,   PhoneNumberUtil::TOLL_FREE,
-        PhoneNumberUtil::PREMIUM_RATE, PhoneNumberUtil::VOIP,     PhoneNumberUtil::UAN,
-        PhoneNumberUtil::SHARED_COST,  PhoneNumberUtil::PAGER,    PhoneNumberUtil::VOICEMAIL,
+        PhoneNumberUtil::FIXED_LINE,     PhoneNumberUtil::MOBILE, PhoneNumberUtil::TOLL_FREE,
+        PhoneNumberUtil::PREMIUM_RATE,   PhoneNumberUtil::VOIP,   PhoneNumberUtil::UAN,
+        PhoneNumberUtil::SHARED_COST,    PhoneNumberUtil::PAGER,  PhoneNumberUtil::VOICEMAIL,
         PhoneNumberUtil::PERSONAL_NUMBER};
     for (const std::string& region : regions) {
         for (const auto type : types) {
@@ -108,9 +108,9 @@ void answer(const std::string& region, const std::string& text) {
     util().GetRegionCodeForCountryCode(number.country_code(), &of_code);
     std::cout << e164 << '\t' << international << '\t' << national << '\t'
               << number.country_code_source() << '\t' << number.italian_leading_zero() << '\t'
-              << util().IsPossibleNumberWithReason(number) << '\t'
-              << util().IsValidNumber(number) << '\t' << util().GetNumberType(number) << '\t'
-              << of_number << '\t' << of_code << '\n';
+              << util().IsPossibleNumberWithReason(number) << '\t' << util().IsValidNumber(number)
+              << '\t' << util().GetNumberType(number) << '\t' << of_number << '\t' << of_code
+              << '\n';
 }
 
 }  // namespace
