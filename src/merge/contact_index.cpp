@@ -64,33 +64,41 @@ void ContactIndex::Multimap::grow(const std::deque<Values>& values) {
     }
 }
 
+// A part's slots are found by the hash's bits below those that chose the part.
+std::size_t ContactIndex::slot_in_part(std::uint32_t hash, std::size_t slots) {
+    return first_slot(hash << kPartBits, slots);
+}
+
 const ContactIndex::Group* ContactIndex::find_group(std::uint32_t hash) const {
-    if (groups_.empty()) return nullptr;
-    for (std::size_t slot = first_slot(hash, groups_.size()); groups_[slot].last != kNone;
-         slot = next_slot(slot, groups_.size())) {
-        if (groups_[slot].hash == hash) return &groups_[slot];
+    const std::vector<Group>& slots = parts_[hash >> (32 - kPartBits)].slots;
+    if (slots.empty()) return nullptr;
+    for (std::size_t slot = slot_in_part(hash, slots.size()); slots[slot].last != kNone;
+         slot = next_slot(slot, slots.size())) {
+        if (slots[slot].hash == hash) return &slots[slot];
     }
     return nullptr;
 }
 
 ContactIndex::Group& ContactIndex::group_slot(std::uint32_t hash) {
-    if (8 * (groups_used_ + 1) > 7 * groups_.size()) grow_groups();
-    std::size_t slot = first_slot(hash, groups_.size());
-    while (groups_[slot].last != kNone && groups_[slot].hash != hash) {
-        slot = next_slot(slot, groups_.size());
+    Part& part = parts_[hash >> (32 - kPartBits)];
+    if (8 * (part.used + 1) > 7 * part.slots.size()) grow(part);
+    std::size_t slot = slot_in_part(hash, part.slots.size());
+    while (part.slots[slot].last != kNone && part.slots[slot].hash != hash) {
+        slot = next_slot(slot, part.slots.size());
     }
-    return groups_[slot];
+    return part.slots[slot];
 }
 
-// By half again: the slots stay seven eighths to seven twelfths full.
-void ContactIndex::grow_groups() {
-    const std::vector<Group> old = std::move(groups_);
-    groups_.assign(old.empty() ? 64 : old.size() + old.size() / 2, Group{0, kNone, 0});
+// By half again: the slots stay seven eighths to seven twelfths full, and as the parts grow
+// one at a time, growing never holds two copies of the whole.
+void ContactIndex::grow(Part& part) {
+    const std::vector<Group> old = std::move(part.slots);
+    part.slots.assign(old.empty() ? 16 : old.size() + old.size() / 2, Group{0, kNone, 0});
     for (const Group& moved : old) {
         if (moved.last == kNone) continue;
-        std::size_t slot = first_slot(moved.hash, groups_.size());
-        while (groups_[slot].last != kNone) slot = next_slot(slot, groups_.size());
-        groups_[slot] = moved;
+        std::size_t slot = slot_in_part(moved.hash, part.slots.size());
+        while (part.slots[slot].last != kNone) slot = next_slot(slot, part.slots.size());
+        part.slots[slot] = moved;
     }
 }
 
@@ -117,7 +125,7 @@ void ContactIndex::add(std::uint32_t group_hash, std::uint32_t name_tag, std::ui
     if (group.last == kNone) {
         next_.push_back(kNone);
         group = {group_hash, number, 1};
-        ++groups_used_;
+        ++parts_[group_hash >> (32 - kPartBits)].used;
         return;
     }
     next_.push_back(group.last);

@@ -6,6 +6,7 @@
 // its values.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -120,7 +121,14 @@ private:
 
     const Group* find_group(std::uint32_t hash) const;
     Group& group_slot(std::uint32_t hash);
-    void grow_groups();
+    // The groups in parts by their hash's top bits, each grown on its own.
+    static constexpr int kPartBits = 6;
+    struct Part {
+        std::vector<Group> slots;  // open addressing by hash
+        std::size_t used = 0;
+    };
+    static std::size_t slot_in_part(std::uint32_t hash, std::size_t slots);
+    void grow(Part& part);
     void make_large(Group& group);
     Large* large_of(const Group& group);
     const Large* large_of(const Group& group) const;
@@ -136,8 +144,7 @@ private:
     std::deque<Contact> contacts_;  // in order: no copy of all as it grows
     std::deque<Values> values_;
     std::deque<std::uint32_t> next_;  // the one before in its group, kNone for none
-    std::vector<Group> groups_;       // open addressing by hash
-    std::size_t groups_used_ = 0;
+    std::array<Part, std::size_t(1) << kPartBits> parts_;
     std::deque<Large> large_;
 };
 
