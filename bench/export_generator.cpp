@@ -3,6 +3,7 @@
 #include "converters/makers.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 
@@ -40,7 +41,7 @@ struct Contact {
     bool fax_only, mail_only;
 };
 
-Contact contact(std::size_t i, bool ascii_8bit) {
+Contact own_contact(std::size_t i, bool ascii_8bit) {
     Contact c;
     c.given = kGivenNames[i % kGivenNames.size()];
     c.surname = kSurnames[(i / 8) % kSurnames.size()];
@@ -65,6 +66,184 @@ Contact contact(std::size_t i, bool ascii_8bit) {
     if (c.mail_only) c.fax.clear();
     if (c.left_out) c.fax.clear(), c.email.clear();
     return c;
+}
+
+// An office's people, for a fleet's exports: a share of the entries carry one of 800 names
+// that many contacts share (departments, "Fax", families), 30% of the fax numbers are one of
+// 200 department numbers, 70% are German and written as each export writes them (national,
+// international, with the trunk prefix in brackets, ...), the rest are Austrian, Swiss, US and
+// Japanese ones written with their country code, and 1% have full-width digits.
+constexpr std::array<const char*, 10> kRoles = {"Reception", "Fax",      "Accounting", "Sales",
+                                                "Service",   "Helpdesk", "Purchasing", "Legal",
+                                                "Personal",  "Lager"};
+constexpr std::array<const char*, 20> kPlaces = {"Hamburg",
+                                                 "Berlin",
+                                                 "M\xC3\xBCnchen",
+                                                 "K\xC3\xB6ln",
+                                                 "Bremen",
+                                                 "Kiel",
+                                                 "Wien",
+                                                 "Z\xC3\xBCrich",
+                                                 "Mitte",
+                                                 "Nord",
+                                                 "S\xC3\xBC"
+                                                 "d",
+                                                 "West",
+                                                 "Ost",
+                                                 "Zentrale",
+                                                 "Werk 1",
+                                                 "Werk 2",
+                                                 "Filiale 3",
+                                                 "Filiale 4",
+                                                 "Empfang",
+                                                 "Versand"};
+constexpr std::array<const char*, 20> kFamilyGiven = {
+    "Hans",    "Anna",    "Peter",  "Maria",  "J\xC3\xBCrgen", "Petra",  "Klaus",
+    "Sabine",  "Uwe",     "Monika", "Stefan", "Andrea",        "Thomas", "Claudia",
+    "Michael", "Susanne", "Frank",  "Birgit", "J\xC3\xB6rg",   "Katrin"};
+constexpr std::array<const char*, 30> kFamilies = {"M\xC3\xBCller",
+                                                   "Schmidt",
+                                                   "Schneider",
+                                                   "Fischer",
+                                                   "Weber",
+                                                   "Meyer",
+                                                   "Wagner",
+                                                   "Becker",
+                                                   "Schulz",
+                                                   "Hoffmann",
+                                                   "Sch\xC3\xA4"
+                                                   "fer",
+                                                   "Koch",
+                                                   "Bauer",
+                                                   "Richter",
+                                                   "Klein",
+                                                   "Wolf",
+                                                   "Schr\xC3\xB6"
+                                                   "der",
+                                                   "Neumann",
+                                                   "Schwarz",
+                                                   "Zimmermann",
+                                                   "Braun",
+                                                   "Kr\xC3\xBCger",
+                                                   "Hofmann",
+                                                   "Hartmann",
+                                                   "Lange",
+                                                   "Schmitt",
+                                                   "Werner",
+                                                   "Schmitz",
+                                                   "Krause",
+                                                   "Meier"};
+constexpr std::size_t kSharedNames = 800;
+
+std::uint64_t mixed(std::uint64_t x) {
+    x ^= x >> 33;
+    x *= 0xFF51AFD7ED558CCDULL;
+    x ^= x >> 33;
+    x *= 0xC4CEB9FE1A85EC53ULL;
+    return x ^ (x >> 33);
+}
+
+std::string shared_name(std::size_t k) {
+    if (k < kRoles.size() * kPlaces.size()) {
+        return std::string(kRoles[k % kRoles.size()]) + " " + kPlaces[k / kRoles.size()];
+    }
+    k -= kRoles.size() * kPlaces.size();
+    return std::string(kFamilyGiven[k % kFamilyGiven.size()]) + " " +
+           kFamilies[(k / kFamilyGiven.size()) % kFamilies.size()];
+}
+
+// ASCII digits as full-width ones (U+FF10...).
+std::string full_width(const std::string& text) {
+    std::string wide;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            wide += "\xEF\xBC";
+            wide += static_cast<char>(0x90 + (c - '0'));
+        } else {
+            wide += c;
+        }
+    }
+    return wide;
+}
+
+// A German number (area code, subscriber) in one of an office's writings.
+std::string german_writing(const std::string& area, const std::string& subscriber,
+                           std::uint64_t writing) {
+    switch (writing % 7) {
+        case 0:
+            return "0" + area + " " + subscriber;
+        case 1:
+            return "+49 " + area + " " + subscriber;
+        case 2:
+            return "0049 " + area + " " + subscriber;
+        case 3:
+            return "(0" + area + ") " + subscriber;
+        case 4:
+            return "+49 (0)" + area + " " + subscriber;
+        case 5:
+            return "0" + area + "/" + subscriber;
+        default:
+            return "0" + area + "-" + subscriber;
+    }
+}
+
+std::string office_fax(std::size_t i, std::uint64_t writing) {
+    const std::uint64_t h = mixed(i * 2 + 1);
+    char digits[32];
+    if (h % 100 < 30) {
+        // A department's number, which many contacts share.
+        std::snprintf(digits, sizeof digits, "3012%03u", static_cast<unsigned>((h >> 8) % 200));
+        return german_writing("40", digits, writing);
+    }
+    const auto subscriber = static_cast<unsigned>((h >> 16) % 9000000 + 1000000);
+    if ((h >> 40) % 100 < 70) {
+        static constexpr std::array<const char*, 4> kAreas = {"30", "40", "89", "221"};
+        std::snprintf(digits, sizeof digits, "%u", subscriber);
+        return german_writing(kAreas[(h >> 48) % kAreas.size()], digits, writing);
+    }
+    const char* prefix = writing % 2 == 0 ? "+" : "00";
+    switch ((h >> 48) % 4) {
+        case 0:
+            std::snprintf(digits, sizeof digits, "%s43 1 %u", prefix, subscriber);
+            break;
+        case 1:
+            std::snprintf(digits, sizeof digits, "%s41 44 %03u %02u %02u", prefix,
+                          subscriber / 10000 % 1000, subscriber / 100 % 100, subscriber % 100);
+            break;
+        case 2:
+            std::snprintf(digits, sizeof digits, "%s1 212 %03u %04u", prefix,
+                          200 + subscriber / 10000 % 700, subscriber % 10000);
+            break;
+        default:
+            std::snprintf(digits, sizeof digits, "%s81 3 %04u %04u", prefix,
+                          subscriber / 1000 % 10000, subscriber % 10000);
+            break;
+    }
+    return digits;
+}
+
+Contact office_contact(std::size_t i, bool ascii_8bit, const People& people, std::size_t first) {
+    Contact c = own_contact(i, ascii_8bit);
+    const std::uint64_t h = mixed(i);
+    if (h % 100 < people.shared_percent) {
+        const std::size_t k = (h >> 8) % kSharedNames;
+        c.full = shared_name(k);
+        const auto space = c.full.find(' ');
+        c.given = c.full.substr(0, space);
+        c.surname = c.full.substr(space + 1);
+    }
+    if (!c.fax.empty()) {
+        // Each export writes a number its own way.
+        const std::uint64_t writing = mixed(i ^ (first * 0x9E3779B97F4A7C15ULL));
+        c.fax = office_fax(i, writing);
+        if (writing % 100 == 42 && !ascii_8bit) c.fax = full_width(c.fax);
+    }
+    return c;
+}
+
+Contact contact(std::size_t i, bool ascii_8bit, const People& people, std::size_t first) {
+    return people.office ? office_contact(i, ascii_8bit, people, first)
+                         : own_contact(i, ascii_8bit);
 }
 
 std::string csv_field(const std::string& value) {
@@ -111,10 +290,10 @@ std::string to_utf16le(const std::string& utf8) {
     return out;
 }
 
-std::string canon(std::size_t first, std::size_t count) {
+std::string canon(std::size_t first, std::size_t count, const People& people) {
     std::string text = "# Canon address book export\r\n# charset: windows-1252\r\n\r\n";
     for (std::size_t i = first; i < first + count; ++i) {
-        const Contact c = contact(i, true);
+        const Contact c = contact(i, true, people, first);
         text += "subdbid: 1\r\nuuid: " + c.id + "\r\ncn: " + c.full + "\r\ncnread: " + c.surname +
                 "\r\n";
         if (!c.fax.empty()) text += "dialdata: " + c.fax + "\r\n";
@@ -124,11 +303,11 @@ std::string canon(std::size_t first, std::size_t count) {
     return to_windows1252(text);
 }
 
-std::string km(std::size_t first, std::size_t count) {
+std::string km(std::size_t first, std::size_t count, const People& people) {
     std::string text = "\xEF\xBB\xBF@Address Book Export\r\n#Format=3\r\n";
     text += "SendMode\tName\tFaxPhoneNo\tMailAddress\tIndex\r\n";
     for (std::size_t i = first; i < first + count; ++i) {
-        const Contact c = contact(i, false);
+        const Contact c = contact(i, false, people, first);
         const char* mode = c.left_out ? "FTP" : c.mail_only ? "Email" : "Fax";
         text += std::string(mode) + "\t" + c.full + "\t" + c.fax + "\t" + c.email + "\t" +
                 std::to_string(i + 1) + "\r\n";
@@ -138,11 +317,11 @@ std::string km(std::size_t first, std::size_t count) {
     return to_utf16le(text);
 }
 
-std::string samsung(std::size_t first, std::size_t count) {
+std::string samsung(std::size_t first, std::size_t count, const People& people) {
     std::string text =
         "Index,User Name,Email,Fax,Group,Speed,Memo,Phone,Mobile,Company,Dept,Title\r\n";
     for (std::size_t i = first; i < first + count; ++i) {
-        const Contact c = contact(i, false);
+        const Contact c = contact(i, false, people, first);
         text += std::to_string(i + 1) + "," + c.full + "," + c.email + "," + c.fax + ",,,," +
                 (c.left_out ? "030 1234" : "") + ",," + csv_field(c.company) + ",Sales,\r\n";
         if (i % 50 == 49) text += ",,,,,,,,,,,\r\n";
@@ -150,11 +329,11 @@ std::string samsung(std::size_t first, std::size_t count) {
     return text;
 }
 
-std::string fuji_xerox(std::size_t first, std::size_t count) {
+std::string fuji_xerox(std::size_t first, std::size_t count, const People& people) {
     std::string text = "\"*\"Fuji Xerox address book\r\n\"*\"Version,2\r\n";
     text += "MFNO,MFADDRT,MFCN,MFSN,MFGN,MFFAX,MFAUX1,MFMAIL\r\n";
     for (std::size_t i = first; i < first + count; ++i) {
-        const Contact c = contact(i, false);
+        const Contact c = contact(i, false, people, first);
         const char* type = c.left_out ? "SMB" : c.mail_only ? "MAIL" : "FAX";
         text += std::to_string(i + 1) + "," + type + "," + (i % 4 == 0 ? "" : c.full) + "," +
                 c.surname + "," + c.given + "," + c.fax + ",," + c.email + "\r\n";
@@ -162,30 +341,30 @@ std::string fuji_xerox(std::size_t first, std::size_t count) {
     return text;
 }
 
-std::string xerox(std::size_t first, std::size_t count) {
+std::string xerox(std::size_t first, std::size_t count, const People& people) {
     std::string text = "DisplayName,LastName,FirstName,FaxNumber,E-mailAddress,Company\r\n";
     for (std::size_t i = first; i < first + count; ++i) {
-        const Contact c = contact(i, false);
+        const Contact c = contact(i, false, people, first);
         text += c.full + "," + c.surname + "," + c.given + "," + c.fax + "," + c.email + "," +
                 csv_field(c.company) + "\r\n";
     }
     return text;
 }
 
-std::string lexmark(std::size_t first, std::size_t count) {
+std::string lexmark(std::size_t first, std::size_t count, const People& people) {
     std::string text = "guid,firstname,lastname,phone,email,organization\r\n";
     for (std::size_t i = first; i < first + count; ++i) {
-        const Contact c = contact(i, false);
+        const Contact c = contact(i, false, people, first);
         text += c.id + "," + c.given + "," + c.surname + "," + (c.fax.empty() ? "" : "=" + c.fax) +
                 "," + c.email + "," + csv_field(c.company) + "\r\n";
     }
     return text;
 }
 
-std::string sharp(std::size_t first, std::size_t count) {
+std::string sharp(std::size_t first, std::size_t count, const People& people) {
     std::string text = "search-string,name,fax-number,mail-address,category\r\n";
     for (std::size_t i = first; i < first + count; ++i) {
-        const Contact c = contact(i, false);
+        const Contact c = contact(i, false, people, first);
         text += c.surname + "," + csv_field(c.full) + "," + c.fax + "," + c.email + "," +
                 std::to_string(i % 9 + 1) + "\r\n";
     }
@@ -194,15 +373,16 @@ std::string sharp(std::size_t first, std::size_t count) {
 
 }  // namespace
 
-std::string make_export(const std::string& vendor, std::size_t count, std::size_t first) {
+std::string make_export(const std::string& vendor, std::size_t count, std::size_t first,
+                        const People& people) {
     const Maker* maker = maker_labelled(vendor);
-    if (maker == &kCanonMaker) return canon(first, count);
-    if (maker == &kKMMaker) return km(first, count);
-    if (maker == &kSamsungMaker) return samsung(first, count);
-    if (maker == &kFujiXeroxMaker) return fuji_xerox(first, count);
-    if (maker == &kXeroxMaker) return xerox(first, count);
-    if (maker == &kLexmarkMaker) return lexmark(first, count);
-    if (maker == &kSharpMaker) return sharp(first, count);
+    if (maker == &kCanonMaker) return canon(first, count, people);
+    if (maker == &kKMMaker) return km(first, count, people);
+    if (maker == &kSamsungMaker) return samsung(first, count, people);
+    if (maker == &kFujiXeroxMaker) return fuji_xerox(first, count, people);
+    if (maker == &kXeroxMaker) return xerox(first, count, people);
+    if (maker == &kLexmarkMaker) return lexmark(first, count, people);
+    if (maker == &kSharpMaker) return sharp(first, count, people);
     throw std::invalid_argument("no generator for " + vendor);
 }
 
@@ -247,7 +427,7 @@ std::string make_shape(const std::string& shape, std::size_t bytes) {
         while (text.size() < bytes) utf16("yyyyyyyyyyyyyyyy");
         utf16("\t0312345678\r\nend\r\n");
     } else if (shape == "bad-byte-end") {
-        text = xerox(0, bytes / 73);
+        text = xerox(0, bytes / 73, People{});
         text += "x\xFF\r\n";
     } else if (shape == "cr-only-latin") {
         // ISO-8859-15, as --encoding reads it through the system's converters.

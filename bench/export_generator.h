@@ -7,9 +7,18 @@
 
 namespace ondrel::bench {
 
+// Who the contacts are. By default each has a name of its own and a number written one way;
+// an office's share names among 800 (`shared_percent` of them), repeat department numbers and
+// write numbers in many ways, each export its own.
+struct People {
+    bool office = false;
+    unsigned shared_percent = 30;
+};
+
 // The export bytes of `count` contacts of the maker with this vendor label, from the contact
 // numbered `first` on: exports of overlapping ranges share contacts, as a fleet's do.
-std::string make_export(const std::string& vendor, std::size_t count, std::size_t first = 0);
+std::string make_export(const std::string& vendor, std::size_t count, std::size_t first = 0,
+                        const People& people = {});
 
 // An export of about `bytes` of a shape that once cost far more than its size: "canon-keys"
 // (one Canon record of many distinct keys), "cr-rows" (a Xerox header, then one-letter rows

@@ -1,5 +1,7 @@
-// ondrel-make-export LABEL COUNT PATH [FIRST] (or --list, or --shape NAME BYTES PATH): writes a
-// generated export for the benchmark script.
+// ondrel-make-export [--office | --names-shared] LABEL COUNT PATH [FIRST] (or --list, or
+// --shape NAME BYTES PATH): writes a generated export for the benchmark script. --office: an
+// office's people (30% of the entries of 800 shared names, department numbers, many writings);
+// --names-shared: the same with every entry of one of the 800 names.
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -20,13 +22,22 @@ int main(int argc, char** argv) {
         std::cout << ondrel::bench::shape_vendor(argv[2]) << '\n';
         return 0;
     }
+    ondrel::bench::People people;
+    if (argc > 1 &&
+        (std::string(argv[1]) == "--office" || std::string(argv[1]) == "--names-shared")) {
+        people.office = true;
+        if (std::string(argv[1]) == "--names-shared") people.shared_percent = 100;
+        --argc;
+        ++argv;
+    }
     if (argc != 4 && argc != 5) {
-        std::cerr << "usage: ondrel-make-export LABEL COUNT PATH [FIRST]\n";
+        std::cerr
+            << "usage: ondrel-make-export [--office | --names-shared] LABEL COUNT PATH [FIRST]\n";
         return 2;
     }
     const std::size_t first = argc == 5 ? std::strtoull(argv[4], nullptr, 10) : 0;
     const std::string bytes =
-        ondrel::bench::make_export(argv[1], std::strtoull(argv[2], nullptr, 10), first);
+        ondrel::bench::make_export(argv[1], std::strtoull(argv[2], nullptr, 10), first, people);
     std::ofstream(argv[3], std::ios::binary) << bytes;
     return 0;
 }

@@ -11,13 +11,18 @@
 #        scripts/bench.sh merge [SIZES]  a merge of 10 exports of SIZES contacts each (100,000
 #                                        and 500,000) of three makers, a third of them shared
 #                                        with the next export, against converting the ten one
-#                                        by one, and the memory a contact kept
+#                                        by one, and the memory a contact kept: of people with
+#                                        names of their own, of an office's people, and of 10
+#                                        exports of 20,000 entries of 800 names
 #        scripts/bench.sh report [SIZE]  a merge as above of 10 exports of SIZE contacts each
 #                                        (100,000) with the report page against without a
 #                                        report, in alternating pairs, and the peak memory of each
 #        scripts/bench.sh crafted        a merge of crafted exports (20,000 nameless entries,
 #                                        10,000 orders of one name's words, 8,192 names of
 #                                        one word) against an ordinary export of the same size
+#        scripts/bench.sh numbers        a conversion of 1,000,000 contacts of an office with
+#                                        --region DE: libphonenumber on RE2 against Debian's
+#                                        build, and the wall time on 4 cores and on all
 #        scripts/bench.sh window         the fleet dialog (offscreen) with an export of 300,000
 #                                        contacts: the time until its table shows, and the
 #                                        longest pause of the event loop while it converts
@@ -57,6 +62,51 @@ if [ "${1:-}" = window ]; then
     { awk -F' [|] ' '{ print $5 + 0 }' "$work/rows"; awk -F' [|] ' '{ print $3 + 0; print $5 + 0 }' "$work/folder-rows"; } |
         awk '{ if ($1 > pause) pause = $1 }
         END { print "- the window repaints throughout, also listing a folder of 5,000 exports (no pause over 100 ms): " (pause <= 100 ? "met" : "missed") }'
+    exit 0
+fi
+if [ "${1:-}" = numbers ]; then
+    # A single conversion of 1,000,000 contacts of an office (their numbers in many writings)
+    # with --region DE: the CPU time with libphonenumber on RE2 against Debian's build on ICU's
+    # regular expressions (a tree of its own, build-bench-icu/), in alternating pairs; and the
+    # wall time on 4 cores and on all against the run's own CPU time.
+    scripts/build.sh bench >&2
+    cmake --preset bench -B build-bench-icu -DONDREL_DEPS_LINUX=/nonexistent >/dev/null
+    cmake --build build-bench-icu --target ondrel-convert >&2
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    build-bench/bench/ondrel-make-export --office Xerox 1000000 "$work/in.csv"
+    # times BUILD [taskset CPUS]: "user+sys wall" of one conversion
+    times() {
+        local build=$1
+        shift
+        { /usr/bin/time -f "%U %S %e" "$@" "$build/src/cli/ondrel-convert" -q --region DE -v xerox \
+            -t normal -o "$work/out.csv" "$work/in.csv" 2>&1 >/dev/null; } | tail -n 1 |
+            awk '{ printf "%.3f %.3f\n", $1 + $2, $3 }'
+    }
+    median_of() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+    : >"$work/re2"; : >"$work/icu"; : >"$work/four"; : >"$work/all"
+    for ((r = 0; r < 3; r++)); do
+        times build-bench taskset -c 0 >>"$work/re2"
+        times build-bench-icu taskset -c 0 >>"$work/icu"
+        times build-bench taskset -c 0-3 >>"$work/four"
+        times build-bench >>"$work/all"
+    done
+    re2=$(cut -d' ' -f1 "$work/re2" | median_of)
+    icu=$(cut -d' ' -f1 "$work/icu" | median_of)
+    four_cpu=$(cut -d' ' -f1 "$work/four" | median_of)
+    four_wall=$(cut -d' ' -f2 "$work/four" | median_of)
+    all_cpu=$(cut -d' ' -f1 "$work/all" | median_of)
+    all_wall=$(cut -d' ' -f2 "$work/all" | median_of)
+    echo "| run | CPU s | wall s |"
+    echo "|---|---|---|"
+    echo "| Debian's libphonenumber (ICU regex), one core | $icu | |"
+    echo "| libphonenumber on RE2, one core | $re2 | |"
+    echo "| on RE2, 4 cores | $four_cpu | $four_wall |"
+    echo "| on RE2, every core ($(nproc)) | $all_cpu | $all_wall |"
+    echo
+    awk -v r="$re2" -v i="$icu" -v c="$four_cpu" -v w="$four_wall" 'BEGIN {
+        printf "- CPU at most half of Debian'"'"'s build: %s (%.2f)\n", (r <= i / 2 ? "met" : "missed"), r / i
+        printf "- wall time on 4 cores at most a third of its CPU time: %s (%.2f)\n", (w <= c / 3 ? "met" : "missed"), w / c }'
     exit 0
 fi
 if [ "${1:-}" = shapes ]; then
@@ -247,57 +297,75 @@ if $crafted; then
 fi
 if $merge; then
     # Ten exports of each size given (contacts an export; default 100,000 and 500,000: a
-    # million and five million in all).
+    # million and five million in all), a third of each shared with the next, with --region DE
+    # on both sides: once with the old generator's people (a name of their own each), once an
+    # office's (30% of the entries of 800 shared names, department numbers, many writings),
+    # then ten exports of 20,000 whose every entry has one of the 800 names.
     [ ${#sizes[@]} -eq 0 ] && sizes=(100000 500000)
     makers=(Xerox Sharp Canon)
     local_cpu() { local TIMEFORMAT='%3U %3S'; { time "$@"; } 2>&1 | awk '{ printf "%.4f", $1 + $2 }'; }
     median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-    echo "| contacts | kept | merge CPU s | one by one CPU s | ratio | CPU µs a contact | peak MiB |"
-    echo "|---|---|---|---|---|---|---|"
-    : >"$work/merge-rows"
-    for size in "${sizes[@]}"; do
-        inputs=()
-        for ((k = 0; k < 10; k++)); do
-            vendor=${makers[$((k % 3))]}
-            build-bench/bench/ondrel-make-export "$vendor" "$size" "$work/export-$k" $((k * size * 2 / 3))
-            inputs+=("$work/export-$k")
-        done
-        merge_run() { "$convert" -q --merge -v auto -t normal -o "$work/fleet.csv" "${inputs[@]}" >/dev/null 2>&1; }
-        one_by_one() {
-            for input in "${inputs[@]}"; do
-                "$convert" -q -v auto -t normal -o "$work/one.csv" "$input" >/dev/null 2>&1
+    # merge_rows PEOPLE SIZE...: a table row for each size, its figures in $work/merge-rows.
+    merge_rows() {
+        local people=$1
+        shift
+        : >"$work/merge-rows"
+        for size in "$@"; do
+            inputs=()
+            for ((k = 0; k < 10; k++)); do
+                build-bench/bench/ondrel-make-export $people "${makers[$((k % 3))]}" "$size" \
+                    "$work/export-$k" $((k * size * 2 / 3))
+                inputs+=("$work/export-$k")
             done
-        }
-        : >"$work/merge-times"
-        : >"$work/single-times"
-        for ((r = 0; r < 3; r++)); do
-            local_cpu merge_run >>"$work/merge-times"
-            echo >>"$work/merge-times"
-            local_cpu one_by_one >>"$work/single-times"
-            echo >>"$work/single-times"
-        done
-        merge_s=$(median <"$work/merge-times")
-        single_s=$(median <"$work/single-times")
-        peak_kb=$({ /usr/bin/time -f %M "$convert" -q --merge -v auto -t normal -o "$work/fleet.csv" \
-            "${inputs[@]}" 2>&1 >/dev/null || true; } | tail -n 1)
-        kept=$("$convert" -q --merge -v auto -t normal -o "$work/fleet.csv" "${inputs[@]}" 2>&1 |
-            awk '/ of [0-9]+ contacts/ { print $1; exit }')
-        echo "$((size * 10)) $kept $merge_s $single_s $peak_kb" >>"$work/merge-rows"
-        awk -v n=$((size * 10)) -v k="$kept" -v m="$merge_s" -v s="$single_s" -v p="$peak_kb" 'BEGIN {
-            printf "| %d | %d | %.3f | %.3f | %.2f | %.2f | %.1f |\n", n, k, m, s, m / s, m / n * 1e6, p / 1024 }'
-        rm -f "${inputs[@]}" "$work/fleet.csv" "$work/one.csv"
-    done
-    echo
-    # The memory a contact kept: the growth of the peak over the growth of the contacts kept
-    # from the smallest size to the largest, so that what any run holds does not count.
-    awk 'NR == 1 { k0 = $2; p0 = $5 } { k = $2; p = $5; if ($3 > 1.5 * $4) slow = slow " " $1 }
-        END {
-            print "- merge at most 1.5 times one by one at every size: " (slow == "" ? "met" : "missed at" slow)
-            if (NR > 1) {
-                b = (p - p0) * 1024 / (k - k0)
-                printf "- at most 48 bytes of memory a contact kept: %s (%.1f)\n", (b <= 48 ? "met" : "missed"), b
+            merge_run() { "$convert" -q --merge --region DE -v auto -t normal -o "$work/fleet.csv" "${inputs[@]}" >/dev/null 2>&1; }
+            one_by_one() {
+                for input in "${inputs[@]}"; do
+                    "$convert" -q --region DE -v auto -t normal -o "$work/one.csv" "$input" >/dev/null 2>&1
+                done
             }
-        }' "$work/merge-rows"
+            : >"$work/merge-times"
+            : >"$work/single-times"
+            for ((r = 0; r < 3; r++)); do
+                local_cpu merge_run >>"$work/merge-times"
+                echo >>"$work/merge-times"
+                local_cpu one_by_one >>"$work/single-times"
+                echo >>"$work/single-times"
+            done
+            merge_s=$(median <"$work/merge-times")
+            single_s=$(median <"$work/single-times")
+            peak_kb=$({ /usr/bin/time -f %M "$convert" -q --merge --region DE -v auto -t normal \
+                -o "$work/fleet.csv" "${inputs[@]}" 2>&1 >/dev/null || true; } | tail -n 1)
+            kept=$("$convert" -q --merge --region DE -v auto -t normal -o "$work/fleet.csv" "${inputs[@]}" 2>&1 |
+                awk '/ of [0-9]+ contacts/ { print $1; exit }')
+            echo "$((size * 10)) $kept $merge_s $single_s $peak_kb" >>"$work/merge-rows"
+            awk -v n=$((size * 10)) -v k="$kept" -v m="$merge_s" -v s="$single_s" -v p="$peak_kb" -v who="$people" 'BEGIN {
+                printf "| %s | %d | %d | %.3f | %.3f | %.2f | %.2f | %.1f |\n", who == "" ? "own names" : who == "--office" ? "an office'"'"'s" : "800 names", n, k, m, s, m / s, m / n * 1e6, p / 1024 }'
+            rm -f "${inputs[@]}" "$work/fleet.csv" "$work/one.csv"
+        done
+    }
+    # goals LIMIT: whether every row is within LIMIT times one by one, and the memory a contact
+    # kept: the growth of the peak over the growth of the contacts kept from the smallest size
+    # to the largest, so that what any run holds does not count.
+    goals() {
+        awk -v limit="$1" -v label="$2" 'NR == 1 { k0 = $2; p0 = $5 } { k = $2; p = $5; if ($3 > limit * $4) slow = slow " " $1 }
+            END {
+                print "- " label ": merge at most " limit " times one by one at every size: " (slow == "" ? "met" : "missed at" slow)
+                if (NR > 1) {
+                    b = (p - p0) * 1024 / (k - k0)
+                    printf "- %s: at most 48 bytes of memory a contact kept: %s (%.1f)\n", label, (b <= 48 ? "met" : "missed"), b
+                }
+            }' "$work/merge-rows"
+    }
+    echo "| people | contacts | kept | merge CPU s | one by one CPU s | ratio | CPU µs a contact | peak MiB |"
+    echo "|---|---|---|---|---|---|---|---|"
+    merge_rows "" "${sizes[@]}"
+    goals 1.5 "own names" >"$work/goals"
+    merge_rows --office "${sizes[@]}"
+    goals 1.5 "an office's" >>"$work/goals"
+    merge_rows --names-shared 20000
+    goals 2 "800 names" >>"$work/goals"
+    echo
+    cat "$work/goals"
     exit 0
 fi
 
