@@ -34,31 +34,34 @@ bool ContactIndex::apart(Values contact, Values entry) {
 }
 
 void ContactIndex::Multimap::add(const std::deque<Values>& values, std::uint32_t number) {
-    // At most half full: each slot looked at reads a contact's digests elsewhere.
-    if (2 * (used_ + 1) > cells_.size()) grow(values);
-    std::size_t slot = first_slot(spread(key_(values[number])), cells_.size());
+    if (4 * (used_ + 1) > 3 * cells_.size()) grow();
+    const std::uint32_t key = key_(values[number]);
+    std::size_t slot = first_slot(spread(key), cells_.size());
     while (cells_[slot] != 0) slot = next_slot(slot, cells_.size());
-    cells_[slot] = number + 1;
+    cells_[slot] = std::uint64_t(key) << 32 | (number + 1);
     ++used_;
 }
 
+// The contacts entered with the key that still hold it.
 void ContactIndex::Multimap::find(const std::deque<Values>& values, std::uint32_t key,
                                   std::vector<std::uint32_t>& into) const {
     if (cells_.empty()) return;
     for (std::size_t slot = first_slot(spread(key), cells_.size()); cells_[slot] != 0;
          slot = next_slot(slot, cells_.size())) {
-        if (key_(values[cells_[slot] - 1]) == key) into.push_back(cells_[slot] - 1);
+        if (cells_[slot] >> 32 != key) continue;
+        const auto number = static_cast<std::uint32_t>(cells_[slot]) - 1;
+        if (key_(values[number]) == key) into.push_back(number);
     }
 }
 
-// Each contact goes where its values now send it; one whose values changed may then be found
-// twice, which the searches allow for.
-void ContactIndex::Multimap::grow(const std::deque<Values>& values) {
-    const std::vector<std::uint32_t> old = std::move(cells_);
-    cells_.assign(old.empty() ? 16 : 2 * old.size(), 0);
-    for (const std::uint32_t cell : old) {
+// By half again: the slots stay three quarters to half full.
+void ContactIndex::Multimap::grow() {
+    const std::vector<std::uint64_t> old = std::move(cells_);
+    cells_.assign(old.empty() ? 16 : old.size() + old.size() / 2, 0);
+    for (const std::uint64_t cell : old) {
         if (cell == 0) continue;
-        std::size_t slot = first_slot(spread(key_(values[cell - 1])), cells_.size());
+        std::size_t slot =
+            first_slot(spread(static_cast<std::uint32_t>(cell >> 32)), cells_.size());
         while (cells_[slot] != 0) slot = next_slot(slot, cells_.size());
         cells_[slot] = cell;
     }

@@ -85,9 +85,9 @@ private:
         std::uint32_t count;  // up to kWalked + 1, then kLarge + its place in large_
     };
     static constexpr std::uint32_t kLarge = 0x80000000;
-    // Contacts by a key of their values' digests, several contacts a key. A slot holds the
-    // contact's number + 1 (0: empty) and is found by the key of the values the contact holds
-    // now: one whose values changed is left in and passed over, and entered anew.
+    // Contacts by a key of their values' digests, several contacts a key. A slot holds the key
+    // and the contact's number + 1 (0: empty); a contact whose values changed is entered anew
+    // under its new key, and passed over under the old one.
     class Multimap {
     public:
         using Key = std::uint32_t (*)(Values);
@@ -97,9 +97,9 @@ private:
                   std::vector<std::uint32_t>& into) const;
 
     private:
-        void grow(const std::deque<Values>& values);
+        void grow();
         Key key_;
-        std::vector<std::uint32_t> cells_;
+        std::vector<std::uint64_t> cells_;
         std::size_t used_ = 0;
     };
     static std::uint32_t fax_key(Values values) { return values.fax; }
