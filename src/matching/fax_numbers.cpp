@@ -33,6 +33,10 @@ constexpr auto kDialled = [] {
 // Longer than any number.
 constexpr std::size_t kLongestNumber = 256;
 
+// A merge of a million contacts has as many numbers: what is kept for them stays bounded, and
+// small, as a merge keeps what it read of each contact's number beside it.
+constexpr std::size_t kNumbersKept = std::size_t(1) << 13;
+
 // The number without what only sets its digits apart for the eye.
 std::string cleaned(std::string_view number) {
     // Full-width and other compatibility digits as ASCII ones.
@@ -110,23 +114,23 @@ std::optional<std::string> parse_problem(PhoneNumberUtil::ErrorType error) {
     return std::string("is not a phone number");
 }
 
+// The region's code is looked up only for a problem's words.
 std::optional<std::string> length_problem(const PhoneNumber& number) {
-    const std::string region = region_of(number);
     switch (phone_numbers().IsPossibleNumberWithReason(number)) {
         case PhoneNumberUtil::IS_POSSIBLE:
             return std::nullopt;
         case PhoneNumberUtil::IS_POSSIBLE_LOCAL_ONLY:
-            return "is a local number of " + region + " without its area code";
+            return "is a local number of " + region_of(number) + " without its area code";
         case PhoneNumberUtil::TOO_SHORT:
-            return "is too short for a number of " + region;
+            return "is too short for a number of " + region_of(number);
         case PhoneNumberUtil::TOO_LONG:
-            return "is too long for a number of " + region;
+            return "is too long for a number of " + region_of(number);
         case PhoneNumberUtil::INVALID_COUNTRY_CODE:
             return std::string("has a country code that no phone network has");
         case PhoneNumberUtil::INVALID_LENGTH:
             break;
     }
-    return "has a length that no number of " + region + " has";
+    return "has a length that no number of " + region_of(number) + " has";
 }
 
 }  // namespace
@@ -215,8 +219,7 @@ const FaxNumbers::Reading& FaxNumbers::read(std::string_view number) {
     last_number_.assign(number);
     std::string text = cleaned(number);
     if (const auto found = read_.find(text); found != read_.end()) return *(last_ = &found->second);
-    // A merge of a million contacts has as many numbers: what is kept for them stays bounded.
-    if (read_.size() >= (std::size_t(1) << 16)) read_.clear();
+    if (read_.size() >= kNumbersKept) read_.clear();
     Reading reading = read_anew(text);
     return *(last_ = &read_.emplace(std::move(text), std::move(reading)).first->second);
 }
@@ -233,7 +236,7 @@ std::string FaxNumbers::international(const Read& reading, std::string_view numb
     if (const auto known = international_.find(reading.key); known != international_.end()) {
         return known->second;
     }
-    if (international_.size() >= (std::size_t(1) << 14)) international_.clear();
+    if (international_.size() >= (std::size_t(1) << 12)) international_.clear();
     // The number as read, from its E.164 key: the library need not parse it again.
     const std::string_view key(reading.key);
     const std::string_view significant = key.substr(1u + reading.country_code_digits);
