@@ -166,25 +166,21 @@ std::string full_width(const std::string& text) {
     return wide;
 }
 
-// A German number (area code, subscriber) in one of an office's writings.
+// A German number (area code, subscriber) in one of an office's writings: what comes before
+// the area code and between it and the subscriber.
 std::string german_writing(const std::string& area, const std::string& subscriber,
                            std::uint64_t writing) {
-    switch (writing % 7) {
-        case 0:
-            return "0" + area + " " + subscriber;
-        case 1:
-            return "+49 " + area + " " + subscriber;
-        case 2:
-            return "0049 " + area + " " + subscriber;
-        case 3:
-            return "(0" + area + ") " + subscriber;
-        case 4:
-            return "+49 (0)" + area + " " + subscriber;
-        case 5:
-            return "0" + area + "/" + subscriber;
-        default:
-            return "0" + area + "-" + subscriber;
-    }
+    static constexpr std::array<std::array<const char*, 2>, 7> kWritings = {{
+        {"0", " "},
+        {"+49 ", " "},
+        {"0049 ", " "},
+        {"(0", ") "},
+        {"+49 (0)", " "},
+        {"0", "/"},
+        {"0", "-"},
+    }};
+    const auto& [before, between] = kWritings[writing % kWritings.size()];
+    return before + area + between + subscriber;
 }
 
 std::string office_fax(std::size_t i, std::uint64_t writing) {

@@ -433,28 +433,30 @@ for vendor in "${vendors[@]}"; do
         quiet_kb=$(peak_kib "$work/out.csv" -q)
         traced_kb=$(peak_kib "$work/out.csv")
         other_kb=$(peak_other_outputs)
+        one_kb=$({ /usr/bin/time -f %M "$convert" -q -v "$vendor" -t normal -o "$work/out.csv" \
+            "$work/one" 2>&1 >/dev/null || true; } | tail -n 1)
         bytes=$(stat -c %s "$work/in")
         awk -v v="$vendor" -v n="$size" -v b="$bytes" -v c="$convert_s" -v k="$cat_s" \
-            -v t="$traced_s" -v q="$quiet_kb" -v tk="$traced_kb" -v o="$other_kb" 'BEGIN {
+            -v t="$traced_s" -v q="$quiet_kb" -v tk="$traced_kb" -v o="$other_kb" -v one="$one_kb" 'BEGIN {
             ratio = k > 0 ? c / k : 0
             traced = c > 0 ? t / c : 0
             printf "| %s | %d | %.1f | %.3f | %.3f | %.1f | %.3f | %.2f | %.1f | %.1f | %.1f |\n",
                 v, n, b / 1048576, c, k, ratio, t, traced, q / 1024, tk / 1024, o / 1024
             peak = q > tk ? q : tk
             peak = peak > o ? peak : o
-            printf "%s\t%d\t%f\t%f\t%f\n", v, n, ratio, traced, peak / 1024 >> "'"$results"'" }'
+            printf "%s\t%d\t%f\t%f\t%f\t%f\n", v, n, ratio, traced, peak / 1024, one / 1024 >> "'"$results"'" }'
     done
 done
 echo
-# The goals: at most 16 MiB for every output, and 3 times the copy's CPU time, from 100,000
-# contacts on (below, both programs take milliseconds); a run traced to /dev/null at most 1.6
-# times the quiet one at 1,000,000 contacts.
+# The goals: at most 8 MiB above a run of one contact for every output, and 3 times the
+# copy's CPU time, from 100,000 contacts on (below, both programs take milliseconds); a run
+# traced to /dev/null at most 1.6 times the quiet one at 1,000,000 contacts.
 awk -F '\t' '{
-        if ($2 >= 100000 && $5 > 16) { memory = memory sprintf(" %s/%d (%.1f MiB)", $1, $2, $5) }
+        if ($2 >= 100000 && $5 > $6 + 8) { memory = memory sprintf(" %s/%d (%.1f MiB, one contact %.1f)", $1, $2, $5, $6) }
         if ($2 >= 100000 && $3 > 3) { speed = speed sprintf(" %s/%d (%.1fx)", $1, $2, $3) }
         if ($2 >= 1000000 && $4 > 1.6) { traced = traced sprintf(" %s/%d (%.2fx)", $1, $2, $4) }
     } END {
-        print "- peak memory at most 16 MiB: " (memory == "" ? "met" : "missed by" memory)
+        print "- peak memory at most 8 MiB above one contact'"'"'s: " (memory == "" ? "met" : "missed by" memory)
         print "- CPU time at most 3 times the copy: " (speed == "" ? "met" : "missed by" speed)
         print "- traced at most 1.6 times quiet at 1,000,000: " (traced == "" ? "met" : "missed by" traced)
     }' "$results"
