@@ -66,10 +66,12 @@ void ScratchRows::write_rows(std::span<const std::string_view> pieces) {
     for (const std::string_view piece : pieces) file_.append(piece.data(), piece.size());
 }
 
-void ScratchRows::copy_into(Rows& out, Layout layout, const NextRowChange& changes) {
+void ScratchRows::copy_into(Rows& out, Layout layout, const NextRowChange& changes,
+                            const std::function<void()>& keep_responsive) {
     auto change = changes();
     std::size_t row_number = 0;  // the header's is 0
     const auto take = [&](std::string_view row) {
+        if (row_number % 4096 == 4095) keep_responsive();
         if (row.ends_with("\r\n")) row.remove_suffix(2);
         const bool changed = row_number > 0 && change && change->first == row_number - 1;
         ++row_number;

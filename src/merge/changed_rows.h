@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,8 +31,10 @@ public:
     void write_rows(std::span<const std::string_view> pieces) override;
 
     // Every row kept, the header first, with the changes (sorted by contact, the header's row
-    // not counted) made, pushed to `out`.
-    void copy_into(Rows& out, Layout layout, const NextRowChange& changes);
+    // not counted) made, pushed to `out`; `keep_responsive` is called every few thousand rows,
+    // as a window waits for the copy of a large merge.
+    void copy_into(Rows& out, Layout layout, const NextRowChange& changes,
+                   const std::function<void()>& keep_responsive);
 
 private:
     ScratchFile file_;

@@ -184,7 +184,7 @@ struct RunRows {
         Rows& rows;
         std::size_t contacts;
     };
-    Finished finish() {
+    Finished finish(RunUi& ui) {
         // Each change once, as the rows are copied: the watcher sees it and a drop is counted.
         const NextRowChange next = checks.row_changes();
         std::size_t dropped = 0;
@@ -200,7 +200,7 @@ struct RunRows {
             return {rows, rows.size() - 1 - dropped};
         }
         rows.spill();
-        scratch->copy_into(merged, layout, changes);
+        scratch->copy_into(merged, layout, changes, [&] { ui.keep_responsive(); });
         return {merged, merged.size() - 1};
     }
     static Layout layout_of(const RunSettings& settings) {
@@ -361,7 +361,7 @@ Conversion convert(std::vector<RunExport>& exports, const RunSettings& given, bo
         return {RunResult::no_rows, {}};
     }
     if (report.records_read > 0) conversion.result = RunResult::succeeded;
-    const RunRows::Finished finished = run.finish();
+    const RunRows::Finished finished = run.finish(ui);
     report.rows_written = finished.contacts;
     report.output_path = shown_output(common);
     report.dry_run = common.dry_run;

@@ -436,5 +436,41 @@ TEST(ChangedRow, AChangeIsWrittenInItsLayoutsColumns) {
               "Single,,Luc Moreau,,,,+33 1 42 68 53 00,luc@x.example,,,21,NA");
 }
 
+// The rows a merge kept aside go to the import with their changes, and a window waiting for
+// a large copy is given a chance to repaint every few thousand rows.
+TEST(ScratchRows, RowsAreCopiedWithTheirChangesAndTheWindowKeptResponsive) {
+    ScratchRows kept("the merge");
+    std::vector<std::string> written = {"Type,Name,Fax\r\n"};
+    for (int n = 0; n < 10000; ++n) {
+        written.push_back("Single,,Name " + std::to_string(n) + ",,,,030" + std::to_string(n) +
+                          ",,,,21,NA\r\n");
+    }
+    for (const std::string& row : written) {
+        const std::string_view piece = row;
+        kept.write_rows({&piece, 1});
+    }
+    RowChanges changes(2);
+    changes[0].first = 3;
+    changes[0].second.drop = true;
+    changes[1].first = 9998;
+    changes[1].second.fax_number = "+49 30 9998";
+    std::size_t next = 0;
+    int responsive = 0;
+    Rows out;
+    kept.copy_into(
+        out, Layout::normal,
+        [&] {
+            return next < changes.size()
+                       ? std::optional<std::pair<std::uint32_t, RowChange>>(changes[next++])
+                       : std::nullopt;
+        },
+        [&] { ++responsive; });
+    ASSERT_EQ(out.size(), written.size() - 1);
+    EXPECT_EQ(out[0], "Type,Name,Fax");
+    EXPECT_EQ(out[4], "Single,,Name 4,,,,0304,,,,21,NA");  // contact 3 was dropped
+    EXPECT_EQ(out[9998], "Single,,Name 9998,,,,+49 30 9998,,,,21,NA");
+    EXPECT_GE(responsive, 2);
+}
+
 }  // namespace
 }  // namespace ondrel
