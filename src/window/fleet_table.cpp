@@ -24,8 +24,10 @@ ImportLook::ImportLook(std::string_view header, QStringList export_names)
     : header_names(read_csv_fields(header, ',')), exports(std::move(export_names)) {}
 
 void ImportLook::reserve(std::size_t export_bytes) {
-    // Rows of about 80 bytes, from lines of about as many.
-    text.reserve(export_bytes + export_bytes / 4);
+    // Rows of about 80 bytes, from lines of about as many, and their notes: twice the export,
+    // as growing the text of a large look copies all of it while the window waits. What is
+    // reserved and not written takes no memory.
+    text.reserve(2 * export_bytes);
     entries.reserve(export_bytes / 64);
 }
 
