@@ -28,6 +28,16 @@
 #                                        longest pause of the event loop while it converts
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# cpu_of COMMAND...: the CPU time (user and system) of the command and its processes, in
+# seconds, to the tenth of a millisecond; what it prints is dropped.
+cpu_of() {
+    local TIMEFORMAT='%3U %3S'
+    { time "$@" >/dev/null 2>&1; } 2>&1 | awk '{ printf "%.4f", $1 + $2 }'
+}
+# The median of the numbers on standard input, one a line.
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
 shapes=false
 crafted=false
 merge=false
@@ -83,7 +93,6 @@ if [ "${1:-}" = numbers ]; then
             -t normal -o "$work/out.csv" "$work/in.csv" 2>&1 >/dev/null; } | tail -n 1 |
             awk '{ printf "%.3f %.3f\n", $1 + $2, $3 }'
     }
-    median_of() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
     : >"$work/re2"; : >"$work/icu"; : >"$work/four"; : >"$work/all"
     for ((r = 0; r < 3; r++)); do
         times build-bench taskset -c 0 >>"$work/re2"
@@ -91,12 +100,12 @@ if [ "${1:-}" = numbers ]; then
         times build-bench taskset -c 0-3 >>"$work/four"
         times build-bench >>"$work/all"
     done
-    re2=$(cut -d' ' -f1 "$work/re2" | median_of)
-    icu=$(cut -d' ' -f1 "$work/icu" | median_of)
-    four_cpu=$(cut -d' ' -f1 "$work/four" | median_of)
-    four_wall=$(cut -d' ' -f2 "$work/four" | median_of)
-    all_cpu=$(cut -d' ' -f1 "$work/all" | median_of)
-    all_wall=$(cut -d' ' -f2 "$work/all" | median_of)
+    re2=$(cut -d' ' -f1 "$work/re2" | median)
+    icu=$(cut -d' ' -f1 "$work/icu" | median)
+    four_cpu=$(cut -d' ' -f1 "$work/four" | median)
+    four_wall=$(cut -d' ' -f2 "$work/four" | median)
+    all_cpu=$(cut -d' ' -f1 "$work/all" | median)
+    all_wall=$(cut -d' ' -f2 "$work/all" | median)
     echo "| run | CPU s | wall s |"
     echo "|---|---|---|"
     echo "| Debian's libphonenumber (ICU regex), one core | $icu | |"
@@ -207,8 +216,6 @@ fi
 
 if $report; then
     size=${sizes[0]:-100000}
-    local_cpu() { local TIMEFORMAT='%3U %3S'; { time "$@"; } 2>&1 | awk '{ printf "%.4f", $1 + $2 }'; }
-    median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
     makers=(Xerox Sharp Canon)
     inputs=()
     for ((k = 0; k < 10; k++)); do
@@ -224,9 +231,9 @@ if $report; then
     : >"$work/plain-times"
     : >"$work/page-times"
     for ((r = 0; r < 3; r++)); do
-        local_cpu merge_with >>"$work/plain-times"
+        cpu_of merge_with >>"$work/plain-times"
         echo >>"$work/plain-times"
-        local_cpu merge_with --report "$work/page.html" >>"$work/page-times"
+        cpu_of merge_with --report "$work/page.html" >>"$work/page-times"
         echo >>"$work/page-times"
     done
     plain_s=$(median <"$work/plain-times")
@@ -273,8 +280,6 @@ if $crafted; then
             }
         }' >"$3"
     }
-    cpu() { local TIMEFORMAT='%3U %3S'; { time "$@"; } 2>&1 | awk '{ printf "%.3f", $1 + $2 }'; }
-    median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
     sharp_export ordinary 10 "$work/small.csv"
     echo "| shape | entries | merge CPU s | ordinary CPU s | ratio |"
     echo "|---|---|---|---|---|"
@@ -285,8 +290,8 @@ if $crafted; then
         sharp_export ordinary "$count" "$work/ordinary.csv"
         merge_of() { "$convert" -q --merge -v sharp -t normal --region DE -o "$work/out.csv" \
             "$1" "$work/small.csv" >/dev/null 2>&1 || true; }
-        crafted_s=$(for r in 1 2 3; do cpu merge_of "$work/crafted.csv"; echo; done | median)
-        ordinary_s=$(for r in 1 2 3; do cpu merge_of "$work/ordinary.csv"; echo; done | median)
+        crafted_s=$(for r in 1 2 3; do cpu_of merge_of "$work/crafted.csv"; echo; done | median)
+        ordinary_s=$(for r in 1 2 3; do cpu_of merge_of "$work/ordinary.csv"; echo; done | median)
         awk -v s="$shape" -v n="$count" -v c="$crafted_s" -v o="$ordinary_s" \
             'BEGIN { printf "| %s | %d | %.3f | %.3f | %.2f |\n", s, n, c, o, c / o; exit !(c <= 2 * o) }' ||
             missed+=("$shape")
@@ -303,8 +308,6 @@ if $merge; then
     # then ten exports of 20,000 whose every entry has one of the 800 names.
     [ ${#sizes[@]} -eq 0 ] && sizes=(100000 500000)
     makers=(Xerox Sharp Canon)
-    local_cpu() { local TIMEFORMAT='%3U %3S'; { time "$@"; } 2>&1 | awk '{ printf "%.4f", $1 + $2 }'; }
-    median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
     # merge_rows PEOPLE SIZE...: a table row for each size, its figures in $work/merge-rows.
     merge_rows() {
         local people=$1
@@ -326,9 +329,9 @@ if $merge; then
             : >"$work/merge-times"
             : >"$work/single-times"
             for ((r = 0; r < 3; r++)); do
-                local_cpu merge_run >>"$work/merge-times"
+                cpu_of merge_run >>"$work/merge-times"
                 echo >>"$work/merge-times"
-                local_cpu one_by_one >>"$work/single-times"
+                cpu_of one_by_one >>"$work/single-times"
                 echo >>"$work/single-times"
             done
             merge_s=$(median <"$work/merge-times")
@@ -369,13 +372,6 @@ if $merge; then
     exit 0
 fi
 
-# cpu_of COMMAND...: the CPU time (user and system) of the command and its processes, in
-# seconds, to the millisecond
-cpu_of() {
-    local TIMEFORMAT='%3U %3S'
-    { time "$@" >/dev/null 2>&1; } 2>&1 | awk '{ printf "%.4f", $1 + $2 }'
-}
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 quiet_convert() {
     "$convert" -q -v "$vendor" -t normal -o "$work/out.csv" "${1:-$work/in}" >/dev/null 2>&1 || true
 }
