@@ -55,7 +55,8 @@ std::uint64_t ContactStore::add(const StoredContact& contact) {
 }
 
 // Through blocks kept in memory: a later export's duplicates come in about the order of an
-// earlier one's, so one read serves many.
+// earlier one's, and a name's conflicts name its first contact again and again, so one read
+// serves many.
 void ContactStore::read(std::uint64_t at, char* into, std::size_t size) const {
     if (blocks_.empty()) blocks_.resize(kBlocks);
     while (size > 0) {
@@ -79,22 +80,11 @@ void ContactStore::read(std::uint64_t at, char* into, std::size_t size) const {
     }
 }
 
-const std::string& ContactStore::record_at(std::uint64_t at) const {
-    // A name's conflicts name its first contact again and again: the last records read are
-    // kept.
-    if (recent_.empty()) recent_.resize(kRecent);
-    Recent& slot = recent_[(at * 0x9E3779B97F4A7C15ULL) >> (64 - kRecentBits)];
-    if (slot.at == at) return slot.record;
+StoredContact ContactStore::get(std::uint64_t at) const {
     std::uint32_t size;
     read(at, reinterpret_cast<char*>(&size), 4);
-    slot.record.resize(size);
-    read(at, slot.record.data(), size);
-    slot.at = at;
-    return slot.record;
-}
-
-StoredContact ContactStore::get(std::uint64_t at) const {
-    const std::string& record = record_at(at);
+    std::string record(size, '\0');
+    read(at, record.data(), size);
     const char* bytes = record.data() + 4;
     StoredContact contact;
     contact.export_index = take_number(bytes);

@@ -36,12 +36,6 @@ public:
     StoredContact get(std::uint64_t at) const;
 
 private:
-    static constexpr int kRecentBits = 9;
-    static constexpr std::size_t kRecent = std::size_t(1) << kRecentBits;
-    struct Recent {
-        std::uint64_t at = ~std::uint64_t(0);
-        std::string record;
-    };
     static constexpr std::size_t kBlockBytes = std::size_t(4) << 10;
     static constexpr std::size_t kBlocks = 256;
     struct Block {
@@ -49,11 +43,9 @@ private:
         std::string bytes;  // as far as the store reached when read
     };
     void read(std::uint64_t at, char* into, std::size_t size) const;
-    const std::string& record_at(std::uint64_t at) const;
 
     ScratchFile file_;
-    mutable std::vector<Recent> recent_;  // by where they are, the last read of each slot
-    mutable std::vector<Block> blocks_;   // by their place in the file
+    mutable std::vector<Block> blocks_;  // by their place in the file
 };
 
 }  // namespace ondrel
