@@ -163,9 +163,12 @@ std::optional<std::size_t> first_undialled(std::string_view number) {
     return std::nullopt;
 }
 
-// The national significant number of a number read with its country code.
-std::string_view national_number(const FaxNumbers::Read& reading) {
-    return std::string_view(reading.key).substr(1u + reading.country_code_digits);
+std::string_view national_number(const FaxNumbers::Read& read) {
+    const std::string_view key(read.key);
+    if (read.form != FaxNumbers::Form::national && read.form != FaxNumbers::Form::international) {
+        return key;
+    }
+    return key.substr(1u + read.country_code_digits);
 }
 
 bool is_written_as_abroad(const FaxNumbers::Read& national, const FaxNumbers::Read& international) {
@@ -224,10 +227,6 @@ const FaxNumbers::Reading& FaxNumbers::read(std::string_view number) {
     return *(last_ = &read_.emplace(std::move(text), std::move(reading)).first->second);
 }
 
-std::string FaxNumbers::international(std::string_view number) {
-    return international(read(number), number);
-}
-
 std::string FaxNumbers::international(const Read& reading, std::string_view number) {
     if (reading.form != Form::national && reading.form != Form::international) {
         return std::string(number);
@@ -239,7 +238,7 @@ std::string FaxNumbers::international(const Read& reading, std::string_view numb
     if (international_.size() >= (std::size_t(1) << 12)) international_.clear();
     // The number as read, from its E.164 key: the library need not parse it again.
     const std::string_view key(reading.key);
-    const std::string_view significant = key.substr(1u + reading.country_code_digits);
+    const std::string_view significant = national_number(reading);
     PhoneNumber parsed;
     parsed.set_country_code(std::stoi(std::string(key.substr(1, reading.country_code_digits))));
     parsed.set_national_number(std::stoull(std::string(significant)));

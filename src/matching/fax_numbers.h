@@ -67,11 +67,9 @@ public:
     const Reading& read(std::string_view number);
 
     const std::string& home_region() const { return home_region_; }
-    // The number as the network writes it ("+49 30 1234567"), for messages; the number as
+    // The number read as the network writes it ("+49 30 1234567"), for messages; the number as
     // written when it is not read with a country code (a local number, one that cannot be
     // read).
-    std::string international(std::string_view number);
-    // The same of a number read before.
     std::string international(const Read& read, std::string_view number);
 
 private:
@@ -90,5 +88,10 @@ private:
 // ("05 61 28 16 91", which a fax in DE dials as +49 561 281691), the other with another
 // country code ("+33 5 61 28 16 91").
 bool is_written_as_abroad(const FaxNumbers::Read& national, const FaxNumbers::Read& international);
+
+// What tells a number read apart from another of the same digits in another country: its
+// national significant number when read with a country code or in the home region's national
+// form ("+49301234567": "301234567"), else its key.
+std::string_view national_number(const FaxNumbers::Read& read);
 
 }  // namespace ondrel

@@ -83,12 +83,7 @@ ContactIndex::Digest digest_of(std::uint32_t hash) {
 // alone, so that one written as abroad ("05 61 28 16 91" beside "+33 5 61 28 16 91") stays
 // alike.
 ContactIndex::Digest ContactMerge::fax_digest(const FaxNumbers::Read& fax) const {
-    if (fax.key.empty()) return 0;
-    std::string_view compared = fax.key;
-    if (fax.form == FaxNumbers::Form::national || fax.form == FaxNumbers::Form::international) {
-        compared.remove_prefix(1u + fax.country_code_digits);
-    }
-    return digest_of(hash32(compared));
+    return fax.key.empty() ? 0 : digest_of(hash32(national_number(fax)));
 }
 
 ContactIndex::Digest ContactMerge::email_digest(const std::string& email_key) const {

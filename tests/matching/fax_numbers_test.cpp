@@ -76,7 +76,8 @@ TEST(FaxNumbers, ANumberIsWrittenAsTheNetworkWritesIt) {
              {"", "030 1234567", "030 1234567"},  // no home region to read it in
          }) {
         FaxNumbers numbers(c.region);
-        EXPECT_EQ(numbers.international(c.number), c.international) << c.region << " " << c.number;
+        EXPECT_EQ(numbers.international(numbers.read(c.number), c.number), c.international)
+            << c.region << " " << c.number;
     }
 }
 
@@ -84,8 +85,9 @@ TEST(FaxNumbers, ANationalFormOfAnotherCountryIsTold) {
     FaxNumbers numbers("DE");
     const FaxNumbers::Reading national = numbers.read("05 61 28 16 91");
     const FaxNumbers::Reading french = numbers.read("+33 5 61 28 16 91");
-    EXPECT_EQ(numbers.international("05 61 28 16 91"), "+49 561 281691");
-    EXPECT_EQ(numbers.international("1-800-FLOWERS"), "1-800-FLOWERS");
+    EXPECT_EQ(numbers.international(national, "05 61 28 16 91"), "+49 561 281691");
+    EXPECT_EQ(numbers.international(numbers.read("1-800-FLOWERS"), "1-800-FLOWERS"),
+              "1-800-FLOWERS");
     EXPECT_TRUE(is_written_as_abroad(national, french));
     EXPECT_FALSE(is_written_as_abroad(french, national));
     // Two numbers of the home region, or two with their country codes, are what they say.
