@@ -160,10 +160,8 @@ std::optional<std::size_t> ContactIndex::first_of(const Large& large,
 
 void ContactIndex::make_large(Group& group) {
     Large& large = large_.emplace_back();
-    bool first = true;
     walk(group, [&](std::uint32_t number) {
-        if (first) large.first_tag = contacts_[number].name_tag;
-        first = false;
+        if (large.members.empty()) large.first_tag = contacts_[number].name_tag;
         enter(large, number);
         if (contacts_[number].fax_alone) large.fax_alone.push_back(number);
         if (contacts_[number].email_alone) large.email_alone.push_back(number);
@@ -285,12 +283,10 @@ std::uint32_t ContactIndex::first_apart(std::uint32_t group_hash, std::uint32_t 
     const auto wanted = [&](std::uint32_t number) {
         const Contact& contact = contacts_[number];
         return std::int64_t(number) > after && contact.name_tag == name_tag && !contact.dropped &&
-               apart(values_[number], entry) &&
-               (only == Only::any ||
-                (only == Only::fax_alone ? contact.fax_alone != 0 : contact.email_alone != 0));
+               apart(values_[number], entry) && is(contact, only);
     };
-    std::uint32_t found = size();
     if (!large_of(*group)) {
+        std::uint32_t found = size();
         walk(*group, [&](std::uint32_t number) {
             if (!wanted(number)) return true;
             found = number;
@@ -308,7 +304,7 @@ std::uint32_t ContactIndex::first_apart(std::uint32_t group_hash, std::uint32_t 
     for (auto at = std::lower_bound(list.begin(), list.end(), from); at != list.end(); ++at) {
         if (wanted(*at)) return *at;
     }
-    return found;
+    return size();
 }
 
 std::vector<std::uint32_t> ContactIndex::sharing(std::uint32_t group_hash, std::uint32_t name_tag,

@@ -66,6 +66,10 @@ public:
     // after `after` (none: from the first), and of those with the fax number (e-mail address)
     // alone, the first one; size() for none.
     enum class Only : std::uint8_t { any, fax_alone, email_alone };
+    static bool is(const Contact& contact, Only only) {
+        return only == Only::any ||
+               (only == Only::fax_alone ? contact.fax_alone != 0 : contact.email_alone != 0);
+    }
     std::uint32_t first_apart(std::uint32_t group, std::uint32_t name_tag, Values entry, Only only,
                               std::int64_t after = -1) const;
     // Of the group's contacts with another tag, at most `most` of those that share the entry's

@@ -210,12 +210,9 @@ bool ContactMerge::admit(const ContactSeen& seen) {
     const auto earliest = [&](ContactIndex::Only only) {
         std::optional<Candidate> found = first_conflict(entry, keys, values, only, other_order);
         for (const Candidate& other : contradicting) {
-            const auto& flags = index_[other.first];
-            const bool wanted = only == ContactIndex::Only::any ||
-                                (only == ContactIndex::Only::fax_alone ? flags.fax_alone != 0
-                                                                       : flags.email_alone != 0);
-            if (wanted && (!found || other.first < found->first)) found = other;
-            if (wanted) break;
+            if (!ContactIndex::is(index_[other.first], only)) continue;
+            if (!found || other.first < found->first) found = other;
+            break;
         }
         return found;
     };
