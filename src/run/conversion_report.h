@@ -33,9 +33,8 @@ struct ConversionReport {
     // Where the rows went (or, in a dry run, would go); empty when not told.
     std::string output_path = {};
     bool dry_run = false;
-    // A merge: where its fax numbers were compared as dialled ("DE"; "" for no region), and
-    // where that came from.
-    std::string home_region = {};
+    // A merge: where its fax numbers were compared as dialled (home.region: "DE", "" for no
+    // region), and where that came from.
     HomeRegion home = {};
     // For the page's head: the layout's name ("Normal"), the book's name where the layout names
     // one, where fax numbers were read as dialled ("" for nowhere) and when the run ended

@@ -329,7 +329,6 @@ Conversion convert(std::vector<RunExport>& exports, const RunSettings& given, bo
     report.merge = merging;
     report.parts.resize(exports.size());  // once: the checks keep pointers into it
     if (merging) {
-        report.home_region = common.region;
         report.home = home;
         trace_home_region(home, trace);
     }

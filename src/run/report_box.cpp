@@ -29,7 +29,7 @@ std::string report_summary(const ConversionReport& report) {
         summary += ", " + counted(report.warnings_count(), "warning", "warnings");
     }
     if (report.merged()) {
-        summary += report.home_region.empty()
+        summary += report.home.region.empty()
                        ? std::string(", no home region for fax numbers")
                        : ", fax numbers as dialled in " + home_region_told(report.home);
         for (const ExportPart& part : report.parts) {
